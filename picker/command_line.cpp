@@ -1,0 +1,110 @@
+#include "picker/command_line.h"
+
+#include <string>
+
+#include "picker/standard_output.h"
+#include "picker/text_cut.h"
+
+namespace {
+
+const char* const kUsage[] = {
+    "Skimbler [-filename] [masks] [masks] ...",
+    "Skimbler [-o] [filename] -i f.lst ",
+    "   Skimbler on the screen.",
+    "   Allows you to select files on screen & create a list of files.",
+    "   Writes to the output file:  filename",
+    "",
+    "   -i file.lst  allows you to pick from an existing list.",
+    "   -o filename may also be specified as -filename ",
+    "   Masks are like  *.*  or  c:\\memos\\*.* ",
+    "   Default mask is *.*",
+    "   No default output filename.",
+    "   Use \"Skimbler ?\" to get help.",
+};
+
+void SetStartValues(PickerState& state) {
+  state.MasksGiven = false;
+  state.RowCount = 0;
+  state.SelectMode = false;
+  state.SingleMask = false;
+  state.MaskList.clear();
+  state.ColumnX.fill(0);
+  state.OutputFileName.clear();
+  state.ListInput = false;
+  state.ListDirectory.clear();
+  state.ListDirectoryPath.clear();
+  state.ListFileName.clear();
+  state.ListFilePath.clear();
+}
+
+// The shown name keeps 48 bytes, the bound one all; a leading "-" goes from both.
+void NameOutput(PickerState& state, std::string_view full) {
+  state.OutputFileName = CutText(full, NameCapacity);
+  state.ListOutputName = full;
+}
+
+void DropLeadingDash(PickerState& state) {
+  if (state.OutputFileName.empty() || state.OutputFileName.front() != '-') return;
+  state.OutputFileName.erase(0, 1);
+  if (!state.ListOutputName.empty() && state.ListOutputName.front() == '-')
+    state.ListOutputName.erase(0, 1);
+}
+
+bool OpenListFile(PickerState& state) {
+  if (state.ListInputText.Open(state.ListFilePath) == 0) return true;
+  WriteStandardOutputLine(state, "Could not open the file (" + state.ListFileName + ") Crashed.");
+  return false;
+}
+
+}  // namespace
+
+void ShowUsage(PickerState& state) {
+  for (const char* line : kUsage) {
+    state.ConsoleText->Write(line);
+    state.ConsoleText->WriteLineEnd();
+  }
+  state.ConsoleText->Flush();
+}
+
+ParseOutcome ParseCommandLine(PickerState& state, const std::vector<std::string_view>& args) {
+  SetStartValues(state);
+  bool help_wanted = false;
+  const std::size_t count = args.size();
+  for (std::size_t n = 1; n <= count; ++n) {
+    std::string_view full = args[n - 1];
+    std::string_view a = CutText(full, ArgumentCapacity);
+    bool has_next = n + 1 <= count;
+    if ((n == 1 && a == "?") || a == "-?") {
+      help_wanted = true;
+    } else if (a == "-i" || a == "-I") {
+      if (has_next) {
+        state.ListFilePath = args[n];
+        state.ListFileName = CutText(args[n], ArgumentCapacity);
+      }
+      ++n;
+      state.ListInput = true;
+    } else if (n == 1 || a == "-o" || a == "-O") {
+      if (a == "-o" || a == "-O") {
+        if (has_next) NameOutput(state, args[n]);
+        ++n;
+      } else {
+        NameOutput(state, full);
+      }
+      state.SelectMode = true;
+      DropLeadingDash(state);
+    } else if (!a.empty() && a.front() == '-') {
+      state.SelectMode = true;
+      NameOutput(state, full.substr(1));
+    } else {
+      state.MasksGiven = true;
+      state.MaskList.push_back(MaskText{std::string(full), std::string(CutText(a, NameCapacity))});
+    }
+  }
+  if (state.ListInput && !OpenListFile(state)) return ParseOutcome::EndRun;
+  if (help_wanted) {
+    ShowUsage(state);
+    return ParseOutcome::EndRun;
+  }
+  state.SingleMask = state.MaskList.size() <= 1;
+  return ParseOutcome::Continue;
+}

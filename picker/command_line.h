@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "picker/picker_state.h"
+
+enum class ParseOutcome { Continue, EndRun };
+
+// Gives PickerState its start values, reads the arguments, opens the "-i" list file and shows
+// the usage text when asked. EndRun: the run is over (usage shown, or the list file failed),
+// with exit status 0.
+ParseOutcome ParseCommandLine(PickerState& state, const std::vector<std::string_view>& args);
+
+// The twelve lines of the usage text, on the console.
+void ShowUsage(PickerState& state);

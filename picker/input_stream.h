@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// A text stream open for reading through a buffer of its own. Read failures end the run with
+// the runtime error report.
+class InputStream {
+ public:
+  InputStream() = default;
+  InputStream(const InputStream&) = delete;
+  InputStream& operator=(const InputStream&) = delete;
+  ~InputStream() { Close(); }
+
+  // "" is the standard input, "con" in any case the terminal (the standard input where there
+  // is none), any other name a path as given. Returns 0, or the error of the open; a
+  // directory cannot be opened as a text stream (EISDIR).
+  int Open(const std::string& name);
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // The bytes buffered and not yet taken; empty only at the end of the stream.
+  std::string_view Available();
+  void Consume(std::size_t count) { position_ += count; }
+  void Close();
+
+ private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  int fd_ = -1;
+  bool owned_ = false;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t position_ = 0;
+  std::size_t length_ = 0;
+};

@@ -1,0 +1,126 @@
+#include "picker/list_file_writer.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+#include "console/runtime_error.h"
+#include "picker/standard_output.h"
+
+namespace {
+
+// Where the lines go: a file, the standard output, or the console when that is a terminal.
+struct ListTarget {
+  int Fd = -1;
+  bool Owned = false;
+  bool ThroughConsole = false;
+};
+
+// A break request or a signal waits while a named file is written, so that Enter never
+// leaves half a list behind.
+class SignalsHeld {
+ public:
+  explicit SignalsHeld(bool hold) : held_(hold) {
+    if (!held_) return;
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~SignalsHeld() {
+    if (held_) sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  bool held_;
+  sigset_t previous_{};
+};
+
+bool IsConsoleName(const std::string& name) {
+  return strcasecmp(name.c_str(), "con") == 0;
+}
+
+bool TerminalPresent() {
+  int fd = open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+// Returns 0 or the error of the create.
+int CreateTarget(PickerState& state, ListTarget& target) {
+  const std::string& name = state.ListOutputName;
+  if (name.empty() || IsConsoleName(name)) {
+    target.ThroughConsole = name.empty() ? state.StandardOutputIsTerminal : TerminalPresent();
+    target.Fd = state.StandardOutputFd;
+    return 0;
+  }
+  target.Fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (target.Fd < 0) return errno;
+  target.Owned = true;
+  return 0;
+}
+
+void Flush(ListTarget& target, std::string& pending) {
+  if (int error = WriteAll(target.Fd, pending)) RuntimeError(error, "writing the list file");
+  pending.clear();
+}
+
+void WriteLine(PickerState& state, ListTarget& target, std::string& pending,
+               std::string_view prefix, std::string_view name) {
+  if (target.ThroughConsole) {
+    state.ConsoleText->Write(prefix);
+    state.ConsoleText->Write(name);
+    state.ConsoleText->WriteLineEnd();
+    return;
+  }
+  pending.append(prefix).append(name).append("\r\n");
+  if (pending.size() >= 64 * 1024) Flush(target, pending);
+}
+
+void CloseTarget(ListTarget& target, std::string& pending) {
+  if (!target.ThroughConsole) Flush(target, pending);
+  if (target.Owned && close(target.Fd) != 0 && errno != EINTR)
+    RuntimeError(errno, "closing the list file");
+}
+
+void ReportOpenFailure(PickerState& state) {
+  WriteStandardOutputLine(state, "");
+  WriteStandardOutputLine(
+      state, "Could not open the output file (" + state.OutputFileName + "); crashed.");
+}
+
+}  // namespace
+
+void WriteListFile(PickerState& state) {
+  state.ConsoleText->Flush();
+  ListTarget target;
+  bool named = !state.ListOutputName.empty() && !IsConsoleName(state.ListOutputName);
+  SignalsHeld held(named);
+  if (CreateTarget(state, target) != 0) {
+    ReportOpenFailure(state);
+    return;
+  }
+  std::int16_t written = 0;
+  if (!state.SingleMask) {
+    state.ListDirectory.clear();
+    state.ListDirectoryPath.clear();
+  }
+  std::string pending;
+  for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
+    const NameEntry& entry = state.Names[k];
+    if (entry.Selected == 0 || entry.NameLength == 0) continue;
+    WriteLine(state, target, pending, state.ListDirectoryPath, state.Names.KeptName(k));
+    ++written;
+  }
+  CloseTarget(target, pending);
+  Console& console = *state.ConsoleText;
+  console.Write("Writing " + std::to_string(written) + " file names to: " + state.OutputFileName +
+                "  ");
+  console.Flush();
+}

@@ -1,0 +1,36 @@
+#include <unistd.h>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <new>
+
+#include "console/clock.h"
+#include "console/runtime_error.h"
+#include "console/terminal_console.h"
+#include "picker/directory_search.h"
+#include "picker/picker_main.h"
+
+namespace {
+void OutOfMemory() {
+  RuntimeError(ENOMEM, "allocating memory");
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");
+  std::set_new_handler(OutOfMemory);
+  // A reader that goes away shows as a failed write, reported like any other.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<Console> console = OpenTerminalConsole();
+  SystemClock clock;
+  std::unique_ptr<DirectorySearch> search = MakePosixDirectorySearch();
+  PickerState state;
+  state.ConsoleText = console.get();
+  state.TimeOfDay = &clock;
+  state.Search = search.get();
+  state.StandardOutputIsTerminal = isatty(STDOUT_FILENO) == 1;
+
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  return RunPicker(state, args);
+}

@@ -1,0 +1,77 @@
+#include "picker/name_collection.h"
+
+#include <string>
+
+#include "picker/column_layout.h"
+#include "picker/list_file_reader.h"
+#include "picker/ordering.h"
+#include "picker/text_cut.h"
+
+namespace {
+
+constexpr std::uint16_t kOrdinaryFiles = attribute::kArchive;
+
+bool IsDirectoryMark(char c) {
+  return c == '\\' || c == '/' || c == ':';
+}
+
+std::string_view DirectoryPart(std::string_view mask) {
+  std::size_t end = mask.size();
+  while (end > 0 && !IsDirectoryMark(mask[end - 1])) --end;
+  return mask.substr(0, end);
+}
+
+}  // namespace
+
+void ApplyTruncationCheck(PickerState& state, std::int16_t& count) {
+  if (count != OverflowSlot) return;
+  count = MaxEntries;
+  Console& console = *state.ConsoleText;
+  console.Write("Too many files were specified by the masks.");
+  console.WriteLineEnd();
+  console.Write("The list was truncated at " + std::to_string(MaxEntries) + " entries.");
+  console.WriteLineEnd();
+  console.Write("CR to continue");
+  console.WriteLineEnd();
+  console.Flush();
+  console.ReadLine();
+}
+
+void ExpandMask(PickerState& state, std::string_view mask, std::int16_t& count) {
+  std::string_view directory = DirectoryPart(mask);
+  if (state.ListDirectory.empty() && !directory.empty()) {
+    state.ListDirectory = CutText(directory, NameCapacity);
+    state.ListDirectoryPath = directory;
+  }
+  std::string path(mask);
+  if (!mask.empty() && IsDirectoryMark(mask.back())) path += "*.*";
+
+  SearchRecord record;
+  std::string bracketed;
+  std::string_view prefix = state.SingleMask ? std::string_view{} : directory;
+  for (int status = state.Search->FindFirstEntry(path, kOrdinaryFiles, record);
+       status == find_status::kFound; status = state.Search->FindNextEntry(record)) {
+    if (count < OverflowSlot) ++count;
+    std::string_view name = record.name();
+    if (record.Attribute & attribute::kDirectory) {
+      bracketed.assign("<").append(name).append(">");
+      name = bracketed;
+    }
+    state.Names.Store(count, prefix, name);
+  }
+  ApplyTruncationCheck(state, count);
+}
+
+void BuildNameList(PickerState& state) {
+  state.EntryCount = 0;
+  if (state.ListInput) {
+    ReadListFile(state, state.EntryCount);
+  } else if (!state.MasksGiven) {
+    ExpandMask(state, "*.*", state.EntryCount);
+  } else {
+    for (const MaskText& mask : state.MaskList) ExpandMask(state, mask.Text, state.EntryCount);
+  }
+  std::int16_t longest = NormaliseNames(state);
+  SortNames(state.Names, 1, state.EntryCount);
+  LayOutColumns(state, longest);
+}

@@ -1,0 +1,253 @@
+#include "picker/navigator.h"
+
+#include "picker/elapsed_time.h"
+#include "picker/ordering.h"
+#include "picker/painting.h"
+
+namespace {
+
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                       kDown = 80, kPageDown = 81;
+constexpr std::int16_t kMarkHoldHundredths = 50;
+constexpr std::int16_t kRunGapHundredths = 100;
+
+Console& Screen(Navigation& nav) {
+  return *nav.Picker.ConsoleText;
+}
+
+void PlaceCursor(Navigation& nav) {
+  Screen(nav).MoveCursor(nav.State.CursorX, nav.State.ScreenRow);
+}
+
+std::int16_t ColumnOf(const Navigation& nav, std::int16_t entry) {
+  std::int16_t rows = nav.Picker.RowCount;
+  return static_cast<std::int16_t>((entry + rows - 1) / rows);
+}
+
+void MarkAction(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  if (nav.Picker.SelectMode && s.Key == ' ') s.Key = '-';
+  Console& console = Screen(nav);
+  console.Write(std::string_view(reinterpret_cast<const char*>(&s.Key), 1));
+  console.Flush();
+  console.MoveCursor(static_cast<std::int16_t>(console.CursorColumn() - 1), console.CursorRow());
+  nav.Picker.Names[s.EntryNo].Selected = LowerCaseChar(s.Key) == 's' ? 1 : 0;
+  StepDown(nav);
+}
+
+void PageUp(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  while (s.ScreenRow > 1 && s.RowNo > 1) StepUp(nav);
+  for (int n = 0; n < ListRows - 1; ++n)
+    if (s.RowNo > 1) StepUp(nav);
+  if (s.RowNo > 1)
+    for (int n = 0; n < 10; ++n)
+      if (s.RowNo < nav.Picker.RowCount) StepDown(nav);
+}
+
+void PageDown(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  std::int16_t rows = nav.Picker.RowCount;
+  while (s.ScreenRow < Smaller(rows, ListRows) && s.RowNo < rows) StepDown(nav);
+  for (int n = 0; n < ListRows - 1; ++n)
+    if (s.RowNo < rows) StepDown(nav);
+  if (s.RowNo < rows)
+    for (int n = 0; n < 10; ++n) StepUp(nav);
+}
+
+void HomeMove(Navigation& nav) {
+  for (int n = nav.State.RowNo - 1; n > 0; --n) StepUp(nav);
+  for (int n = nav.State.ColumnNo - 1; n > 0; --n) StepLeft(nav);
+}
+
+void EndMove(Navigation& nav) {
+  for (int n = nav.Picker.RowCount - nav.State.RowNo; n > 0; --n) StepDown(nav);
+  for (std::size_t c = 1; nav.Picker.ColumnX[c] != 0; ++c) StepRight(nav);
+}
+
+// Walks toward entry `target` with single steps while each step still moves.
+template <typename Step, typename Arrived>
+void WalkWhile(Navigation& nav, Step step, Arrived arrived) {
+  while (!arrived()) {
+    std::int16_t before = nav.State.EntryNo;
+    step(nav);
+    if (nav.State.EntryNo == before) return;
+  }
+}
+
+void TypeAhead(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  std::int16_t found = TypeAheadFind(nav, LowerCaseChar(s.Key));
+  if (found == 0 || found == s.EntryNo) return;
+  auto same_column = [&] { return ColumnOf(nav, s.EntryNo) == ColumnOf(nav, found); };
+  WalkWhile(nav, s.EntryNo > found ? StepLeft : StepRight, same_column);
+  WalkWhile(nav, s.EntryNo > found ? StepUp : StepDown, [&] { return s.EntryNo == found; });
+}
+
+// The s rule: an s typed soon after a type-ahead character continues the run.
+void ApplySRule(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  if (s.Key == 's' || s.Key == 'S') {
+    s.LastSKeyTime = nav.Picker.TimeOfDay->ReadTimeOfDay();
+    bool long_ago = ElapsedHundredths(s.TypeAheadTime, s.LastSKeyTime) >= kMarkHoldHundredths;
+    s.Key = long_ago ? 's' : 'S';
+  }
+  if (!nav.Picker.SelectMode) {
+    if (s.Key == 's') s.Key = 'S';
+    if (s.Key == '-') s.Key = ' ';
+  }
+}
+
+// Returns false for a type-ahead key, which does not end the run.
+bool Dispatch(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  switch (s.Key) {
+    case kEnter:
+      s.Done = s.Accepted = true;
+      break;
+    case kEsc:
+      s.Done = true;
+      s.Accepted = false;
+      break;
+    case ' ':
+    case '-':
+    case 's':
+      MarkAction(nav);
+      break;
+    case kHome:
+      HomeMove(nav);
+      break;
+    case kUp:
+      StepUp(nav);
+      break;
+    case kPageUp:
+      PageUp(nav);
+      break;
+    case kLeft:
+      StepLeft(nav);
+      break;
+    case kRight:
+      StepRight(nav);
+      break;
+    case kEnd:
+      EndMove(nav);
+      break;
+    case kDown:
+      StepDown(nav);
+      break;
+    case kPageDown:
+      PageDown(nav);
+      break;
+    default:
+      TypeAhead(nav);
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void StepDown(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  PickerState& p = nav.Picker;
+  if (s.RowNo < p.RowCount) {
+    ++s.RowNo;
+    ++s.EntryNo;
+    if (s.ScreenRow == ListRows) {
+      Console& console = Screen(nav);
+      console.MoveCursor(s.CursorX, 1);
+      console.DeleteLine();
+      console.MoveCursor(1, ListRows);
+      PaintRow(p, s.RowNo);
+    } else {
+      ++s.ScreenRow;
+    }
+    PlaceCursor(nav);
+  } else if (s.RowNo == p.RowCount && s.ColumnNo < p.ColumnCount) {
+    StepRight(nav);
+    while (s.RowNo > 1) StepUp(nav);
+  }
+}
+
+void StepUp(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  PickerState& p = nav.Picker;
+  if (s.ScreenRow > 1) {
+    --s.ScreenRow;
+    --s.RowNo;
+    --s.EntryNo;
+    PlaceCursor(nav);
+  } else if (s.RowNo > 1) {
+    --s.RowNo;
+    --s.EntryNo;
+    Console& console = Screen(nav);
+    console.MoveCursor(1, 1);
+    console.InsertLine();
+    PaintRow(p, s.RowNo);
+    PlaceCursor(nav);
+  } else if (s.ColumnNo != 1) {
+    StepLeft(nav);
+    while (s.RowNo < p.RowCount) StepDown(nav);
+  }
+}
+
+void StepLeft(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  if (s.ColumnNo > 1) {
+    --s.ColumnNo;
+    s.EntryNo = static_cast<std::int16_t>(s.EntryNo - nav.Picker.RowCount);
+  }
+  s.CursorX = nav.Picker.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
+  PlaceCursor(nav);
+}
+
+void StepRight(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  if (s.ColumnNo < nav.Picker.ColumnCount) {
+    ++s.ColumnNo;
+    s.EntryNo = static_cast<std::int16_t>(s.EntryNo + nav.Picker.RowCount);
+  }
+  s.CursorX = nav.Picker.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
+  PlaceCursor(nav);
+}
+
+void EndTypeAheadRun(Navigation& nav) {
+  nav.State.TypeAheadTime = TenSecondsEarlier(nav.State.LastSKeyTime);
+}
+
+std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch) {
+  NavigatorState& s = nav.State;
+  TimeStamp old = s.TypeAheadTime;
+  s.TypeAheadTime = nav.Picker.TimeOfDay->ReadTimeOfDay();
+  if (ElapsedHundredths(old, s.TypeAheadTime) >= kRunGapHundredths)
+    s.TypeAheadPrefix.assign(1, static_cast<char>(ch));
+  else if (s.TypeAheadPrefix.size() < ArgumentCapacity)
+    s.TypeAheadPrefix += static_cast<char>(ch);
+  for (std::int16_t k = 1; k <= nav.Picker.EntryCount; ++k)
+    if (nav.Picker.Names[k].Name().starts_with(s.TypeAheadPrefix)) return k;
+  return 0;
+}
+
+Navigation StartNavigation(PickerState& picker) {
+  Navigation nav{picker, NavigatorState{}};
+  NavigatorState& s = nav.State;
+  s.CursorX = picker.ColumnX[1];
+  picker.ConsoleText->MoveCursor(s.CursorX, 1);
+  TimeStamp start = TenSecondsEarlier(picker.TimeOfDay->ReadTimeOfDay());
+  s.TypeAheadTime = s.LastSKeyTime = start;
+  return nav;
+}
+
+void HandleKey(Navigation& nav, std::uint8_t key) {
+  nav.State.Key = key;
+  ApplySRule(nav);
+  if (Dispatch(nav)) EndTypeAheadRun(nav);
+}
+
+bool NavigateNames(PickerState& picker) {
+  Navigation nav = StartNavigation(picker);
+  while (!nav.State.Done) HandleKey(nav, picker.ConsoleText->ReadKeyByte());
+  return nav.State.Accepted;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/clock.h"
+#include "picker/picker_state.h"
+
+// Rows of the list window: the page the navigator scrolls over.
+constexpr std::int16_t ListRows = 21;
+
+struct NavigatorState {
+  std::int16_t ColumnNo = 1;
+  std::int16_t RowNo = 1;
+  std::int16_t EntryNo = 1;
+  std::int16_t ScreenRow = 1;
+  std::int16_t CursorX = 0;
+  std::uint8_t Key = 0;
+  bool Done = false;
+  bool Accepted = false;
+  TimeStamp LastSKeyTime;
+  TimeStamp TypeAheadTime;
+  std::string TypeAheadPrefix;  // at most 77 bytes
+};
+
+// The picker's state and one call's navigator state, which the inner steps work on.
+struct Navigation {
+  PickerState& Picker;
+  NavigatorState State;
+};
+
+// The key loop of the selection screen over the painted list window. True for Enter, false
+// for Esc; the Selected flags keep the marks.
+bool NavigateNames(PickerState& picker);
+
+// Starts a navigation as the key loop does: cursor on the first cell, the clock read.
+Navigation StartNavigation(PickerState& picker);
+// Handles one key byte as the key loop does.
+void HandleKey(Navigation& nav, std::uint8_t key);
+
+void StepDown(Navigation& nav);
+void StepUp(Navigation& nav);
+void StepLeft(Navigation& nav);
+void StepRight(Navigation& nav);
+void EndTypeAheadRun(Navigation& nav);
+// The first entry whose Name begins with the run's prefix extended by ch, or 0.
+std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch);

@@ -1,0 +1,85 @@
+#include "picker/ordering.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::uint8_t, 256> MakeOrderingKeys() {
+  std::array<std::uint8_t, 256> keys{};
+  for (int byte = 0; byte < 256; ++byte) {
+    int key = byte >= 'A' && byte <= 'Z' ? byte + 32 : byte;
+    if (byte >= '0' && byte <= '9') key = byte - '0' + 176;
+    keys[static_cast<std::size_t>(byte)] = static_cast<std::uint8_t>(key);
+  }
+  return keys;
+}
+
+}  // namespace
+
+std::int16_t Larger(std::int16_t a, std::int16_t b) {
+  return a > b ? a : b;
+}
+
+std::int16_t Smaller(std::int16_t a, std::int16_t b) {
+  return a < b ? a : b;
+}
+
+std::uint8_t LowerCaseChar(std::uint8_t byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<std::uint8_t>(byte + 32) : byte;
+}
+
+std::int16_t NormaliseNames(PickerState& state) {
+  std::int16_t longest = 0;
+  for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
+    NameEntry& entry = state.Names[k];
+    longest = Larger(longest, entry.NameLength);
+    for (std::uint8_t p = 0; p < entry.NameLength; ++p) {
+      char& byte = entry.NameBytes[p];
+      byte = static_cast<char>(LowerCaseChar(static_cast<std::uint8_t>(byte)));
+    }
+  }
+  return longest;
+}
+
+int CompareNames(std::string_view a, std::string_view b) {
+  static constexpr std::array<std::uint8_t, 256> kKeys = MakeOrderingKeys();
+  std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t p = 0; p < common; ++p) {
+    int ka = kKeys[static_cast<std::uint8_t>(a[p])];
+    int kb = kKeys[static_cast<std::uint8_t>(b[p])];
+    if (ka != kb) return ka - kb;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+void SortNames(NameTable& table, std::int16_t first, std::int16_t last) {
+  if (first < last) SortRange(table, first, last);
+}
+
+void SortRange(NameTable& table, std::int16_t first, std::int16_t last) {
+  // The smaller part is sorted by recursion and the larger by the loop, so the depth stays
+  // below log2 of the count whatever the order; the parts are disjoint, so the result is the
+  // one that recursing into both gives.
+  while (first < last) {
+    std::int16_t i = first;
+    std::int16_t j = last;
+    const NameEntry pivot = table[static_cast<std::int16_t>((first + last) / 2)];
+    do {
+      while (CompareNames(table[i].Name(), pivot.Name()) < 0) ++i;
+      while (CompareNames(pivot.Name(), table[j].Name()) < 0) --j;
+      if (i <= j) {
+        std::swap(table[i], table[j]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (j - first < last - i) {
+      if (first < j) SortRange(table, first, j);
+      first = i;
+    } else {
+      if (i < last) SortRange(table, i, last);
+      last = j;
+    }
+  }
+}

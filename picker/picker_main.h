@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "picker/picker_state.h"
+
+// The main sequence after the console has started: command line, collection, layout and
+// the selection. Returns the exit status of an orderly end, 0.
+int RunPicker(PickerState& state, const std::vector<std::string_view>& args);

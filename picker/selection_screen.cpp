@@ -1,0 +1,55 @@
+#include "picker/selection_screen.h"
+
+#include "picker/list_file_writer.h"
+#include "picker/navigator.h"
+#include "picker/ordering.h"
+#include "picker/painting.h"
+#include "picker/text_cut.h"
+
+const char HelpLine[] =
+    " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
+
+namespace {
+
+constexpr std::int16_t kPlainRowsAtMost = 23;
+constexpr std::size_t kTitleRoom = 77;
+
+void DrawSelectionFrame(PickerState& state) {
+  DrawFrame(state, 1, 23, 1, 79, SelectionTitle(state));
+  state.ConsoleText->MoveCursor(1, 24);
+  state.ConsoleText->Write(HelpLine);
+  state.ConsoleText->Flush();
+}
+
+}  // namespace
+
+std::string SelectionTitle(const PickerState& state) {
+  std::string title = " Select names for the file: " + state.OutputFileName;
+  if (state.SingleMask && !state.ListDirectory.empty())
+    title += "  (Files now in " + state.ListDirectory + ") ";
+  else
+    title += " ";
+  return std::string(CutText(title, kTitleRoom));
+}
+
+void SelectNames(PickerState& state) {
+  if (!state.SelectMode && state.RowCount <= kPlainRowsAtMost) {
+    PrintNameGrid(state);
+    return;
+  }
+  Console& console = *state.ConsoleText;
+  console.ClearWindow();
+  if (state.SelectMode) DrawSelectionFrame(state);
+  console.SetTextWindow(2, 2, 78, 22);
+  for (std::int16_t r = 1; r <= Smaller(ListRows, state.RowCount); ++r) {
+    console.MoveCursor(1, r);
+    PaintRow(state, r);
+  }
+  bool accepted = NavigateNames(state);
+  console.SetTextWindow(1, 1, 78, 25);
+  console.MoveCursor(1, 24);
+  console.ClearToLineEnd();
+  console.MoveCursor(1, 24);
+  if (state.SelectMode && accepted) WriteListFile(state);
+  console.Flush();
+}

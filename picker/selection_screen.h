@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "picker/picker_state.h"
+
+// Prints a short grid plainly, or runs the selection screen and, on Enter in select mode,
+// the list file writer.
+void SelectNames(PickerState& state);
+
+// The title over the frame, cut to the 77 columns between its corners.
+std::string SelectionTitle(const PickerState& state);
+
+extern const char HelpLine[];

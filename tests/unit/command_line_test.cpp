@@ -1,0 +1,166 @@
+#include "picker/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "picker_fixture.h"
+
+namespace {
+
+struct ArgumentCase {
+  std::vector<std::string> args;
+  bool select_mode;
+  std::string output_shown;
+  std::string output_bound;
+  std::vector<std::string> masks;
+  bool list_input;
+  std::string list_file;
+  bool single_mask;
+};
+
+class ArgumentTable : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ArgumentTable, GivesTheStateItDescribes) {
+  const ArgumentCase& c = GetParam();
+  PickerFixture f;
+  TempDir dir;
+  std::string list = dir.File("f.lst", "a\r\n");
+  // A list file named "f.lst" must exist for the run to go on.
+  std::vector<std::string_view> args;
+  for (const std::string& arg : c.args)
+    args.push_back(arg == "f.lst" && c.list_input ? std::string_view(list) : arg);
+  ASSERT_EQ(ParseCommandLine(f.state, args), ParseOutcome::Continue);
+  EXPECT_EQ(f.state.SelectMode, c.select_mode);
+  EXPECT_EQ(f.state.OutputFileName, c.output_shown);
+  EXPECT_EQ(f.state.ListOutputName, c.output_bound);
+  std::vector<std::string> masks;
+  for (const MaskText& mask : f.state.MaskList) masks.push_back(mask.Shown);
+  EXPECT_EQ(masks, c.masks);
+  EXPECT_EQ(f.state.MasksGiven, !c.masks.empty());
+  EXPECT_EQ(f.state.ListInput, c.list_input);
+  if (c.list_input && c.list_file == "f.lst")
+    EXPECT_EQ(f.state.ListFilePath, list);
+  else
+    EXPECT_EQ(f.state.ListFilePath, c.list_file);
+  EXPECT_EQ(f.state.SingleMask, c.single_mask);
+  EXPECT_EQ(f.StandardOutput(), "");
+  EXPECT_EQ(f.console.transcript(), "");
+}
+
+const std::string k60(60, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArgumentTable,
+    ::testing::Values(
+        ArgumentCase{{}, false, "", "", {}, false, "", true},
+        ArgumentCase{{"filename", "?"}, true, "filename", "filename", {"?"}, false, "", true},
+        ArgumentCase{{"-filename"}, true, "filename", "filename", {}, false, "", true},
+        ArgumentCase{{"*.*"}, true, "*.*", "*.*", {}, false, "", true},
+        ArgumentCase{{"filename", "*.*", "c:\\memos\\*.*"},
+                     true,
+                     "filename",
+                     "filename",
+                     {"*.*", "c:\\memos\\*.*"},
+                     false,
+                     "",
+                     false},
+        ArgumentCase{
+            {"f.lst", "*.*", "-filename"}, true, "filename", "filename", {"*.*"}, false, "", true},
+        ArgumentCase{{"-o"}, true, "", "", {}, false, "", true},
+        ArgumentCase{{"-O", "-filename"}, true, "filename", "filename", {}, false, "", true},
+        ArgumentCase{{"-o", "-i", "f.lst"}, true, "i", "i", {"f.lst"}, false, "", true},
+        ArgumentCase{{"-i"}, false, "", "", {}, true, "", true},
+        ArgumentCase{{"-I", "f.lst"}, false, "", "", {}, true, "f.lst", true},
+        ArgumentCase{{"out", "-i", "f.lst", "*.c", "*.h"},
+                     true,
+                     "out",
+                     "out",
+                     {"*.c", "*.h"},
+                     true,
+                     "f.lst",
+                     false},
+        ArgumentCase{{"-"}, true, "", "", {}, false, "", true},
+        ArgumentCase{{"a.lst", "-"}, true, "", "", {}, false, "", true},
+        ArgumentCase{{"x", "--dash"}, true, "-dash", "-dash", {}, false, "", true},
+        ArgumentCase{{"x", "--dash", "-o"}, true, "dash", "dash", {}, false, "", true},
+        ArgumentCase{{"one", "two"}, true, "one", "one", {"two"}, false, "", true},
+        ArgumentCase{{"x", "-" + k60}, true, std::string(48, 'n'), k60, {}, false, "", true},
+        ArgumentCase{{"-" + k60}, true, std::string(47, 'n'), k60, {}, false, "", true}));
+
+TEST(CommandLine, LongMaskIsSearchedWholeAndShownCut) {
+  PickerFixture f;
+  std::string mask = "dir/" + std::string(76, 'm');
+  ASSERT_EQ(ParseCommandLine(f.state, {"out", mask}), ParseOutcome::Continue);
+  ASSERT_EQ(f.state.MaskList.size(), 1u);
+  EXPECT_EQ(f.state.MaskList[0].Text, mask);
+  EXPECT_EQ(f.state.MaskList[0].Shown, mask.substr(0, 48));
+}
+
+TEST(CommandLine, KeepsEveryMaskOfALargeExpansion) {
+  PickerFixture f;
+  std::vector<std::string> storage;
+  for (int i = 0; i < 10000; ++i) storage.push_back("file" + std::to_string(i) + ".txt");
+  std::vector<std::string_view> args{"out"};
+  args.insert(args.end(), storage.begin(), storage.end());
+  ASSERT_EQ(ParseCommandLine(f.state, args), ParseOutcome::Continue);
+  ASSERT_EQ(f.state.MaskList.size(), 10000u);
+  EXPECT_EQ(f.state.MaskList[9999].Text, "file9999.txt");
+  EXPECT_FALSE(f.state.SingleMask);
+}
+
+constexpr char kUsageText[] =
+    "Skimbler [-filename] [masks] [masks] ...\n"
+    "Skimbler [-o] [filename] -i f.lst \n"
+    "   Skimbler on the screen.\n"
+    "   Allows you to select files on screen & create a list of files.\n"
+    "   Writes to the output file:  filename\n"
+    "\n"
+    "   -i file.lst  allows you to pick from an existing list.\n"
+    "   -o filename may also be specified as -filename \n"
+    "   Masks are like  *.*  or  c:\\memos\\*.* \n"
+    "   Default mask is *.*\n"
+    "   No default output filename.\n"
+    "   Use \"Skimbler ?\" to get help.\n";
+
+TEST(CommandLine, HelpShowsTheUsageTextWhereverMinusQuestionStands) {
+  for (std::vector<std::string_view> args :
+       {std::vector<std::string_view>{"?"}, {"-?"}, {"out", "*.c", "-?"}, {"?", "-?", "x"}}) {
+    PickerFixture f;
+    EXPECT_EQ(ParseCommandLine(f.state, args), ParseOutcome::EndRun);
+    EXPECT_EQ(f.console.transcript(), kUsageText);
+  }
+}
+
+TEST(CommandLine, QuestionMarkAfterTheFirstArgumentIsAMask) {
+  PickerFixture f;
+  EXPECT_EQ(ParseCommandLine(f.state, {"filename", "?"}), ParseOutcome::Continue);
+  EXPECT_EQ(f.console.transcript(), "");
+}
+
+TEST(CommandLine, MissingListFileGivesTheMessageAndNoUsage) {
+  for (std::vector<std::string_view> args :
+       {std::vector<std::string_view>{"-i", "/nonexistent/missing.lst"},
+        {"-?", "-i", "/nonexistent/missing.lst"}}) {
+    PickerFixture f;
+    EXPECT_EQ(ParseCommandLine(f.state, args), ParseOutcome::EndRun);
+    EXPECT_EQ(f.StandardOutput(),
+              "Could not open the file (/nonexistent/missing.lst) Crashed.\r\n");
+    EXPECT_EQ(f.console.transcript(), "");
+  }
+}
+
+TEST(CommandLine, ListFileThatIsADirectoryCannotBeOpened) {
+  PickerFixture f;
+  TempDir dir;
+  EXPECT_EQ(ParseCommandLine(f.state, {"-i", dir.path}), ParseOutcome::EndRun);
+  EXPECT_EQ(f.StandardOutput(), "Could not open the file (" + dir.path + ") Crashed.\r\n");
+}
+
+TEST(CommandLine, MessageShowsTheListFileNameCutTo77) {
+  PickerFixture f;
+  std::string name = "/nonexistent/" + std::string(90, 'x');
+  EXPECT_EQ(ParseCommandLine(f.state, {"-i", name}), ParseOutcome::EndRun);
+  EXPECT_EQ(f.StandardOutput(),
+            "Could not open the file (" + name.substr(0, 77) + ") Crashed.\r\n");
+}
+
+}  // namespace

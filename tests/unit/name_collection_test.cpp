@@ -1,0 +1,194 @@
+#include "picker/name_collection.h"
+
+#include <gtest/gtest.h>
+
+#include "picker/command_line.h"
+#include "picker/list_file_reader.h"
+#include "picker_fixture.h"
+
+namespace {
+
+// Collection alone, before ordering: reads the list text given as the "-i" file.
+std::vector<std::string> CollectFromList(PickerFixture& f, const std::string& text) {
+  TempDir dir;
+  std::string path = dir.File("names.lst", text);
+  EXPECT_EQ(ParseCommandLine(f.state, {"-i", path}), ParseOutcome::Continue);
+  f.state.EntryCount = 0;
+  ReadListFile(f.state, f.state.EntryCount);
+  return f.Names();
+}
+
+struct ListCase {
+  std::string text;
+  std::vector<std::string> names;
+};
+
+class ListFileFormat : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ListFileFormat, GivesOneNamePerLine) {
+  PickerFixture f;
+  EXPECT_EQ(CollectFromList(f, GetParam().text), GetParam().names);
+  EXPECT_EQ(f.console.transcript(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListFileFormat,
+    ::testing::Values(ListCase{"", {}}, ListCase{"a.txt\r\nB.TXT\r\n", {"a.txt", "B.TXT"}},
+                      ListCase{"last\r\nno end", {"last", "no end"}},
+                      ListCase{"one\r\n\r\nthree\r\n", {"one", "", "three"}},
+                      ListCase{"lf\nonly\nlines\n", {"lf\nonly\nlines\n"}},
+                      ListCase{"cr\ronly\r", {"cr", "only"}}, ListCase{"a\r\r\nb", {"a", "", "b"}},
+                      ListCase{"a\r\nstop\x1ahere\r\nnever\r\n", {"a", "stop"}},
+                      ListCase{"\x1a"
+                               "after\r\n",
+                               {}},
+                      ListCase{std::string(60, 'x') + "\r\nnext\r\n",
+                               {std::string(48, 'x'), "next"}},
+                      // A character that would straddle the cut is left out whole.
+                      ListCase{std::string(47, 'x') + "\xc3\xb6"
+                                                      "\r\n",
+                               {std::string(47, 'x')}}));
+
+TEST(ListFile, KeepsTheWholeLineInItsOwnCaseForWriting) {
+  PickerFixture f;
+  std::string long_line = "Dir/" + std::string(300, 'Q') + ".TXT";
+  CollectFromList(f, long_line + "\r\n");
+  EXPECT_EQ(f.state.Names.KeptName(1), long_line);
+  EXPECT_EQ(f.state.Names[1].Name(), long_line.substr(0, 48));
+}
+
+TEST(ListFile, KeepsAtMost4096BytesOfALine) {
+  PickerFixture f;
+  CollectFromList(f, std::string(100000, 'k') + "\r\nnext");
+  EXPECT_EQ(f.state.Names.KeptName(1).size(), KeptNameCapacity);
+  EXPECT_EQ(f.state.Names[2].Name(), "next");
+}
+
+std::string Lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "n" + std::to_string(i) + "\r\n";
+  return text;
+}
+
+constexpr char kReport[] =
+    "Too many files were specified by the masks.\n"
+    "The list was truncated at 1200 entries.\n"
+    "CR to continue\n";
+
+TEST(Truncation, ReportsOnceWhenTheListHasMoreThan1200Lines) {
+  struct Case {
+    int lines;
+    bool reported;
+  };
+  for (Case c : {Case{1200, false}, Case{1201, true}, Case{5000, true}}) {
+    PickerFixture f;
+    std::vector<std::string> names = CollectFromList(f, Lines(c.lines));
+    ASSERT_EQ(names.size(), 1200u) << c.lines;
+    EXPECT_EQ(names.back(), "n1200");
+    EXPECT_EQ(f.console.transcript(), c.reported ? kReport : "") << c.lines;
+    EXPECT_EQ(f.console.counts().LinesRead, c.reported ? 1 : 0);
+  }
+}
+
+TEST(Truncation, RepeatsForEveryLaterMaskThatFindsSomething) {
+  PickerFixture f;
+  std::vector<FakeSearch::Entry> many;
+  for (int i = 0; i < 1300; ++i) many.push_back({"F" + std::to_string(i)});
+  f.search.Results["a/*.*"] = many;
+  f.search.Results["b/*.*"] = {{"X"}, {"Y"}, {"Z"}};
+  ASSERT_EQ(ParseCommandLine(f.state, {"out", "a/*.*", "b/*.*", "c/*.*"}), ParseOutcome::Continue);
+  f.state.EntryCount = 0;
+  for (const MaskText& mask : f.state.MaskList) ExpandMask(f.state, mask.Text, f.state.EntryCount);
+  EXPECT_EQ(f.state.EntryCount, 1200);
+  EXPECT_EQ(f.console.transcript(), std::string(kReport) + kReport);
+  EXPECT_EQ(f.console.counts().LinesRead, 2);
+  EXPECT_EQ(f.state.Names[1200].Name(), "a/F1199");
+}
+
+TEST(Collection, WithoutMasksSearchesStarDotStarAndStoresBareNames) {
+  PickerFixture f;
+  f.search.Results["*.*"] = {{"B.TXT"}, {"a.c"}};
+  ASSERT_EQ(ParseCommandLine(f.state, {}), ParseOutcome::Continue);
+  BuildNameList(f.state);
+  EXPECT_EQ(f.search.Paths, std::vector<std::string>{"*.*"});
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"a.c", "b.txt"}));
+  EXPECT_EQ(f.state.ListDirectory, "");
+}
+
+TEST(Collection, OneMaskWithADirectoryKeepsItApart) {
+  PickerFixture f;
+  f.search.Results["memos/*.*"] = {{"NOTE.TXT"}};
+  f.search.Results["c:\\memos\\*.*"] = {{"X"}};
+  ASSERT_EQ(ParseCommandLine(f.state, {"sel.lst", "memos/"}), ParseOutcome::Continue);
+  BuildNameList(f.state);
+  EXPECT_EQ(f.search.Paths, std::vector<std::string>{"memos/*.*"});
+  EXPECT_EQ(f.Names(), std::vector<std::string>{"note.txt"});
+  EXPECT_EQ(f.state.Names.KeptName(1), "NOTE.TXT");
+  EXPECT_EQ(f.state.ListDirectory, "memos/");
+}
+
+TEST(Collection, DriveMaskSearchesStarDotStarOnTheDrive) {
+  PickerFixture f;
+  ASSERT_EQ(ParseCommandLine(f.state, {"out", "c:"}), ParseOutcome::Continue);
+  BuildNameList(f.state);
+  EXPECT_EQ(f.search.Paths, std::vector<std::string>{"c:*.*"});
+  EXPECT_EQ(f.state.ListDirectory, "c:");
+}
+
+TEST(Collection, SeveralMasksPrefixTheirOwnDirectory) {
+  for (bool memos_first : {false, true}) {
+    PickerFixture f;
+    f.search.Results["*.*"] = {{"TOP.C"}};
+    f.search.Results["c:\\memos\\*.*"] = {{"Memo.Txt"}};
+    f.search.Results["doc/*.md"] = {{"Read.md"}};
+    std::vector<std::string_view> args{"out", "*.*", "c:\\memos\\*.*", "doc/*.md"};
+    if (memos_first) std::swap(args[1], args[2]);
+    ASSERT_EQ(ParseCommandLine(f.state, args), ParseOutcome::Continue);
+    BuildNameList(f.state);
+    EXPECT_EQ(f.state.ListDirectory, "c:\\memos\\");
+    std::vector<std::string> kept;
+    for (std::int16_t k = 1; k <= 3; ++k) kept.emplace_back(f.state.Names.KeptName(k));
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"c:\\memos\\memo.txt", "doc/read.md", "top.c"}));
+    EXPECT_EQ(kept, (std::vector<std::string>{"c:\\memos\\Memo.Txt", "doc/Read.md", "TOP.C"}));
+  }
+}
+
+TEST(Collection, TwoMasksMatchingOneFileStoreItTwice) {
+  PickerFixture f;
+  f.search.Results["*.c"] = {{"MAIN.C"}};
+  f.search.Results["m*.*"] = {{"MAIN.C"}};
+  ASSERT_EQ(ParseCommandLine(f.state, {"out", "*.c", "m*.*"}), ParseOutcome::Continue);
+  BuildNameList(f.state);
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"main.c", "main.c"}));
+}
+
+TEST(Collection, MasksBesideAListFileAreNotSearched) {
+  PickerFixture f;
+  TempDir dir;
+  std::string list = dir.File("l.lst", "From.List\r\n");
+  ASSERT_EQ(ParseCommandLine(f.state, {"out", "-i", list, "*.*"}), ParseOutcome::Continue);
+  BuildNameList(f.state);
+  EXPECT_TRUE(f.search.Paths.empty());
+  EXPECT_EQ(f.Names(), std::vector<std::string>{"from.list"});
+}
+
+TEST(Collection, DirectoryEntriesAreBracketed) {
+  PickerFixture f;
+  f.search.Results["*.*"] = {{"MM", attribute::kDirectory}, {"B"}, {"a"}, {"1"}, {"x.txt"}};
+  ASSERT_EQ(ParseCommandLine(f.state, {}), ParseOutcome::Continue);
+  BuildNameList(f.state);
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"<mm>", "a", "b", "x.txt", "1"}));
+}
+
+TEST(Collection, LongDirectoryAndNameAreCutTo48ButKeptWhole) {
+  PickerFixture f;
+  std::string directory = std::string(40, 'd') + "/";
+  f.search.Results[directory + "*.*"] = {{"ABCDEFGH.TXT"}};
+  f.search.Results["*.x"] = {};
+  ASSERT_EQ(ParseCommandLine(f.state, {"out", directory + "*.*", "*.x"}), ParseOutcome::Continue);
+  BuildNameList(f.state);
+  EXPECT_EQ(f.state.Names[1].Name(), (directory + "abcdefgh.txt").substr(0, 48));
+  EXPECT_EQ(f.state.Names.KeptName(1), directory + "ABCDEFGH.TXT");
+}
+
+}  // namespace

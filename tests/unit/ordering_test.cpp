@@ -1,0 +1,172 @@
+#include "picker/ordering.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <random>
+
+#include "picker/column_layout.h"
+#include "picker_fixture.h"
+
+namespace {
+
+std::vector<std::string> Sorted(const std::vector<std::string>& names) {
+  PickerFixture f;
+  f.SetNames(names);
+  NormaliseNames(f.state);
+  SortNames(f.state.Names, 1, f.state.EntryCount);
+  return f.Names();
+}
+
+TEST(Ordering, DigitsComeAfterLettersAndPunctuationBeforeThem) {
+  EXPECT_EQ(Sorted({"file9", "file10", "file1", "file"}),
+            (std::vector<std::string>{"file", "file1", "file10", "file9"}));
+  EXPECT_EQ(Sorted({"a1.txt", "a.txt", "9lives", "Zed", "_x", "-y"}),
+            (std::vector<std::string>{"-y", "_x", "a.txt", "a1.txt", "zed", "9lives"}));
+  EXPECT_EQ(Sorted({"b", "", "a"}), (std::vector<std::string>{"", "a", "b"}));
+  EXPECT_EQ(Sorted({"same", "other", "same"}), (std::vector<std::string>{"other", "same", "same"}));
+}
+
+TEST(Ordering, NoByteOfANameIsChanged) {
+  // UTF-8 uses 176..185 inside characters; they stay as they are, and only A to Z lower.
+  std::string umlaut = "\xc3\xb6l";  // öl
+  std::string degree =
+      "\xc2\xb0"
+      "C";  // °C
+  std::vector<std::string> names = Sorted({umlaut, degree, "\xb2", "\xc4"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"\xb2",
+                                             "\xc2\xb0"
+                                             "c",
+                                             "\xc3\xb6l", "\xc4"}));
+}
+
+TEST(Ordering, LowerCasesOnlyAToZAndReportsTheLongest) {
+  PickerFixture f;
+  f.SetNames({"ABC.TXT", "\xc3\x84Z", "x"});
+  EXPECT_EQ(NormaliseNames(f.state), 7);
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"abc.txt", "\xc3\x84z", "x"}));
+  EXPECT_EQ(f.state.Names.KeptName(1), "ABC.TXT");
+}
+
+TEST(Ordering, SmallHelpers) {
+  EXPECT_EQ(Larger(3, -5), 3);
+  EXPECT_EQ(Smaller(21, 300), 21);
+  EXPECT_EQ(LowerCaseChar('A'), 'a');
+  EXPECT_EQ(LowerCaseChar('a'), 'a');
+  EXPECT_EQ(LowerCaseChar('1'), '1');
+  EXPECT_EQ(LowerCaseChar(142), 142);
+  EXPECT_EQ(LowerCaseChar('@'), '@');
+  EXPECT_EQ(LowerCaseChar('['), '[');
+}
+
+TEST(Ordering, MarksTravelWithTheirNames) {
+  PickerFixture f;
+  f.SetNames({"c", "a", "b"});
+  f.state.Names[1].Selected = 1;
+  SortNames(f.state.Names, 1, 3);
+  EXPECT_EQ(f.state.Names[3].Name(), "c");
+  EXPECT_EQ(f.state.Names[3].Selected, 1);
+  EXPECT_EQ(f.state.Names.KeptName(3), "c");
+  EXPECT_EQ(f.state.Names[1].Selected, 0);
+}
+
+// Names of n characters, in every order that matters for a middle-pivot partition.
+std::vector<std::string> Numbered(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    std::string name(4, 'a');
+    name[0] = static_cast<char>('a' + i / 676 % 26);
+    name[1] = static_cast<char>('a' + i / 26 % 26);
+    name[2] = static_cast<char>('a' + i % 26);
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST(Ordering, SortsEveryOrderOfAFullTable) {
+  std::vector<std::string> ordered = Numbered(MaxEntries);
+  std::vector<std::string> reversed(ordered.rbegin(), ordered.rend());
+  std::vector<std::string> shuffled = ordered;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  std::vector<std::string> organ;
+  for (std::size_t i = 0; i < ordered.size(); i += 2) organ.push_back(ordered[i]);
+  for (std::size_t i = ordered.size() - 1; i < ordered.size(); i -= 2) organ.push_back(ordered[i]);
+  std::vector<std::string> equal(MaxEntries, "same");
+  for (const auto& input : {ordered, reversed, shuffled, organ}) EXPECT_EQ(Sorted(input), ordered);
+  EXPECT_EQ(Sorted(equal), equal);
+}
+
+TEST(Ordering, SortsAnOrderBuiltAgainstTheMiddlePivot) {
+  // Slots beyond the usual table exercise the loop over the larger part; a recursion into
+  // both parts would go as deep as the count for orders like this one.
+  PickerFixture f;
+  std::vector<std::string> names = Numbered(TableSlots);
+  std::vector<std::string> killer(names.size());
+  // Put the largest name in the middle of every range the partition visits.
+  std::vector<std::size_t> positions(names.size());
+  for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+  for (std::size_t k = 0, lo = 0; lo < positions.size(); ++k, ++lo) {
+    std::size_t mid = lo + (positions.size() - 1 - lo) / 2;
+    std::swap(positions[lo], positions[mid]);
+    killer[positions[lo]] = names[names.size() - 1 - k];
+  }
+  for (std::size_t i = 0; i < killer.size(); ++i)
+    f.state.Names.Store(static_cast<std::int16_t>(i + 1), {}, killer[i]);
+  SortNames(f.state.Names, 1, TableSlots);
+  for (std::int16_t k = 1; k < TableSlots; ++k)
+    ASSERT_LE(CompareNames(f.state.Names[k].Name(), f.state.Names[k + 1].Name()), 0) << k;
+}
+
+struct LayoutCase {
+  int names;
+  int longest;
+  bool select_mode;
+  int columns;
+  int rows;
+  std::vector<std::int16_t> column_x;
+};
+
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, FillsWholeColumnsWithBlankCells) {
+  const LayoutCase& c = GetParam();
+  PickerFixture f;
+  f.state.SelectMode = c.select_mode;
+  std::vector<std::string> names;
+  for (int i = 0; i < c.names; ++i)
+    names.push_back(std::string(static_cast<std::size_t>(c.longest), 'n'));
+  f.SetNames(names);
+  f.state.ColumnX.fill(0);
+  LayOutColumns(f.state, static_cast<std::int16_t>(c.longest));
+  EXPECT_EQ(f.state.ColumnCount, c.columns);
+  EXPECT_EQ(f.state.RowCount, c.rows);
+  EXPECT_EQ(f.state.EntryCount, c.rows * c.columns);
+  for (std::size_t i = 0; i < c.column_x.size(); ++i)
+    EXPECT_EQ(f.state.ColumnX[i + 1], c.column_x[i]) << "column " << i + 1;
+  EXPECT_EQ(f.state.ColumnX[c.column_x.size() + 1], 0);
+  for (std::int16_t k = static_cast<std::int16_t>(c.names + 1); k <= f.state.EntryCount; ++k) {
+    EXPECT_EQ(f.state.Names[k].NameLength, 0);
+    EXPECT_EQ(f.state.Names[k].Selected, 0);
+  }
+}
+
+std::vector<std::int16_t> Steps(int count, int first, int step) {
+  std::vector<std::int16_t> x;
+  for (int i = 0; i < count; ++i) x.push_back(static_cast<std::int16_t>(first + i * step));
+  return x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Layout,
+                         ::testing::Values(LayoutCase{0, 0, true, 1, 0, {2}},
+                                           LayoutCase{16, 12, true, 1, 16, {2}},
+                                           LayoutCase{17, 12, true, 4, 5, {2, 21, 40, 59}},
+                                           LayoutCase{17, 12, false, 5, 4, {2, 17, 32, 47, 62}},
+                                           LayoutCase{1200, 12, true, 4, 300, {2, 21, 40, 59}},
+                                           LayoutCase{17, 35, true, 1, 17, {2}},
+                                           LayoutCase{17, 0, true, 19, 1, Steps(19, 2, 4)},
+                                           LayoutCase{1200, 1, false, 25, 48, Steps(25, 2, 3)},
+                                           LayoutCase{1200, 0, false, 38, 32, Steps(38, 2, 2)},
+                                           LayoutCase{1199, 0, true, 19, 64, Steps(19, 2, 4)},
+                                           LayoutCase{1195, 6, true, 7, 171, Steps(7, 2, 11)}));
+
+}  // namespace

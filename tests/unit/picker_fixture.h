@@ -1,0 +1,126 @@
+#pragma once
+
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/memory_console.h"
+#include "picker/directory_search.h"
+#include "picker/picker_state.h"
+
+// A directory search that answers from a table: search path -> entries, in order.
+struct FakeSearch final : DirectorySearch {
+  struct Entry {
+    std::string Name;
+    std::uint8_t Attribute = attribute::kArchive;
+  };
+  std::map<std::string, std::vector<Entry>> Results;
+  std::vector<std::string> Paths;  // every path searched, in order
+
+  int FindFirstEntry(std::string_view path, std::uint16_t, SearchRecord& record) override {
+    Paths.emplace_back(path);
+    auto found = Results.find(std::string(path));
+    current_ = found == Results.end() ? nullptr : &found->second;
+    next_ = 0;
+    return FindNextEntry(record);
+  }
+  int FindNextEntry(SearchRecord& record) override {
+    if (current_ == nullptr || next_ >= current_->size()) return find_status::kNoMoreFiles;
+    const Entry& entry = (*current_)[next_++];
+    record.Attribute = entry.Attribute;
+    record.NameLength = static_cast<std::uint16_t>(entry.Name.size());
+    entry.Name.copy(record.Name, entry.Name.size());
+    return find_status::kFound;
+  }
+
+ private:
+  const std::vector<Entry>* current_ = nullptr;
+  std::size_t next_ = 0;
+};
+
+// A PickerState wired to the in-memory console, its clock and a fake search, with the
+// standard output captured in a temporary file.
+struct PickerFixture {
+  PickerFixture() {
+    state.ConsoleText = &console;
+    state.TimeOfDay = &console.clock();
+    state.Search = &search;
+    std::FILE* file = std::tmpfile();
+    stdout_file = file;
+    state.StandardOutputFd = fileno(file);
+    state.StandardOutputIsTerminal = false;
+  }
+  ~PickerFixture() { std::fclose(stdout_file); }
+  PickerFixture(const PickerFixture&) = delete;
+  PickerFixture& operator=(const PickerFixture&) = delete;
+
+  std::string StandardOutput() const {
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    off_t at = 0;
+    while ((got = pread(state.StandardOutputFd, buffer, sizeof buffer, at)) > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+      at += got;
+    }
+    return text;
+  }
+
+  // Stores names as collected names 1..n.
+  void SetNames(const std::vector<std::string>& names) {
+    state.EntryCount = 0;
+    for (const std::string& name : names) state.Names.Store(++state.EntryCount, {}, name);
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (std::int16_t k = 1; k <= state.EntryCount; ++k) names.emplace_back(state.Names[k].Name());
+    return names;
+  }
+
+  MemoryConsole console;
+  FakeSearch search;
+  PickerState state;
+  std::FILE* stdout_file = nullptr;
+};
+
+// A temporary directory that goes with its contents.
+struct TempDir {
+  TempDir() {
+    char pattern[] = "/tmp/skimbler-test-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TempDir() {
+    std::string command = "rm -rf '" + path + "'";
+    if (std::system(command.c_str()) != 0) std::perror("rm");
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::string File(std::string_view name, std::string_view content = {}) const {
+    std::string full = path + "/" + std::string(name);
+    std::FILE* file = std::fopen(full.c_str(), "wb");
+    if (file != nullptr) {
+      std::fwrite(content.data(), 1, content.size(), file);
+      std::fclose(file);
+    }
+    return full;
+  }
+  std::string Read(std::string_view name) const {
+    std::string full = path + "/" + std::string(name);
+    std::string text;
+    if (std::FILE* file = std::fopen(full.c_str(), "rb")) {
+      char buffer[4096];
+      std::size_t got;
+      while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+      std::fclose(file);
+    }
+    return text;
+  }
+
+  std::string path;
+};
