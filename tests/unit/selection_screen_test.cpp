@@ -1,0 +1,118 @@
+#include "picker/selection_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "picker/command_line.h"
+#include "picker/name_collection.h"
+#include "picker_fixture.h"
+
+namespace {
+
+std::string Trimmed(const std::string& row) {
+  return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+struct ScreenFixture : ::testing::Test, PickerFixture {
+  void Run(const std::vector<std::string_view>& args, int names, const std::string& keys) {
+    std::vector<FakeSearch::Entry> entries;
+    for (int i = 0; i < names; ++i) entries.push_back({"FILE" + std::to_string(1000 + i) + ".TXT"});
+    search.Results["*.*"] = entries;
+    search.Results["memos/*.*"] = entries;
+    ASSERT_EQ(ParseCommandLine(state, args), ParseOutcome::Continue);
+    BuildNameList(state);
+    console.QueueKeys(keys);
+    SelectNames(state);
+  }
+  std::string Row(int row) {
+    return Trimmed(console.screen().RowText(static_cast<std::int16_t>(row)));
+  }
+  TempDir dir;
+};
+
+TEST(HelpLine, Has73Characters) {
+  EXPECT_EQ(std::string(HelpLine).size(), 73u);
+}
+
+TEST_F(ScreenFixture, SelectModeDrawsFrameTitleHelpAndRows) {
+  std::string out = dir.path + "/l.lst";
+  Run({out}, 3, "\x1b");
+  EXPECT_EQ(console.counts().ClearWindows, 1);
+  std::string title = " Select names for the file: " + out.substr(0, 48) + " ";
+  EXPECT_NE(Row(1).find(title), std::string::npos);
+  EXPECT_EQ(Row(2), "\u2551 - file1000.txt" + std::string(62, ' ') + "\u2551");
+  EXPECT_EQ(Row(4), "\u2551 - file1002.txt" + std::string(62, ' ') + "\u2551");
+  EXPECT_EQ(Row(5), "\u2551" + std::string(77, ' ') + "\u2551");
+  EXPECT_EQ(Row(24), "");  // the help line is blanked on the way out
+  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_EQ(console.CursorRow(), 24);
+  EXPECT_EQ(dir.Read("l.lst"), "");  // Esc writes nothing
+  EXPECT_NE(console.transcript().find(HelpLine), std::string::npos);
+}
+
+TEST_F(ScreenFixture, EnterWritesTheMarkedNamesAndReportsOnRow24) {
+  std::string out = dir.path + "/l.lst";
+  Run({out}, 3, "s\r");
+  EXPECT_EQ(dir.Read("l.lst"), "FILE1000.TXT\r\n");
+  EXPECT_EQ(Row(24), "Writing 1 file names to: " + out.substr(0, 48));
+  EXPECT_EQ(Row(2), "\u2551 s file1000.txt" + std::string(62, ' ') + "\u2551");
+}
+
+TEST(SelectionTitle, ShortAndLongForms) {
+  PickerFixture f;
+  f.state.OutputFileName = "list.lst";
+  f.state.SingleMask = true;
+  EXPECT_EQ(SelectionTitle(f.state), " Select names for the file: list.lst ");
+  EXPECT_EQ(SelectionTitle(f.state).size(), 37u);
+  f.state.OutputFileName = "sel.lst";
+  f.state.ListDirectory = "c:\\memos\\";
+  EXPECT_EQ(SelectionTitle(f.state),
+            " Select names for the file: sel.lst  (Files now in c:\\memos\\) ");
+  EXPECT_EQ(SelectionTitle(f.state).size(), 62u);
+  f.state.SingleMask = false;
+  EXPECT_EQ(SelectionTitle(f.state), " Select names for the file: sel.lst ");
+  f.state.SingleMask = true;
+  f.state.OutputFileName = std::string(48, 'o');
+  f.state.ListDirectory = std::string(48, 'd');
+  EXPECT_EQ(SelectionTitle(f.state).size(), 77u);
+  EXPECT_EQ(SelectionTitle(f.state).substr(0, 28), " Select names for the file: ");
+}
+
+TEST_F(ScreenFixture, LongTitleIsCutBetweenTheCorners) {
+  Run({dir.path + "/" + std::string(40, 'o'), "memos/*.*"}, 1, "\x1b");
+  std::string row = console.screen().RowText(1);
+  EXPECT_EQ(row.substr(0, 3), "\u2554");
+  EXPECT_EQ(row.substr(3, 28), " Select names for the file: ");
+  EXPECT_NE(row.find("\u2557"), std::string::npos);
+}
+
+TEST_F(ScreenFixture, ShortListWithoutOutputIsPrintedPlainly) {
+  Run({}, 23 * 5, "");  // 5 columns of 23 rows
+  EXPECT_EQ(console.counts().ClearWindows, 0);
+  EXPECT_EQ(state.RowCount, 23);
+  EXPECT_EQ(console.CursorRow(), 24);
+}
+
+TEST_F(ScreenFixture, NoRowsWithoutOutputPrintsNothing) {
+  Run({}, 0, "");
+  EXPECT_EQ(console.transcript(), "");
+}
+
+TEST_F(ScreenFixture, LongListWithoutOutputIsBrowsedWithoutFrame) {
+  Run({}, 24 * 5, std::string("\0P\r", 3));  // 5 columns of 24 rows
+  EXPECT_EQ(console.counts().ClearWindows, 1);
+  EXPECT_EQ(Row(1), "");
+  EXPECT_EQ(Row(2), "   file1000.txt   file1024.txt   file1048.txt   file1072.txt   file1096.txt");
+  EXPECT_EQ(Row(22).substr(0, 15), "   file1020.txt");
+  EXPECT_EQ(Row(23), "");
+  EXPECT_FALSE(console.KeysLeft());
+}
+
+TEST_F(ScreenFixture, SelectModeWithNoNamesStillDrawsAndWaits) {
+  Run({dir.path + "/out"}, 0, "\r");
+  EXPECT_NE(Row(1).find("Select names"), std::string::npos);
+  EXPECT_EQ(Row(2), "\u2551" + std::string(77, ' ') + "\u2551");
+  EXPECT_EQ(dir.Read("out"), "");
+  EXPECT_EQ(Row(24), "Writing 0 file names to: " + (dir.path + "/out").substr(0, 48));
+}
+
+}  // namespace
