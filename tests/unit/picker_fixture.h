@@ -105,7 +105,7 @@ struct TempDir {
     std::string full = path + "/" + std::string(name);
     std::FILE* file = std::fopen(full.c_str(), "wb");
     if (file != nullptr) {
-      std::fwrite(content.data(), 1, content.size(), file);
+      if (!content.empty()) std::fwrite(content.data(), 1, content.size(), file);
       std::fclose(file);
     }
     return full;
