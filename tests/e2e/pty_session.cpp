@@ -1,0 +1,395 @@
+#include "tests/e2e/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Without a pidfd the child's exit can't be polled for; waits then look again this often.
+constexpr int kReapSliceMs = 5;
+constexpr int kSendLimitMs = 5000;
+constexpr int kPumpLimitMs = 10000;
+
+int MsUntil(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+// What a freshly opened terminal has: cooked input, echo, signals, CR LF output.
+termios SaneTermios() {
+  termios t{};
+  t.c_iflag = BRKINT | ICRNL | IXON | IMAXBEL | IUTF8;
+  t.c_oflag = OPOST | ONLCR;
+  t.c_cflag = CS8 | CREAD | HUPCL;
+  t.c_lflag = ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE;
+  t.c_cc[VINTR] = 003;
+  t.c_cc[VQUIT] = 034;
+  t.c_cc[VERASE] = 0177;
+  t.c_cc[VKILL] = 025;
+  t.c_cc[VEOF] = 004;
+  t.c_cc[VSTART] = 021;
+  t.c_cc[VSTOP] = 023;
+  t.c_cc[VSUSP] = 032;
+  t.c_cc[VREPRINT] = 022;
+  t.c_cc[VDISCARD] = 017;
+  t.c_cc[VWERASE] = 027;
+  t.c_cc[VLNEXT] = 026;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, B38400);
+  cfsetospeed(&t, B38400);
+  return t;
+}
+
+std::string_view VariableName(std::string_view entry) {
+  return entry.substr(0, entry.find('='));
+}
+
+bool Inherits(std::string_view entry) {
+  std::string_view name = VariableName(entry);
+  return name != "TERM" && name != "LANG" && name != "LINES" && name != "COLUMNS" &&
+         !name.starts_with("LC_");
+}
+
+// The parent's environment with the session's defaults and the options' entries on top.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (Inherits(*entry)) env.emplace_back(*entry);
+  }
+  env.emplace_back("TERM=xterm-256color");
+  env.emplace_back("LANG=C.UTF-8");
+  for (const std::string& entry : extra) {
+    std::erase_if(env,
+                  [&](const std::string& old) { return VariableName(old) == VariableName(entry); });
+    env.push_back(entry);
+  }
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+int OpenRedirect(const std::string& path, int flags) {
+  if (path.empty()) return -1;
+  int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) ADD_FAILURE() << "open " << path << ": " << std::strerror(errno);
+  return fd;
+}
+
+// The test process may ignore or block signals; the program must start as a shell starts it.
+void ResetSignals() {
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGWINCH, SIGTSTP, SIGTTIN,
+                  SIGTTOU, SIGALRM}) {
+    signal(sig, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// In the forked child: only descriptor moves and the exec; everything was built before fork.
+[[noreturn]] void ExecChild(const PtyOptions& options, int in, int out, char** argv, char** envp) {
+  ResetSignals();
+  if (in >= 0) dup2(in, STDIN_FILENO);
+  if (out >= 0) dup2(out, STDOUT_FILENO);
+  const char* failed = "chdir";
+  if (options.cwd.empty() || chdir(options.cwd.c_str()) == 0) {
+    environ = envp;
+    execvp(argv[0], argv);
+    failed = "exec";
+  }
+  dprintf(STDERR_FILENO, "%s %s: %s\r\n", failed, argv[0], std::strerror(errno));
+  _exit(127);
+}
+
+int OpenPidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
+void AppendUtf8(std::string& text, uint32_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | (c >> 6));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x110000) {
+    text += static_cast<char>(0xF0 | (c >> 18));
+    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+void PtySession::Fd::Reset(int fd) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = fd;
+}
+
+PtySession::PtySession(const PtyOptions& options) : vt_(vterm_new(options.rows, options.cols)) {
+  vterm_set_utf8(vt_.get(), 1);
+  vterm_output_set_callback(vt_.get(), &PtySession::OnTerminalOutput, this);
+  screen_ = vterm_obtain_screen(vt_.get());
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks c{};
+    c.settermprop = &PtySession::OnTermProp;
+    return c;
+  }();
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+  Start(options);
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+void PtySession::Start(const PtyOptions& options) {
+  if (options.argv.empty()) {
+    ADD_FAILURE() << "PtySession needs a program";
+    return;
+  }
+  Fd in(OpenRedirect(options.stdin_path, O_RDONLY));
+  Fd out(OpenRedirect(options.stdout_path, O_WRONLY | O_CREAT | O_TRUNC));
+  if ((!options.stdin_path.empty() && in.get() < 0) ||
+      (!options.stdout_path.empty() && out.get() < 0)) {
+    return;
+  }
+  std::vector<std::string> args = options.argv;
+  std::vector<std::string> env = ChildEnvironment(options.env);
+  std::vector<char*> argv = Pointers(args);
+  std::vector<char*> envp = Pointers(env);
+  termios modes = SaneTermios();
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.cols);
+
+  int master = -1;
+  pid_ = forkpty(&master, nullptr, &modes, &size);
+  if (pid_ == 0) ExecChild(options, in.get(), out.get(), argv.data(), envp.data());
+  if (pid_ < 0) {
+    ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+    return;
+  }
+  master_.Reset(master);
+  hung_up_ = reaped_ = false;
+  // Later sessions' children must not inherit this master and keep the terminal alive.
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  pidfd_.Reset(OpenPidfd(pid_));
+}
+
+void PtySession::Send(std::string_view bytes) {
+  pending_.append(bytes);
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kSendLimitMs);
+  while (!pending_.empty() && !hung_up_ && MsUntil(deadline) > 0) PumpOnce(MsUntil(deadline));
+}
+
+bool PtySession::WaitForText(std::string_view text, int timeout_ms) {
+  return WaitFor([&] { return Screen().find(text) != std::string::npos; }, timeout_ms);
+}
+
+bool PtySession::WaitFor(const std::function<bool()>& ready, int timeout_ms) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!ready()) {
+    if (Finished() || MsUntil(deadline) == 0) return false;
+    PumpOnce(MsUntil(deadline));
+  }
+  return true;
+}
+
+void PtySession::Pump(int quiet_ms) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kPumpLimitMs);
+  while (!hung_up_ && MsUntil(deadline) > 0 && PumpOnce(std::min(quiet_ms, MsUntil(deadline)))) {
+  }
+}
+
+bool PtySession::PumpOnce(int timeout_ms) {
+  pollfd fds[2];
+  nfds_t count = 0;
+  if (!hung_up_ && master_.get() >= 0) {
+    fds[count++] = {master_.get(), static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)),
+                    0};
+  }
+  bool poll_exit = !reaped_ && pidfd_.get() >= 0;
+  if (poll_exit) fds[count++] = {pidfd_.get(), POLLIN, 0};
+  if (!reaped_ && !poll_exit) timeout_ms = std::min(timeout_ms, kReapSliceMs);
+  if (count == 0 && reaped_) return false;
+  if (poll(fds, count, timeout_ms) < 0) return false;
+  bool moved = false;
+  if (count > 0 && fds[0].fd == master_.get() && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    moved = ReadAvailable();
+  }
+  // Reading may have queued terminal replies; a full buffer just leaves them queued.
+  if (!pending_.empty()) WritePending();
+  if (!reaped_ && (!poll_exit || (fds[count - 1].revents & POLLIN))) TryReap();
+  return moved;
+}
+
+bool PtySession::ReadAvailable() {
+  char buffer[4096];
+  bool got = false;
+  for (;;) {
+    ssize_t n = read(master_.get(), buffer, sizeof buffer);
+    if (n > 0) {
+      output_.append(buffer, static_cast<size_t>(n));
+      vterm_input_write(vt_.get(), buffer, static_cast<size_t>(n));
+      got = true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // EIO (or end of file) once every holder of the slave has closed it.
+    if (n == 0 || errno != EAGAIN) hung_up_ = true;
+    return got;
+  }
+}
+
+void PtySession::WritePending() {
+  while (!pending_.empty()) {
+    ssize_t n = write(master_.get(), pending_.data(), pending_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return;
+    if (n < 0) {
+      pending_.clear();  // no one is left to read it
+      return;
+    }
+    pending_.erase(0, static_cast<size_t>(n));
+  }
+}
+
+bool PtySession::TryReap() {
+  int status = 0;
+  pid_t got = waitpid(pid_, &status, WNOHANG);
+  if (got != pid_) return false;
+  reaped_ = true;
+  status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  pidfd_.Reset();
+  return true;
+}
+
+int PtySession::WaitExit(int timeout_ms) {
+  if (pid_ <= 0) return -1;
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!reaped_ && !TryReap()) {
+    if (MsUntil(deadline) == 0) return -1;
+    PumpOnce(MsUntil(deadline));
+  }
+  // The kernel hands over what the child wrote before it exited; read up to the hang-up.
+  Pump();
+  return status_;
+}
+
+void PtySession::Signal(int sig) {
+  if (pid_ > 0 && !reaped_) kill(pid_, sig);
+}
+
+void PtySession::Resize(int rows, int cols) {
+  vterm_set_size(vt_.get(), rows, cols);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  if (ioctl(master_.get(), TIOCSWINSZ, &size) < 0) {
+    ADD_FAILURE() << "TIOCSWINSZ: " << std::strerror(errno);
+  }
+}
+
+std::string PtySession::Row(int row) const {
+  int rows = 0, cols = 0;
+  vterm_get_size(vt_.get(), &rows, &cols);
+  std::string text;
+  if (row < 1 || row > rows) return text;
+  for (int col = 0; col < cols;) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, col}, &cell);
+    if (cell.chars[0] == 0) text += ' ';
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+      AppendUtf8(text, cell.chars[i]);
+    }
+    col += std::max(1, static_cast<int>(cell.width));
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::string PtySession::Screen() const {
+  int rows = 0, cols = 0;
+  vterm_get_size(vt_.get(), &rows, &cols);
+  std::string screen;
+  for (int row = 1; row <= rows; ++row) {
+    if (row > 1) screen += '\n';
+    screen += Row(row);
+  }
+  return screen;
+}
+
+int PtySession::CursorRow() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
+  return pos.row + 1;
+}
+
+int PtySession::CursorColumn() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
+  return pos.col + 1;
+}
+
+termios PtySession::Termios() const {
+  termios modes{};
+  if (master_.get() >= 0 && tcgetattr(master_.get(), &modes) < 0) {
+    ADD_FAILURE() << "tcgetattr: " << std::strerror(errno);
+  }
+  return modes;
+}
+
+void PtySession::OnTerminalOutput(const char* bytes, size_t len, void* self) {
+  // Replies to the program's queries (cursor position, device attributes) go in as input.
+  static_cast<PtySession*>(self)->pending_.append(bytes, len);
+}
+
+int PtySession::OnTermProp(VTermProp prop, VTermValue* value, void* self) {
+  if (prop == VTERM_PROP_ALTSCREEN && value->boolean) {
+    static_cast<PtySession*>(self)->used_alternate_screen_ = true;
+  }
+  return 1;
+}
+
+bool SameTermios(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
