@@ -1,0 +1,88 @@
+// A fuzzed name table under a fuzzed key stream: after every key the cursor, the window and
+// the grid agree.
+#include <algorithm>
+#include <string>
+
+#include "console/memory_console.h"
+#include "fuzz_support.h"
+#include "picker/column_layout.h"
+#include "picker/navigator.h"
+#include "picker/ordering.h"
+#include "picker/painting.h"
+
+namespace {
+
+std::string ExpectedRow(const PickerState& state, std::int16_t grid_row) {
+  std::string row(ListWidth, ' ');
+  if (grid_row > state.RowCount) return row;
+  for (std::int16_t c = 1; c <= state.ColumnCount; ++c) {
+    const NameEntry& e =
+        state.Names[static_cast<std::int16_t>(grid_row + (c - 1) * state.RowCount)];
+    std::string cell = state.SelectMode ? std::string(e.Selected ? "s" : "-") + " " : " ";
+    cell.append(e.Name());
+    row.replace(static_cast<std::size_t>(state.ColumnX[static_cast<std::size_t>(c)] - 1),
+                cell.size(), cell);
+  }
+  return row;
+}
+
+void CheckInvariants(const PickerState& state, const NavigatorState& s, MemoryConsole& console) {
+  if (state.RowCount == 0) return;
+  FUZZ_CHECK(s.EntryNo == (s.ColumnNo - 1) * state.RowCount + s.RowNo);
+  FUZZ_CHECK(s.ColumnNo >= 1 && s.ColumnNo <= state.ColumnCount);
+  FUZZ_CHECK(s.RowNo >= 1 && s.RowNo <= state.RowCount);
+  int top = s.RowNo - s.ScreenRow + 1;
+  FUZZ_CHECK(top >= 1);
+  if (state.RowCount >= ListRows)
+    FUZZ_CHECK(top + ListRows - 1 <= state.RowCount);
+  else
+    FUZZ_CHECK(s.ScreenRow == s.RowNo);
+  FUZZ_CHECK(s.CursorX == state.ColumnX[static_cast<std::size_t>(s.ColumnNo)]);
+  FUZZ_CHECK(console.CursorColumn() == s.CursorX && console.CursorRow() == s.ScreenRow);
+  for (std::int16_t w = 1; w <= ListRows; ++w) {
+    std::string shown =
+        console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, ListWidth);
+    FUZZ_CHECK(shown == ExpectedRow(state, static_cast<std::int16_t>(top + w - 1)));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput in{{reinterpret_cast<const char*>(data), size}};
+  MemoryConsole console;
+  PickerState state;
+  state.ConsoleText = &console;
+  state.TimeOfDay = &console.clock();
+  unsigned flags = in.Byte();
+  state.SelectMode = (flags & 1) != 0;
+  // Names: a count up to the full table, each a short fuzzed text or a generated one.
+  int count = static_cast<int>((in.Byte() << 8 | in.Byte()) % (MaxEntries + 1));
+  std::string seed(in.Field());
+  state.EntryCount = 0;
+  for (int i = 0; i < count; ++i) {
+    std::string name = seed.substr(0, static_cast<std::size_t>(i) % (seed.size() + 1));
+    name += std::to_string(i * 7919 % 1000);
+    if (flags & 2) name.resize(std::min<std::size_t>(name.size(), flags >> 4));
+    state.Names.Store(++state.EntryCount, {}, name);
+  }
+  std::int16_t longest = NormaliseNames(state);
+  SortNames(state.Names, 1, state.EntryCount);
+  LayOutColumns(state, longest);
+  console.SetTextWindow(2, 2, 78, 22);
+  for (std::int16_t r = 1; r <= std::min<std::int16_t>(ListRows, state.RowCount); ++r) {
+    console.MoveCursor(1, r);
+    PaintRow(state, r);
+  }
+  console.clock().Set(static_cast<int>(in.Byte() % 24), 59, 59, 0);
+  Navigation nav = StartNavigation(state);
+  CheckInvariants(state, nav.State, console);
+  // Keys in pairs: the byte, then how long after the one before it comes.
+  while (in.rest.size() >= 2 && !nav.State.Done) {
+    std::uint8_t key = static_cast<std::uint8_t>(in.Byte());
+    console.clock().Advance(static_cast<int>(in.Byte()) * 3);
+    HandleKey(nav, key);
+    CheckInvariants(state, nav.State, console);
+  }
+  return 0;
+}
