@@ -1,0 +1,47 @@
+#include "eraser/file_operations.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace voidsnip {
+namespace {
+
+struct PosixFileOperations final : FileOperations {
+  int Open(const std::string& name, int& fd) override {
+    // O_NONBLOCK: a FIFO with no writer, or a line waiting for carrier, must not hang the open.
+    fd = open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    return fd < 0 ? errno : 0;
+  }
+
+  int FileStatus(int fd, struct stat& status) override {
+    return fstat(fd, &status) == 0 ? 0 : errno;
+  }
+
+  int NameStatus(const std::string& name, struct stat& status) override {
+    return lstat(name.c_str(), &status) == 0 ? 0 : errno;
+  }
+
+  int Erase(const std::string& name) override { return unlink(name.c_str()) == 0 ? 0 : errno; }
+
+  void Close(int fd) override { close(fd); }
+
+  int Write(int fd, std::string_view text) override {
+    while (!text.empty()) {
+      ssize_t wrote = write(fd, text.data(), text.size());
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote < 0) return errno;
+      text.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileOperations> MakePosixFileOperations() {
+  return std::make_unique<PosixFileOperations>();
+}
+
+}  // namespace voidsnip

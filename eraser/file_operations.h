@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace voidsnip {
+
+// Every call the eraser makes to the system, so that a test can change the file between two
+// calls or make one of them fail. Each returns 0 or the error number.
+struct FileOperations {
+  virtual ~FileOperations() = default;
+  // Opens name for reading and writing. It never follows a final symbolic link, never waits on
+  // a FIFO or device and never makes a terminal the controlling one.
+  virtual int Open(const std::string& name, int& fd) = 0;
+  // The status of the open file (fstat).
+  virtual int FileStatus(int fd, struct stat& status) = 0;
+  // The status of the name itself, not of what a symbolic link points to (lstat).
+  virtual int NameStatus(const std::string& name, struct stat& status) = 0;
+  // Removes the name (unlink).
+  virtual int Erase(const std::string& name) = 0;
+  virtual void Close(int fd) = 0;
+  // Writes all of text, retrying after interruptions and short writes.
+  virtual int Write(int fd, std::string_view text) = 0;
+};
+
+// The operations on the real file system and file descriptors.
+std::unique_ptr<FileOperations> MakePosixFileOperations();
+
+}  // namespace voidsnip

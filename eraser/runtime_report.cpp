@@ -1,0 +1,30 @@
+#include "eraser/runtime_report.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace voidsnip {
+
+std::string RuntimeErrorLine(int error_number, std::string_view what) {
+  std::string line = "voidsnip: runtime error " + std::to_string(error_number) + ": ";
+  line.append(what);
+  line += ": ";
+  line += std::strerror(error_number);
+  line += '\n';
+  return line;
+}
+
+int RuntimeErrorStatus(int error_number) {
+  return (error_number & 0xFF) == 0 ? EIO : error_number;
+}
+
+int ReportRuntimeError(FileOperations& files, int error_number, std::string_view what) {
+  int status = RuntimeErrorStatus(error_number);
+  // Nothing is left to report a failing report to; the status still tells.
+  files.Write(STDERR_FILENO, RuntimeErrorLine(status, what));
+  return status;
+}
+
+}  // namespace voidsnip

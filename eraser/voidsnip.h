@@ -1,0 +1,16 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "eraser/file_operations.h"
+
+namespace voidsnip {
+
+// The whole run. args are the command-line arguments after the program name. With none, or a
+// first one that is exactly "?", the usage text goes to the standard output; otherwise the file
+// the first one names is erased if it is a regular file that holds 0 bytes and that someone may
+// write. Returns the exit status: 0, or the error number of a failure it reported.
+int RunVoidsnip(std::span<const std::string> args, FileOperations& files);
+
+}  // namespace voidsnip

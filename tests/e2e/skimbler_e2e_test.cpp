@@ -1,0 +1,333 @@
+// skimbler in a real terminal: a pseudo-terminal read through libvterm.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "pty_session.h"
+
+namespace {
+
+const std::string kDown = "\033[B", kUp = "\033[A", kRight = "\033[C", kLeft = "\033[D",
+                  kPageDown = "\033[6~", kPageUp = "\033[5~", kHome = "\033[H", kEnd = "\033[F";
+const char kHelp[] =
+    " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
+
+struct Dir {
+  Dir() {
+    char pattern[] = "/tmp/skimbler-e2e-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~Dir() { std::system(("rm -rf '" + path + "'").c_str()); }
+  void Write(const std::string& name, const std::string& content = "") const {
+    std::ofstream(path + "/" + name, std::ios::binary) << content;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool Exists(const std::string& name) const {
+    struct stat st {};
+    return lstat((path + "/" + name).c_str(), &st) == 0;
+  }
+  // name0001.txt ... : twelve characters, so that a select-mode grid has four columns.
+  void Numbered(int count) const {
+    char name[32];
+    for (int i = 1; i <= count; ++i) {
+      std::snprintf(name, sizeof name, "name%04d.txt", i);
+      Write(name);
+    }
+  }
+  std::string path;
+};
+
+std::string Name(int i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "name%04d.txt", i);
+  return name;
+}
+
+PtyOptions Picker(const Dir& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), SKIMBLER_PATH);
+  PtyOptions options;
+  options.argv = args;
+  options.cwd = dir.path;
+  return options;
+}
+
+// The screen column of display column c's mark (the window starts in screen column 2).
+int MarkColumn(int c) {
+  return 2 + 19 * (c - 1) + 1;
+}
+
+// The modes a shell leaves the terminal in, which every run must give back.
+termios StartingModes() {
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", "exit 0"};
+  PtySession shell(options);
+  shell.WaitExit();
+  return shell.Termios();
+}
+
+struct Selection : ::testing::Test {
+  void Start(std::vector<std::string> args, int names = 400) {
+    dir.Numbered(names);
+    session.emplace(Picker(dir, args));
+    ASSERT_TRUE(session->WaitForText("Select names for the file")) << session->Screen();
+    ASSERT_TRUE(session->WaitForText(kHelp)) << session->Screen();
+    // The rows come after the help line: wait for the cursor on the first cell.
+    ASSERT_TRUE(session->WaitFor([&] {
+      return session->CursorRow() == 2 && session->Row(22).find(Name(21)) != std::string::npos;
+    })) << session->Screen();
+    before = StartingModes();
+  }
+  // The grid row shown on the cursor's line and the column the cursor is in.
+  void ExpectCursorOn(int entry, int rows = 100) {
+    int column = (entry - 1) / rows + 1;
+    EXPECT_EQ(session->CursorColumn(), MarkColumn(column)) << session->Screen();
+    std::string row = session->Row(session->CursorRow());
+    // The row begins with the three bytes of the frame's edge.
+    EXPECT_EQ(row.substr(static_cast<std::size_t>(MarkColumn(column) + 3), 12), Name(entry)) << row;
+  }
+  void Keys(const std::string& keys) {
+    session->Send(keys);
+    session->Pump(80);
+  }
+  Dir dir;
+  std::optional<PtySession> session;
+  termios before{};
+};
+
+TEST_F(Selection, ShowsFrameTitleHelpLineAndFirstRows) {
+  Start({"out.lst"});
+  EXPECT_EQ(session->Row(1).substr(0, 3), "\u2554");
+  EXPECT_NE(session->Row(1).find(" Select names for the file: out.lst "), std::string::npos);
+  EXPECT_EQ(session->Row(2), "\u2551 - " + Name(1) + "     - " + Name(101) + "     - " + Name(201) +
+                                 "     - " + Name(301) + "     \u2551");
+  EXPECT_EQ(session->Row(22).substr(0, 18), "\u2551 - " + Name(21));
+  EXPECT_EQ(session->Row(23).substr(0, 3), "\u255a");
+  EXPECT_EQ(session->Row(24), kHelp);
+  EXPECT_EQ(session->CursorRow(), 2);
+  EXPECT_EQ(session->CursorColumn(), 3);
+  EXPECT_FALSE(session->UsedAlternateScreen());
+  Keys("\033");
+  EXPECT_EQ(session->WaitExit(), 0);
+}
+
+struct MoveCase {
+  std::string keys;
+  int entry;
+  int cursor_row;  // screen row
+};
+
+class Moves : public Selection, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(Moves, LandWhereTheKeysSay) {
+  Start({"out.lst"});
+  Keys(GetParam().keys);
+  ExpectCursorOn(GetParam().entry);
+  EXPECT_EQ(session->CursorRow(), GetParam().cursor_row);
+  Keys("\033");
+  EXPECT_EQ(session->WaitExit(), 0);
+}
+
+std::string Times(int n, const std::string& key) {
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += key;
+  return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Moves,
+    ::testing::Values(MoveCase{kDown + kDown, 3, 4}, MoveCase{kDown + kUp, 1, 2},
+                      MoveCase{Times(4, kDown) + kPageDown, 31, 12},
+                      MoveCase{Times(2, kPageDown) + kPageUp, 31, 12},
+                      MoveCase{kPageDown + kPageUp + kPageUp, 1, 2},
+                      MoveCase{kRight + kRight, 201, 2}, MoveCase{kRight + kLeft, 1, 2},
+                      MoveCase{kEnd, 400, 22}, MoveCase{kEnd + kHome, 1, 2},
+                      MoveCase{kEnd + kRight + kDown, 400, 22},
+                      MoveCase{Times(100, kDown), 101, 2},  // the column wrap
+                      MoveCase{kRight + kUp, 100, 22}, MoveCase{"P", 2, 3},
+                      MoveCase{"name02", 200, 22}, MoveCase{"name0150", 150, 2}));
+
+TEST_F(Selection, WindowScrollsOneLineAtATime) {
+  Start({"out.lst"});
+  Keys(Times(21, kDown));
+  EXPECT_EQ(session->Row(2).substr(0, 18), "\u2551 - " + Name(2));
+  EXPECT_EQ(session->Row(22).substr(0, 18), "\u2551 - " + Name(22));
+  ExpectCursorOn(22);
+  Keys(kUp + Times(20, kUp));
+  EXPECT_EQ(session->Row(2).substr(0, 18), "\u2551 - " + Name(1));
+  Keys("\033");
+  EXPECT_EQ(session->WaitExit(), 0);
+}
+
+TEST_F(Selection, MarksUnmarksAndEnterWritesTheMarkedNames) {
+  Start({"out.lst"});
+  Keys("s");
+  EXPECT_EQ(session->Row(2).substr(0, 18), "\u2551 s " + Name(1));
+  ExpectCursorOn(2);
+  Keys("ss");
+  Keys(kUp + " ");
+  EXPECT_EQ(session->Row(4).substr(0, 18), "\u2551 - " + Name(3));
+  Keys(kEnd + "s");
+  Keys("\r");
+  EXPECT_EQ(session->WaitExit(), 0);
+  EXPECT_EQ(dir.Read("out.lst"), Name(1) + "\r\n" + Name(2) + "\r\n" + Name(400) + "\r\n");
+  EXPECT_EQ(session->Row(24), "Writing 3 file names to: out.lst");
+  // The screen stays as it was last scrolled, marks and all.
+  EXPECT_NE(session->Row(22).find("s " + Name(400)), std::string::npos);
+  EXPECT_TRUE(SameTermios(before, session->Termios()));
+  EXPECT_EQ(session->CursorRow(), 25);
+  EXPECT_EQ(session->CursorColumn(), 1);
+}
+
+TEST_F(Selection, EscapeLeavesAnExistingFileAsItWas) {
+  dir.Write("out.lst", "keep me\r\n");
+  Start({"out.lst"});
+  Keys("sss\033");
+  EXPECT_EQ(session->WaitExit(), 0);
+  EXPECT_EQ(dir.Read("out.lst"), "keep me\r\n");
+  EXPECT_EQ(session->Row(24), "");
+  EXPECT_TRUE(SameTermios(before, session->Termios()));
+}
+
+struct BreakCase {
+  std::string name;
+  int signal;  // 0: type Ctrl-C
+  int status;
+};
+
+class Breaks : public Selection, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(Breaks, RestoreTheTerminalAndLeaveTheFileAlone) {
+  dir.Write("out.lst", "keep me\r\n");
+  Start({"out.lst"});
+  Keys("ss");
+  if (GetParam().signal == 0)
+    session->Send("\003");
+  else
+    session->Signal(GetParam().signal);
+  EXPECT_EQ(session->WaitExit(), GetParam().status);
+  EXPECT_EQ(dir.Read("out.lst"), "keep me\r\n");
+  EXPECT_TRUE(SameTermios(before, session->Termios()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Breaks,
+                         ::testing::Values(BreakCase{"CtrlC", 0, 130},
+                                           BreakCase{"Interrupt", SIGINT, 130},
+                                           BreakCase{"Terminate", SIGTERM, 143},
+                                           BreakCase{"HangUp", SIGHUP, 129}),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+TEST(Pipeline, NamesFromStandardInputAndMarkedNamesToStandardOutput) {
+  Dir dir;
+  dir.Write("names.lst", "Beta.TXT\r\nalpha\r\ngamma\r\n");
+  PtyOptions options = Picker(dir, {"-", "-i"});
+  options.stdin_path = dir.path + "/names.lst";
+  options.stdout_path = dir.path + "/picked.lst";
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("Select names for the file:")) << session.Screen();
+  session.Send(kDown + "s");
+  session.Send("s\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("picked.lst"), "Beta.TXT\r\ngamma\r\n");
+  EXPECT_EQ(session.Row(24), "Writing 2 file names to:");
+}
+
+TEST(LineOutput, ShortListIsPrintedBelowWhatWasThereWithoutClearing) {
+  Dir dir;
+  for (const char* name : {"b.txt", "a.txt", "C.TXT"}) dir.Write(name);
+  PtyOptions options;
+  options.cwd = dir.path;
+  options.argv = {"/bin/sh", "-c", "echo earlier; echo lines; " + std::string(SKIMBLER_PATH)};
+  PtySession session(options);
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(session.Row(1), "earlier");
+  EXPECT_EQ(session.Row(2), "lines");
+  EXPECT_EQ(session.Row(3), "  a.txt");
+  EXPECT_EQ(session.Row(5), "  c.txt");
+  EXPECT_EQ(session.CursorRow(), 6);
+}
+
+TEST(LineOutput, TruncationReportWaitsForEnterThenTheScreenComes) {
+  Dir dir;
+  dir.Numbered(1300);
+  PtySession session(Picker(dir, {"out.lst"}));
+  ASSERT_TRUE(session.WaitForText("CR to continue", 20000)) << session.Screen();
+  EXPECT_TRUE(session.WaitForText("Too many files were specified by the masks."));
+  EXPECT_TRUE(session.WaitForText("The list was truncated at 1200 entries."));
+  session.Send("\r");
+  ASSERT_TRUE(session.WaitForText("Select names for the file: out.lst"));
+  session.Send(kEnd);
+  session.Pump(100);
+  // Which 1,200 names are kept depends on the directory's order; the grid is full.
+  EXPECT_NE(session.Row(session.CursorRow()).find("- name"), std::string::npos);
+  EXPECT_EQ(session.CursorRow(), 22);
+  EXPECT_EQ(session.CursorColumn(), MarkColumn(4));
+  session.Send("\033");
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+TEST(HostileNames, AreShownWithQuestionMarksAndWrittenBackAsRead) {
+  Dir dir;
+  std::string names = std::string("clear\033[2J\033[31mred\r\n") + "bell\a\r\n" +
+                      "bad\xff\xfe\r\n" + "ok\xc3\xb6\r\n" + std::string(255, 'L') + "\r\n";
+  dir.Write("hostile.lst", names);
+  PtySession session(Picker(dir, {"out.lst", "-i", "hostile.lst"}));
+  ASSERT_TRUE(session.WaitForText("Select names for the file:")) << session.Screen();
+  EXPECT_EQ(session.Output().find("\033[31m"), std::string::npos);
+  EXPECT_EQ(session.Output().find("\a"), std::string::npos);
+  EXPECT_TRUE(session.WaitForText("- bad??"));
+  EXPECT_TRUE(session.WaitForText("- bell?"));
+  EXPECT_TRUE(session.WaitForText("- clear?[2j?[31mred"));
+  EXPECT_TRUE(session.WaitForText("- ok\u00f6"));
+  session.Send("sssss\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("out.lst"), std::string("bad\xff\xfe\r\n") + "bell\a\r\n" +
+                                     "clear\033[2J\033[31mred\r\n" + std::string(255, 'L') +
+                                     "\r\n" + "ok\xc3\xb6\r\n");
+}
+
+TEST(Terminal, SmallTerminalAndResizeDoNotBreakTheScreen) {
+  Dir dir;
+  dir.Numbered(100);
+  PtyOptions options = Picker(dir, {"out.lst"});
+  options.rows = 10;
+  options.cols = 40;
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("- " + Name(1))) << session.Screen();
+  session.Send(kDown + kDown + "s");
+  session.Pump(100);
+  session.Resize(25, 80);
+  ASSERT_TRUE(session.WaitForText("Use:  \"s\" to select")) << session.Screen();
+  EXPECT_NE(session.Row(4).find("s " + Name(3)), std::string::npos) << session.Screen();
+  session.Resize(12, 30);
+  session.Pump(100);
+  session.Send("\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("out.lst"), Name(3) + "\r\n");
+}
+
+TEST(Masks, TenThousandArgumentsFromAShellExpansionAreAllSearched) {
+  Dir dir;
+  dir.Write("m9999.txt");
+  dir.Write("m0.txt");
+  std::vector<std::string> args{"out.lst"};
+  for (int i = 0; i < 10000; ++i) args.push_back("m" + std::to_string(i) + ".txt");
+  PtySession session(Picker(dir, args));
+  ASSERT_TRUE(session.WaitForText("- m9999.txt", 20000)) << session.Screen();
+  EXPECT_TRUE(session.WaitForText("- m0.txt"));
+  session.Send("s\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("out.lst"), "m0.txt\r\n");
+}
+
+}  // namespace

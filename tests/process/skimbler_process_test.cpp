@@ -1,0 +1,126 @@
+// skimbler as a plain process with no terminal: what it prints, its exit status, its files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "process_runner.h"
+
+namespace {
+
+struct Dir {
+  Dir() {
+    char pattern[] = "/tmp/skimbler-process-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~Dir() { std::system(("rm -rf '" + path + "'").c_str()); }
+  void Write(const std::string& name, const std::string& content = "x") const {
+    std::ofstream(path + "/" + name, std::ios::binary) << content;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool Exists(const std::string& name) const {
+    struct stat st {};
+    return lstat((path + "/" + name).c_str(), &st) == 0;
+  }
+  std::string path;
+};
+
+ProcessResult Skimbler(std::vector<std::string> args, const ProcessOptions& options = {}) {
+  args.insert(args.begin(), SKIMBLER_PATH);
+  return RunProcess(args, options);
+}
+
+const char kUsage[] =
+    "Skimbler [-filename] [masks] [masks] ...\r\n"
+    "Skimbler [-o] [filename] -i f.lst \r\n"
+    "   Skimbler on the screen.\r\n"
+    "   Allows you to select files on screen & create a list of files.\r\n"
+    "   Writes to the output file:  filename\r\n"
+    "\r\n"
+    "   -i file.lst  allows you to pick from an existing list.\r\n"
+    "   -o filename may also be specified as -filename \r\n"
+    "   Masks are like  *.*  or  c:\\memos\\*.* \r\n"
+    "   Default mask is *.*\r\n"
+    "   No default output filename.\r\n"
+    "   Use \"Skimbler ?\" to get help.\r\n";
+
+TEST(SkimblerProcess, UsageTextForHelpInAnyForm) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"?"}, {"-?"}, {"out", "-?"}}) {
+    ProcessResult r = Skimbler(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kUsage);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(SkimblerProcess, MissingUnreadableOrDirectoryListFileGivesTheMessage) {
+  Dir dir;
+  dir.Write("locked.lst", "a\r\n");
+  chmod((dir.path + "/locked.lst").c_str(), 0);
+  std::vector<std::string> names = {dir.path + "/missing.lst", dir.path};
+  if (geteuid() != 0) names.push_back(dir.path + "/locked.lst");  // root reads it all the same
+  for (const std::string& name : names) {
+    ProcessResult r = Skimbler({"-?", "-i", name});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Could not open the file (" + name + ") Crashed.\r\n");
+  }
+}
+
+TEST(SkimblerProcess, ShortListIsPrintedInColumnsOnTheStandardOutput) {
+  Dir dir;
+  for (const char* name : {"B.TXT", "a.c", "File10", "file9", ".hidden", "Zed"}) dir.Write(name);
+  mkdir((dir.path + "/subdir").c_str(), 0755);
+  ProcessResult r = Skimbler({}, {.cwd = dir.path});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "  a.c\r\n  b.txt\r\n  file10\r\n  file9\r\n  zed\r\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(SkimblerProcess, ListFileFromStandardInputIsPrintedPlainly) {
+  std::string list;
+  for (int i = 0; i < 17; ++i) list += "name" + std::to_string(10 + i) + ".txt\r\n";
+  ProcessResult r = Skimbler({"-i"}, {.stdin_data = list});
+  EXPECT_EQ(r.status, 0);
+  // 17 names of 10 characters: 6 columns of 3 rows, 12 apart.
+  std::istringstream lines(r.out);
+  std::string first;
+  std::getline(lines, first);
+  EXPECT_EQ(first, "  name10.txt  name13.txt  name16.txt  name19.txt  name22.txt  name25.txt\r");
+}
+
+TEST(SkimblerProcess, TruncationReportWaitsForALineOnStandardInput) {
+  std::string list;
+  for (int i = 0; i < 1300; ++i) list += "n" + std::to_string(i) + "\r\n";
+  Dir dir;
+  dir.Write("big.lst", list);
+  ProcessResult r = Skimbler({"-i", dir.path + "/big.lst"}, {.stdin_data = "\n"});
+  EXPECT_EQ(r.out.substr(0, 123),
+            "Too many files were specified by the masks.\r\n"
+            "The list was truncated at 1200 entries.\r\n"
+            "CR to continue\r\n");
+  // 1200 names need the selection screen, and there is no terminal for it.
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("skimbler: runtime error "), std::string::npos);
+}
+
+TEST(SkimblerProcess, SelectionWithoutATerminalEndsWithTheReportAndCreatesNothing) {
+  Dir dir;
+  dir.Write("a.txt");
+  ProcessResult r = Skimbler({"out.lst"}, {.cwd = dir.path});
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("skimbler: runtime error " + std::to_string(r.status) + ": ", 0), 0u)
+      << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+  EXPECT_FALSE(dir.Exists("out.lst"));
+}
+
+}  // namespace
