@@ -316,6 +316,35 @@ TEST(Terminal, SmallTerminalAndResizeDoNotBreakTheScreen) {
   EXPECT_EQ(dir.Read("out.lst"), Name(3) + "\r\n");
 }
 
+TEST(Faults, AFullDeviceEndsWithTheRuntimeErrorReportAndNothingElse) {
+  Dir dir;
+  dir.Write("a.txt");
+  PtySession session(Picker(dir, {"/dev/full"}));
+  ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
+  session.Send("s\r");
+  EXPECT_EQ(session.WaitExit(), 28);
+  EXPECT_TRUE(session.WaitForText(
+      "skimbler: runtime error 28: writing the list file: No space left on device"));
+  EXPECT_EQ(session.Screen().find("Writing "), std::string::npos);
+  EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));
+}
+
+TEST(Faults, AnOutputFileThatCannotBeCreatedGivesTheMessage) {
+  Dir dir;
+  dir.Write("a.txt");
+  mkdir((dir.path + "/sub").c_str(), 0755);
+  for (std::string out : {std::string("missing/dir/out.lst"), std::string("sub")}) {
+    PtySession session(Picker(dir, {out}));
+    ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
+    session.Send("s\r");
+    EXPECT_EQ(session.WaitExit(), 0);
+    EXPECT_TRUE(session.WaitForText("Could not open the output file (" + out + "); crashed."))
+        << session.Screen();
+    EXPECT_EQ(session.Screen().find("Writing "), std::string::npos);
+  }
+  EXPECT_FALSE(dir.Exists("missing"));
+}
+
 TEST(Masks, TenThousandArgumentsFromAShellExpansionAreAllSearched) {
   Dir dir;
   dir.Write("m9999.txt");
