@@ -54,7 +54,9 @@ void ExpandMask(PickerState& state, std::string_view mask, std::int16_t& count) 
     if (count < OverflowSlot) ++count;
     std::string_view name = record.name();
     if (record.Attribute & attribute::kDirectory) {
-      bracketed.assign("<").append(name).append(">");
+      bracketed = '<';
+      bracketed += name;
+      bracketed += '>';
       name = bracketed;
     }
     state.Names.Store(count, prefix, name);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -18,26 +19,12 @@ const std::string kDown = "\033[B", kUp = "\033[A", kRight = "\033[C", kLeft = "
 const char kHelp[] =
     " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
 
-struct Dir {
-  Dir() {
-    char pattern[] = "/tmp/skimbler-e2e-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Dir() { std::system(("rm -rf '" + path + "'").c_str()); }
+// A directory with name0001.txt ... : twelve characters, so that a select-mode grid has four
+// columns.
+struct Dir : TempDir {
   void Write(const std::string& name, const std::string& content = "") const {
-    std::ofstream(path + "/" + name, std::ios::binary) << content;
+    File(name, content);
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  bool Exists(const std::string& name) const {
-    struct stat st {};
-    return lstat((path + "/" + name).c_str(), &st) == 0;
-  }
-  // name0001.txt ... : twelve characters, so that a select-mode grid has four columns.
   void Numbered(int count) const {
     char name[32];
     for (int i = 1; i <= count; ++i) {
@@ -45,7 +32,6 @@ struct Dir {
       Write(name);
     }
   }
-  std::string path;
 };
 
 std::string Name(int i) {

@@ -8,29 +8,14 @@
 #include <sstream>
 
 #include "process_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-struct Dir {
-  Dir() {
-    char pattern[] = "/tmp/skimbler-process-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Dir() { std::system(("rm -rf '" + path + "'").c_str()); }
+struct Dir : TempDir {
   void Write(const std::string& name, const std::string& content = "x") const {
-    std::ofstream(path + "/" + name, std::ios::binary) << content;
+    File(name, content);
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  bool Exists(const std::string& name) const {
-    struct stat st {};
-    return lstat((path + "/" + name).c_str(), &st) == 0;
-  }
-  std::string path;
 };
 
 ProcessResult Skimbler(std::vector<std::string> args, const ProcessOptions& options = {}) {

@@ -11,6 +11,7 @@
 #include "console/memory_console.h"
 #include "picker/directory_search.h"
 #include "picker/picker_state.h"
+#include "tests/support/temp_dir.h"
 
 // A directory search that answers from a table: search path -> entries, in order.
 struct FakeSearch final : DirectorySearch {
@@ -86,41 +87,4 @@ struct PickerFixture {
   FakeSearch search;
   PickerState state;
   std::FILE* stdout_file = nullptr;
-};
-
-// A temporary directory that goes with its contents.
-struct TempDir {
-  TempDir() {
-    char pattern[] = "/tmp/skimbler-test-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::string command = "rm -rf '" + path + "'";
-    if (std::system(command.c_str()) != 0) std::perror("rm");
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string File(std::string_view name, std::string_view content = {}) const {
-    std::string full = path + "/" + std::string(name);
-    std::FILE* file = std::fopen(full.c_str(), "wb");
-    if (file != nullptr) {
-      if (!content.empty()) std::fwrite(content.data(), 1, content.size(), file);
-      std::fclose(file);
-    }
-    return full;
-  }
-  std::string Read(std::string_view name) const {
-    std::string full = path + "/" + std::string(name);
-    std::string text;
-    if (std::FILE* file = std::fopen(full.c_str(), "rb")) {
-      char buffer[4096];
-      std::size_t got;
-      while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-      std::fclose(file);
-    }
-    return text;
-  }
-
-  std::string path;
 };

@@ -1,0 +1,165 @@
+#include "console/display_text.h"
+
+#include <cwchar>
+
+namespace {
+
+std::uint8_t ByteAt(std::string_view bytes, std::size_t i) {
+  return static_cast<std::uint8_t>(bytes[i]);
+}
+
+// The range the second byte of a sequence must lie in: this is what rules out overlong
+// forms, surrogates and code points past U+10FFFF.
+struct LeadRule {
+  std::size_t Length;
+  std::uint8_t SecondLow;
+  std::uint8_t SecondHigh;
+};
+
+LeadRule RuleFor(std::uint8_t lead) {
+  if (lead >= 0xc2 && lead <= 0xdf) return {2, 0x80, 0xbf};
+  if (lead == 0xe0) return {3, 0xa0, 0xbf};
+  if (lead == 0xed) return {3, 0x80, 0x9f};
+  if (lead >= 0xe1 && lead <= 0xef) return {3, 0x80, 0xbf};
+  if (lead == 0xf0) return {4, 0x90, 0xbf};
+  if (lead >= 0xf1 && lead <= 0xf3) return {4, 0x80, 0xbf};
+  if (lead == 0xf4) return {4, 0x80, 0x8f};
+  return {0, 0, 0};
+}
+
+// Invisible characters that steer how text is laid out (bidirectional controls and the
+// like). A terminal may act on them, so they are not shown.
+bool IsFormatControl(char32_t c) {
+  return c == 0x061c || c == 0x180e || (c >= 0x200b && c <= 0x200f) ||
+         (c >= 0x2028 && c <= 0x202e) || (c >= 0x2060 && c <= 0x206f) || c == 0xfeff ||
+         (c >= 0xfff9 && c <= 0xfffb);
+}
+
+DisplayChar Unprintable(std::size_t length) {
+  return DisplayChar{length, false, 1};
+}
+
+DisplayChar ClassifyCodePoint(char32_t c, std::size_t length) {
+  if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || IsFormatControl(c)) return Unprintable(length);
+  int width = wcwidth(static_cast<wchar_t>(c));
+  // No character is wider than its bytes; if the locale said so, columns could not add up.
+  if (width < 0 || static_cast<std::size_t>(width) > length) return Unprintable(length);
+  return DisplayChar{length, true, width};
+}
+
+DisplayChar DecodeUtf8(std::string_view bytes, bool more_may_follow) {
+  std::uint8_t lead = ByteAt(bytes, 0);
+  if (lead < 0x80) return ClassifyCodePoint(lead, 1);
+  LeadRule rule = RuleFor(lead);
+  if (rule.Length == 0) return Unprintable(1);
+  char32_t c = lead & (0x7f >> rule.Length);
+  for (std::size_t i = 1; i < rule.Length; ++i) {
+    if (i == bytes.size()) return more_may_follow ? DisplayChar{0, false, 0} : Unprintable(1);
+    std::uint8_t b = ByteAt(bytes, i);
+    std::uint8_t low = i == 1 ? rule.SecondLow : 0x80;
+    std::uint8_t high = i == 1 ? rule.SecondHigh : 0xbf;
+    if (b < low || b > high) return Unprintable(1);
+    c = (c << 6) | (b & 0x3f);
+  }
+  return ClassifyCodePoint(c, rule.Length);
+}
+
+// The bytes of the cells from first on, as far as one character can reach and up to the
+// next frame glyph.
+std::string RunBytes(std::span<const Cell> cells, std::size_t first) {
+  constexpr std::size_t kLongestCharacter = 4;
+  std::string run;
+  for (std::size_t i = first;
+       i < cells.size() && i < first + kLongestCharacter && !cells[i].IsGlyph; ++i)
+    run += static_cast<char>(cells[i].Byte);
+  return run;
+}
+
+class RowLayout {
+ public:
+  RowLayout(std::span<const Cell> cells, TextCharset charset, const GlyphForms& glyphs)
+      : cells_(cells), charset_(charset), glyphs_(glyphs) {
+    out_.reserve(cells.size());
+  }
+
+  std::vector<DisplayCell> Run() {
+    std::size_t i = 0;
+    while (i < cells_.size()) {
+      const Cell& cell = cells_[i];
+      if (cell.IsGlyph) {
+        AddGlyph(static_cast<FrameGlyph>(cell.Byte));
+        ++i;
+      } else if (cell.Byte == ' ') {
+        AddPadded(" ", false);
+        ++i;
+      } else {
+        i += AddCharacter(i);
+      }
+    }
+    return std::move(out_);
+  }
+
+ private:
+  void Add(std::string text, std::int16_t width, bool joined, bool line_drawing) {
+    out_.push_back(DisplayCell{std::move(text), column_, width, joined, line_drawing});
+    column_ = static_cast<std::int16_t>(column_ + width);
+  }
+
+  // Text of width 1 after the blanks that make up what the row is short.
+  void AddPadded(std::string_view text, bool line_drawing) {
+    std::string padded(deficit_, ' ');
+    padded += text;
+    Add(std::move(padded), static_cast<std::int16_t>(deficit_ + 1), false, line_drawing);
+    deficit_ = 0;
+  }
+
+  void AddGlyph(FrameGlyph glyph) {
+    AddPadded(glyphs_.Text[static_cast<std::size_t>(glyph)], glyphs_.LineDrawing);
+  }
+
+  // Returns the number of cells the character took.
+  std::size_t AddCharacter(std::size_t first) {
+    std::string run = RunBytes(cells_, first);
+    DisplayChar ch = DecodeDisplayChar(run, charset_, false);
+    Add(std::string(DisplayCharText(run, ch)), static_cast<std::int16_t>(ch.Width),
+        ch.Printable && ch.Width == 0, false);
+    for (std::size_t k = 1; k < ch.Length; ++k) Add(std::string(), 0, true, false);
+    deficit_ += ch.Length - static_cast<std::size_t>(ch.Width);
+    return ch.Length;
+  }
+
+  std::span<const Cell> cells_;
+  TextCharset charset_;
+  const GlyphForms& glyphs_;
+  std::vector<DisplayCell> out_;
+  std::int16_t column_ = 1;
+  std::size_t deficit_ = 0;
+};
+
+}  // namespace
+
+DisplayChar DecodeDisplayChar(std::string_view bytes, TextCharset charset, bool more_may_follow) {
+  if (charset == TextCharset::Utf8) return DecodeUtf8(bytes, more_may_follow);
+  std::uint8_t b = ByteAt(bytes, 0);
+  return b >= 0x20 && b < 0x7f ? DisplayChar{1, true, 1} : Unprintable(1);
+}
+
+std::string_view DisplayCharText(std::string_view bytes, const DisplayChar& ch) {
+  return ch.Printable ? bytes.substr(0, ch.Length) : std::string_view("?");
+}
+
+GlyphForms UnicodeGlyphForms() {
+  GlyphForms forms;
+  for (std::size_t g = 0; g < forms.Text.size(); ++g)
+    forms.Text[g] = FrameGlyphText(static_cast<FrameGlyph>(g));
+  return forms;
+}
+
+GlyphForms AsciiGlyphForms() {
+  return GlyphForms{{"+", "+", "+", "+", "=", "|"}, false};
+}
+
+std::vector<DisplayCell> LayOutRow(std::span<const Cell> cells, TextCharset charset,
+                                   const GlyphForms& glyphs) {
+  return RowLayout(cells, charset, glyphs).Run();
+}

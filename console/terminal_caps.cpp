@@ -1,0 +1,104 @@
+#include "console/terminal_caps.h"
+
+#include <array>
+
+// Last: term.h defines a macro for every capability name (lines, columns, ...).
+#include <curses.h>
+#include <term.h>
+
+namespace {
+
+// An absent string capability is a null pointer; a name that is no string capability
+// gives (char*)-1.
+std::string StringCap(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return std::string();
+  return value;
+}
+
+int NumberCap(const char* name) {
+  int value = tigetnum(name);
+  return value > 0 ? value : 0;
+}
+
+// Padding ("$<5>", "$<100/>") is for terminals that need delays; nothing here waits.
+std::string WithoutPadding(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
+      std::size_t end = text.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+TerminalCaps AnsiTerminalCaps() {
+  return TerminalCaps{
+      .CursorAddress = "\x1b[%i%p1%d;%p2%dH",
+      .ScrollRegion = "\x1b[%i%p1%d;%p2%dr",
+      .ScrollForward = "\n",
+      .ScrollReverse = "\x1bM",
+      .InsertLine = "\x1b[L",
+      .DeleteLine = "\x1b[M",
+      .ClearScreen = "\x1b[H\x1b[J",
+      .ClearToLineEnd = "\x1b[K",
+      .EnterLineDrawing = "\x1b(0",
+      .ExitLineDrawing = "\x1b(B",
+      .LineDrawingPairs = "jjkkllmmqqxx",
+  };
+}
+
+TerminalCaps LoadTerminalCaps(int fd) {
+  int status = 0;
+  if (setupterm(nullptr, fd, &status) != OK) return AnsiTerminalCaps();
+  TerminalCaps caps;
+  caps.CursorAddress = WithoutPadding(StringCap("cup"));
+  if (caps.CursorAddress.empty()) return AnsiTerminalCaps();
+  caps.ScrollRegion = WithoutPadding(StringCap("csr"));
+  caps.ScrollForward = WithoutPadding(StringCap("ind"));
+  caps.ScrollReverse = WithoutPadding(StringCap("ri"));
+  caps.ScrollForwardN = WithoutPadding(StringCap("indn"));
+  caps.ScrollReverseN = WithoutPadding(StringCap("rin"));
+  caps.InsertLine = WithoutPadding(StringCap("il1"));
+  caps.DeleteLine = WithoutPadding(StringCap("dl1"));
+  caps.InsertLines = WithoutPadding(StringCap("il"));
+  caps.DeleteLines = WithoutPadding(StringCap("dl"));
+  caps.ClearScreen = WithoutPadding(StringCap("clear"));
+  caps.ClearToLineEnd = WithoutPadding(StringCap("el"));
+  caps.EnterLineDrawing = WithoutPadding(StringCap("smacs"));
+  caps.ExitLineDrawing = WithoutPadding(StringCap("rmacs"));
+  caps.LineDrawingPairs = StringCap("acsc");
+  caps.Lines = NumberCap("lines");
+  caps.Columns = NumberCap("cols");
+  return caps;
+}
+
+std::string FormatCap(const std::string& cap, int first, int second) {
+  if (cap.empty()) return std::string();
+  if (cap.find('%') == std::string::npos) return cap;
+  const char* text = tiparm(cap.c_str(), first, second);
+  return text ? std::string(text) : std::string();
+}
+
+GlyphForms LineDrawingGlyphForms(const TerminalCaps& caps) {
+  if (caps.EnterLineDrawing.empty() || caps.ExitLineDrawing.empty()) return AsciiGlyphForms();
+  // The VT100 characters of the single-line corners and edges, in FrameGlyph order.
+  static constexpr std::array<char, 6> kVt100 = {'l', 'k', 'm', 'j', 'q', 'x'};
+  GlyphForms forms;
+  forms.LineDrawing = true;
+  const std::string& pairs = caps.LineDrawingPairs;
+  for (std::size_t g = 0; g < kVt100.size(); ++g) {
+    std::size_t at = 0;
+    while (at + 1 < pairs.size() && pairs[at] != kVt100[g]) at += 2;
+    if (at + 1 >= pairs.size()) return AsciiGlyphForms();
+    forms.Text[g] = std::string(1, pairs[at + 1]);
+  }
+  return forms;
+}

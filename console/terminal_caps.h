@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "console/display_text.h"
+
+// The terminfo strings the terminal console sends; an empty string is a capability the
+// terminal lacks. Parameterised ones are terminfo templates for FormatCap. Every member
+// has an initializer, so designated initializers may leave any out.
+struct TerminalCaps {
+  std::string CursorAddress{};     // cup: row, column from 0
+  std::string ScrollRegion{};      // csr: top, bottom row from 0
+  std::string ScrollForward{};     // ind: at the region's bottom row
+  std::string ScrollReverse{};     // ri: at the region's top row
+  std::string ScrollForwardN{};    // indn: count
+  std::string ScrollReverseN{};    // rin: count
+  std::string InsertLine{};        // il1
+  std::string DeleteLine{};        // dl1
+  std::string InsertLines{};       // il: count
+  std::string DeleteLines{};       // dl: count
+  std::string ClearScreen{};       // clear: blanks the screen, cursor home
+  std::string ClearToLineEnd{};    // el: blanks from the cursor on, which stays
+  std::string EnterLineDrawing{};  // smacs
+  std::string ExitLineDrawing{};   // rmacs
+  std::string LineDrawingPairs{};  // acsc: VT100 line-drawing character, then the terminal's
+  int Lines = 0;                   // the terminal's size, where terminfo knows it
+  int Columns = 0;
+};
+
+// VT100 and ANSI sequences, for a terminal whose TERM terminfo does not know.
+TerminalCaps AnsiTerminalCaps();
+
+// The caps of TERM through setupterm on fd; the ANSI ones where TERM is unknown or its
+// entry cannot address the cursor.
+TerminalCaps LoadTerminalCaps(int fd);
+
+// The capability with its parameters filled in and any padding left out; "" for an
+// absent capability.
+std::string FormatCap(const std::string& cap, int first = 0, int second = 0);
+
+// The frame glyphs in the terminal's line-drawing set, or the plain stand-ins where it
+// has none (or lacks one of the six).
+GlyphForms LineDrawingGlyphForms(const TerminalCaps& caps);

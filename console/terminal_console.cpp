@@ -1,0 +1,363 @@
+#include "console/terminal_console.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "console/display_text.h"
+#include "console/key_decoder.h"
+#include "console/runtime_error.h"
+#include "console/screen_model.h"
+#include "console/terminal_caps.h"
+#include "console/terminal_line_output.h"
+#include "console/terminal_renderer.h"
+#include "console/terminal_signals.h"
+
+namespace {
+
+// How long after an ESC byte the rest of a key's sequence may take to come.
+constexpr int kEscapeWaitMs = 30;
+// Line output is sent at every line end, and before it grows past this.
+constexpr std::size_t kOutputChunk = 4096;
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+}
+
+// The modes of the selection screen: every key arrives as its bytes, at once, unechoed;
+// Ctrl-C, Ctrl-Z, Ctrl-S, Ctrl-Q, Ctrl-V and CR reach the program unchanged.
+termios RawModes(termios modes) {
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+long MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+class TerminalConsole final : public Console {
+ public:
+  TerminalConsole();
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void SetTextWindow(std::int16_t left, std::int16_t top, std::int16_t right,
+                     std::int16_t bottom) override;
+  void MoveCursor(std::int16_t column, std::int16_t row) override;
+  std::int16_t CursorColumn() override { return model_.CursorColumn(); }
+  std::int16_t CursorRow() override { return model_.CursorRow(); }
+  void ClearWindow() override;
+  void ClearToLineEnd() override;
+  void InsertLine() override;
+  void DeleteLine() override;
+  void Write(std::string_view text) override;
+  void WriteLineEnd() override;
+  void WriteFrameGlyph(FrameGlyph glyph) override;
+  void Flush() override;
+  std::uint8_t ReadKeyByte() override;
+  void ReadLine() override;
+
+ private:
+  bool FullScreen() const { return renderer_ != nullptr; }
+  void EnterFullScreen();
+  void SetModes(const termios& modes);
+  std::pair<int, int> TerminalSize() const;
+  void TakeNotices();
+  void Send();
+  void SendIfLarge();
+  // Reads what the keyboard has within timeout_ms (-1: no limit) into input_; false when
+  // the time ran out first.
+  bool ReadInput(int timeout_ms);
+  void ReadOneLine(int fd);
+
+  int tty_ = -1;
+  int open_error_ = 0;
+  int output_fd_ = STDOUT_FILENO;
+  std::optional<termios> saved_modes_;
+  int saved_modes_error_ = 0;
+  TerminalCaps caps_;
+  TextCharset charset_;
+  GlyphForms glyphs_;
+  ScreenModel model_;
+  std::optional<LineOutput> line_;
+  std::unique_ptr<TerminalRenderer> renderer_;
+  std::string out_;
+  std::string input_;
+  std::optional<std::uint8_t> queued_key_;
+};
+
+TerminalConsole::TerminalConsole()
+    : charset_(LocaleIsUtf8() ? TextCharset::Utf8 : TextCharset::Bytes) {
+  tty_ = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (tty_ < 0) {
+    open_error_ = errno;
+    glyphs_ = charset_ == TextCharset::Utf8 ? UnicodeGlyphForms() : AsciiGlyphForms();
+  } else {
+    output_fd_ = tty_;
+    caps_ = LoadTerminalCaps(tty_);
+    glyphs_ = charset_ == TextCharset::Utf8 ? UnicodeGlyphForms() : LineDrawingGlyphForms(caps_);
+    termios modes{};
+    if (tcgetattr(tty_, &modes) == 0)
+      saved_modes_ = modes;
+    else
+      saved_modes_error_ = errno;
+  }
+  line_.emplace(charset_, glyphs_, caps_.EnterLineDrawing, caps_.ExitLineDrawing);
+  InstallTerminalSignals();
+  SetRestoreHook(RestoreTerminal);
+}
+
+TerminalConsole::~TerminalConsole() {
+  if (FullScreen()) {
+    TakeNotices();
+    renderer_->Render(model_, out_);
+    Send();
+    RestoreTerminal();
+  } else {
+    line_->Finish(out_);
+    Send();
+  }
+  SetRestoreHook(nullptr);
+  RemoveTerminalSignals();
+  if (tty_ >= 0) close(tty_);
+}
+
+void TerminalConsole::Send() {
+  std::string_view rest = out_;
+  while (!rest.empty()) {
+    ssize_t wrote = write(output_fd_, rest.data(), rest.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) {
+      int error = errno;
+      out_.clear();
+      RuntimeError(error, tty_ >= 0 ? "writing to the terminal" : "writing to the standard output");
+    }
+    rest.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  out_.clear();
+}
+
+void TerminalConsole::SendIfLarge() {
+  if (out_.size() >= kOutputChunk) Send();
+}
+
+std::pair<int, int> TerminalConsole::TerminalSize() const {
+  winsize size{};
+  if (ioctl(tty_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    return {size.ws_row, size.ws_col};
+  return {caps_.Lines > 0 ? caps_.Lines : 24, caps_.Columns > 0 ? caps_.Columns : 80};
+}
+
+void TerminalConsole::SetModes(const termios& modes) {
+  while (tcsetattr(tty_, TCSADRAIN, &modes) != 0) {
+    if (errno == EINTR) continue;
+    RuntimeError(errno, "setting the terminal modes");
+  }
+}
+
+void TerminalConsole::EnterFullScreen() {
+  if (FullScreen()) return;
+  if (tty_ < 0) RuntimeError(open_error_, "no terminal for the selection screen");
+  if (!saved_modes_) RuntimeError(saved_modes_error_, "reading the terminal modes");
+  line_->Finish(out_);
+  Send();
+  renderer_ = std::make_unique<TerminalRenderer>(caps_, charset_, glyphs_);
+  auto [rows, columns] = TerminalSize();
+  renderer_->SetSize(rows, columns);
+  // Line output scrolled the model; none of that is on the cleared terminal.
+  model_.TakeScrolls();
+  termios raw = RawModes(*saved_modes_);
+  ArmTerminalRestore(tty_, *saved_modes_, raw, renderer_->EndBytes());
+  SetModes(raw);
+  TakeResizeNotice();
+  TakeRedrawNotice();
+}
+
+void TerminalConsole::TakeNotices() {
+  if (TakeResizeNotice()) {
+    auto [rows, columns] = TerminalSize();
+    renderer_->SetSize(rows, columns);
+    SetTerminalEndBytes(renderer_->EndBytes());
+  }
+  if (TakeRedrawNotice()) renderer_->Invalidate();
+}
+
+void TerminalConsole::SetTextWindow(std::int16_t left, std::int16_t top, std::int16_t right,
+                                    std::int16_t bottom) {
+  EnterFullScreen();
+  model_.SetTextWindow(left, top, right, bottom);
+}
+
+void TerminalConsole::MoveCursor(std::int16_t column, std::int16_t row) {
+  if (FullScreen()) {
+    model_.MoveCursor(column, row);
+    return;
+  }
+  // Line output moves only along the current line; the window is the whole screen.
+  if (column < 1 || column > ScreenModel::kColumns) return;
+  model_.MoveCursor(column, model_.CursorRow());
+  line_->MoveToColumn(column, out_);
+  SendIfLarge();
+}
+
+void TerminalConsole::ClearWindow() {
+  EnterFullScreen();
+  model_.ClearWindow();
+}
+
+void TerminalConsole::ClearToLineEnd() {
+  EnterFullScreen();
+  model_.ClearToLineEnd();
+}
+
+void TerminalConsole::InsertLine() {
+  EnterFullScreen();
+  model_.InsertLine();
+}
+
+void TerminalConsole::DeleteLine() {
+  EnterFullScreen();
+  model_.DeleteLine();
+}
+
+void TerminalConsole::Write(std::string_view text) {
+  model_.Write(text);
+  if (FullScreen()) return;
+  line_->Write(text, out_);
+  SendIfLarge();
+}
+
+void TerminalConsole::WriteLineEnd() {
+  model_.WriteLineEnd();
+  if (FullScreen()) return;
+  model_.TakeScrolls();
+  line_->WriteLineEnd(out_);
+  Send();
+}
+
+void TerminalConsole::WriteFrameGlyph(FrameGlyph glyph) {
+  model_.WriteGlyph(glyph);
+  if (FullScreen()) return;
+  line_->WriteGlyph(glyph, out_);
+  SendIfLarge();
+}
+
+void TerminalConsole::Flush() {
+  if (FullScreen()) {
+    TakeNotices();
+    renderer_->Render(model_, out_);
+  }
+  Send();
+}
+
+bool TerminalConsole::ReadInput(int timeout_ms) {
+  long deadline = timeout_ms < 0 ? 0 : MonotonicMs() + timeout_ms;
+  for (;;) {
+    int wait = -1;
+    if (timeout_ms >= 0) wait = static_cast<int>(std::max(0L, deadline - MonotonicMs()));
+    pollfd fd{tty_, POLLIN, 0};
+    int ready = poll(&fd, 1, wait);
+    if (ready < 0 && errno != EINTR) RuntimeError(errno, "reading the keyboard");
+    if (ready < 0) {
+      // A resize redraws; it is no key.
+      Flush();
+      continue;
+    }
+    if (ready == 0) return false;
+    char bytes[256];
+    ssize_t got = read(tty_, bytes, sizeof bytes);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got < 0) RuntimeError(errno, "reading the keyboard");
+    if (got == 0) RuntimeError(EIO, "reading the keyboard");
+    input_.append(bytes, static_cast<std::size_t>(got));
+    return true;
+  }
+}
+
+std::uint8_t TerminalConsole::ReadKeyByte() {
+  EnterFullScreen();
+  if (queued_key_) {
+    std::uint8_t key = *queued_key_;
+    queued_key_.reset();
+    return key;
+  }
+  for (;;) {
+    if (input_.empty()) {
+      Flush();
+      ReadInput(-1);
+    }
+    DecodedKey key = DecodeKey(input_, true);
+    if (key.Outcome == KeyOutcome::NeedMore) {
+      if (ReadInput(kEscapeWaitMs)) continue;
+      key = DecodeKey(input_, false);
+    }
+    input_.erase(0, key.Consumed);
+    if (key.Outcome == KeyOutcome::Break) EndRunBySignal(SIGINT);
+    if (key.Outcome != KeyOutcome::Bytes) continue;
+    if (key.Count == 2) queued_key_ = key.Bytes[1];
+    return key.Bytes[0];
+  }
+}
+
+void TerminalConsole::ReadOneLine(int fd) {
+  for (;;) {
+    char c = 0;
+    ssize_t got = read(fd, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0)
+      RuntimeError(errno, fd == tty_ ? "reading the keyboard" : "reading the standard input");
+    if (got == 0 || c == '\n') return;
+  }
+}
+
+void TerminalConsole::ReadLine() {
+  if (tty_ < 0) {
+    line_->Finish(out_);
+    Send();
+    ReadOneLine(STDIN_FILENO);
+    return;
+  }
+  if (!FullScreen()) {
+    line_->Finish(out_);
+    Send();
+    ReadOneLine(tty_);
+    // The terminal echoed the line end.
+    model_.WriteLineEnd();
+    model_.TakeScrolls();
+    line_->StartLine();
+    return;
+  }
+  Flush();
+  SetModes(*saved_modes_);
+  ReadOneLine(tty_);
+  SetModes(RawModes(*saved_modes_));
+  // The echo wrote over the screen.
+  renderer_->Invalidate();
+}
+
+}  // namespace
+
+std::unique_ptr<Console> OpenTerminalConsole() {
+  std::setlocale(LC_CTYPE, "");
+  return std::make_unique<TerminalConsole>();
+}

@@ -1,0 +1,299 @@
+#include "console/terminal_renderer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+TerminalRenderer::TerminalRenderer(TerminalCaps caps, TextCharset charset, GlyphForms glyphs)
+    : caps_(std::move(caps)), charset_(charset), glyphs_(std::move(glyphs)) {
+  blank_.Cells.fill(Cell{});
+  blank_.Layout = LayOutRow(blank_.Cells, charset_, glyphs_);
+  shown_.fill(blank_);
+}
+
+TerminalRenderer::ShownRow TerminalRenderer::Unknown() const {
+  ShownRow unknown = blank_;
+  unknown.Known = false;
+  return unknown;
+}
+
+void TerminalRenderer::SetSize(int rows, int columns) {
+  rows_ = std::max(rows, 1);
+  columns_ = std::max(columns, 1);
+  clear_pending_ = true;
+}
+
+int TerminalRenderer::VisibleRows() const {
+  return std::min<int>(rows_, ScreenModel::kRows);
+}
+
+int TerminalRenderer::PaintLimit(int row) const {
+  return row == rows_ ? columns_ - 1 : columns_;
+}
+
+std::string TerminalRenderer::CursorAddress(int row, int column) const {
+  return FormatCap(caps_.CursorAddress, row - 1, column - 1);
+}
+
+void TerminalRenderer::MoveTo(int row, int column, std::string& out) {
+  if (row == cursor_row_ && column == cursor_column_) return;
+  out += CursorAddress(row, column);
+  cursor_row_ = row;
+  cursor_column_ = column;
+}
+
+void TerminalRenderer::SetLineDrawing(bool on, std::string& out) {
+  if (on == line_drawing_) return;
+  out += on ? caps_.EnterLineDrawing : caps_.ExitLineDrawing;
+  line_drawing_ = on;
+}
+
+void TerminalRenderer::Clear(std::string& out) {
+  SetLineDrawing(false, out);
+  // A region left from another size would confine the scrolls to come.
+  if (!caps_.ScrollRegion.empty() && (region_top_ != 1 || region_bottom_ != rows_)) {
+    out += FormatCap(caps_.ScrollRegion, 0, rows_ - 1);
+    region_top_ = 1;
+    region_bottom_ = rows_;
+  }
+  if (caps_.ClearScreen.empty()) {
+    // Without a clear, paint every cell.
+    shown_.fill(Unknown());
+    cursor_row_ = cursor_column_ = 0;
+    return;
+  }
+  out += caps_.ClearScreen;
+  shown_.fill(blank_);
+  cursor_row_ = cursor_column_ = 1;
+}
+
+void TerminalRenderer::Render(ScreenModel& model, std::string& out) {
+  std::vector<ScrollEvent> scrolls = model.TakeScrolls();
+  if (clear_pending_) {
+    Clear(out);
+    clear_pending_ = false;
+  } else {
+    ApplyScrolls(std::move(scrolls), out);
+  }
+  for (int row = 1; row <= VisibleRows(); ++row) {
+    ShownRow next;
+    for (int x = 1; x <= ScreenModel::kColumns; ++x)
+      next.Cells[static_cast<std::size_t>(x - 1)] =
+          model.At(static_cast<std::int16_t>(x), static_cast<std::int16_t>(row));
+    ShownRow& shown = shown_[static_cast<std::size_t>(row - 1)];
+    if (shown.Known && next.Cells == shown.Cells) continue;
+    next.Layout = LayOutRow(next.Cells, charset_, glyphs_);
+    PaintRow(row, next, out);
+    shown = std::move(next);
+  }
+  SetLineDrawing(false, out);
+  PlaceCursor(model, out);
+}
+
+void TerminalRenderer::ApplyScrolls(std::vector<ScrollEvent> scrolls, std::string& out) {
+  std::size_t i = 0;
+  while (i < scrolls.size()) {
+    // Runs of scrolls of one block in one direction move at once.
+    const ScrollEvent& first = scrolls[i];
+    int lines = 0;
+    while (i < scrolls.size() && scrolls[i].Top == first.Top && scrolls[i].Bottom == first.Bottom &&
+           (scrolls[i].Lines > 0) == (first.Lines > 0)) {
+      lines += scrolls[i].Lines;
+      ++i;
+    }
+    // Where the terminal cannot move the rows, the paint below repaints them.
+    HardwareScroll(first.Top, first.Bottom, lines, out);
+  }
+}
+
+bool TerminalRenderer::HardwareScroll(int top, int bottom, int lines, std::string& out) {
+  bottom = std::min(bottom, VisibleRows());
+  if (top > bottom) return true;
+  int count = std::abs(lines);
+  if (count == 0) return true;
+  if (count >= bottom - top + 1) return false;
+  SetLineDrawing(false, out);
+  if (ScrollWithRegion(top, bottom, lines, out)) {
+    // The scroll leaves the cursor where it was put, at column 1 (ind may be a line feed
+    // that output processing turns into CR LF, which lands there too).
+  } else if (ScrollWithLineEdits(top, bottom, lines, out)) {
+    cursor_row_ = cursor_column_ = 0;
+  } else {
+    return false;
+  }
+  ShiftShownRows(top, bottom, lines);
+  // The terminal's last row lacks its bottom-right cell; moved up, it needs painting again.
+  if (lines > 0 && bottom == rows_ && columns_ <= ScreenModel::kColumns)
+    shown_[static_cast<std::size_t>(bottom - count - 1)] = Unknown();
+  return true;
+}
+
+namespace {
+
+void Repeat(const std::string& text, int count, std::string& out) {
+  for (int i = 0; i < count; ++i) out += text;
+}
+
+// Moves count lines with the counted capability where there is one and it saves bytes.
+void CountedOrRepeated(const std::string& counted, const std::string& single, int count,
+                       std::string& out) {
+  if (!counted.empty() && (count > 1 || single.empty()))
+    out += FormatCap(counted, count);
+  else
+    Repeat(single, count, out);
+}
+
+}  // namespace
+
+bool TerminalRenderer::ScrollWithRegion(int top, int bottom, int lines, std::string& out) {
+  bool forward = lines > 0;
+  const std::string& single = forward ? caps_.ScrollForward : caps_.ScrollReverse;
+  const std::string& counted = forward ? caps_.ScrollForwardN : caps_.ScrollReverseN;
+  if (caps_.ScrollRegion.empty() || (single.empty() && counted.empty())) return false;
+  if (region_top_ != top || region_bottom_ != bottom) {
+    out += FormatCap(caps_.ScrollRegion, top - 1, bottom - 1);
+    region_top_ = top;
+    region_bottom_ = bottom;
+    // Setting the region homes the cursor on most terminals.
+    cursor_row_ = cursor_column_ = 0;
+  }
+  MoveTo(forward ? bottom : top, 1, out);
+  CountedOrRepeated(counted, single, std::abs(lines), out);
+  return true;
+}
+
+bool TerminalRenderer::ScrollWithLineEdits(int top, int bottom, int lines, std::string& out) {
+  bool single = !caps_.InsertLine.empty() && !caps_.DeleteLine.empty();
+  bool counted = !caps_.InsertLines.empty() && !caps_.DeleteLines.empty();
+  if (!single && !counted) return false;
+  auto remove = [&](int n) {
+    CountedOrRepeated(counted ? caps_.DeleteLines : "", caps_.DeleteLine, n, out);
+  };
+  auto insert = [&](int n) {
+    CountedOrRepeated(counted ? caps_.InsertLines : "", caps_.InsertLine, n, out);
+  };
+  // Deleting and inserting lines moves every row below too; the pair of edits puts the
+  // rows below the block back where they were.
+  int count = std::abs(lines);
+  if (lines > 0) {
+    MoveTo(top, 1, out);
+    remove(count);
+    if (bottom < rows_) {
+      MoveTo(bottom - count + 1, 1, out);
+      insert(count);
+    }
+  } else {
+    if (bottom < rows_) {
+      MoveTo(bottom - count + 1, 1, out);
+      remove(count);
+    }
+    MoveTo(top, 1, out);
+    insert(count);
+  }
+  return true;
+}
+
+void TerminalRenderer::ShiftShownRows(int top, int bottom, int lines) {
+  auto row = [&](int r) -> ShownRow& { return shown_[static_cast<std::size_t>(r - 1)]; };
+  int count = std::abs(lines);
+  if (lines > 0) {
+    for (int r = top; r <= bottom - count; ++r) row(r) = std::move(row(r + count));
+    for (int r = bottom - count + 1; r <= bottom; ++r) row(r) = blank_;
+  } else {
+    for (int r = bottom; r >= top + count; --r) row(r) = std::move(row(r - count));
+    for (int r = top; r < top + count; ++r) row(r) = blank_;
+  }
+}
+
+void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out) {
+  const ShownRow& old = shown_[static_cast<std::size_t>(row - 1)];
+  const std::vector<DisplayCell>& now = next.Layout;
+  std::size_t n = now.size();
+  std::vector<bool> changed(n);
+  for (std::size_t i = 0; i < n; ++i) changed[i] = !old.Known || !(old.Layout[i] == now[i]);
+
+  std::size_t i = 0;
+  while (i < n) {
+    if (!changed[i]) {
+      ++i;
+      continue;
+    }
+    // A character's later bytes and combining marks are sent with the cell they join.
+    std::size_t first = i;
+    while (first > 0 && now[first].Joined) --first;
+    std::size_t end = i + 1;
+    for (;;) {
+      while (end < n && (changed[end] || now[end].Joined)) ++end;
+      std::size_t next_change = end;
+      while (next_change < n && !changed[next_change]) ++next_change;
+      if (next_change == n) break;
+      // Sending a short gap of equal cells again is cheaper than moving over it.
+      std::size_t gap_bytes = 0;
+      for (std::size_t k = end; k < next_change; ++k) gap_bytes += now[k].Text.size();
+      if (gap_bytes > CursorAddress(row, now[next_change].Column).size()) break;
+      end = next_change;
+    }
+    PaintRun(row, now, first, end, BlankTail(now), out);
+    i = end;
+  }
+}
+
+std::size_t TerminalRenderer::BlankTail(const std::vector<DisplayCell>& cells) {
+  std::size_t tail = cells.size();
+  while (tail > 0 && !cells[tail - 1].LineDrawing &&
+         cells[tail - 1].Text.find_first_not_of(' ') == std::string::npos)
+    --tail;
+  return tail;
+}
+
+void TerminalRenderer::PaintRun(int row, const std::vector<DisplayCell>& cells, std::size_t first,
+                                std::size_t end, std::size_t blank_tail, std::string& out) {
+  int limit = PaintLimit(row);
+  if (cells[first].Column > limit) return;
+  MoveTo(row, cells[first].Column, out);
+  for (std::size_t k = first; k < end; ++k) {
+    const DisplayCell& cell = cells[k];
+    if (cell.Text.empty()) continue;
+    if (cell.Column > limit) break;
+    // The rest of the row is blank: erasing it may cost less than sending the blanks.
+    int blanks = cells[end - 1].Column + cells[end - 1].Width - cell.Column;
+    if (k >= blank_tail && !caps_.ClearToLineEnd.empty() &&
+        static_cast<std::size_t>(blanks) > caps_.ClearToLineEnd.size()) {
+      SetLineDrawing(false, out);
+      out += caps_.ClearToLineEnd;
+      return;
+    }
+    int last_column = cell.Column + std::max<int>(cell.Width, 1) - 1;
+    if (last_column > limit) {
+      // Cut at the edge: blanks over what the terminal showed where the cell begins.
+      int room = limit - cell.Column + 1;
+      SetLineDrawing(false, out);
+      if (room > 0) out.append(static_cast<std::size_t>(room), ' ');
+      cursor_column_ += std::max(room, 0);
+      break;
+    }
+    SetLineDrawing(cell.LineDrawing, out);
+    out += cell.Text;
+    cursor_column_ += cell.Width;
+  }
+  // Past the last column the cursor may wait to wrap, or have wrapped.
+  if (cursor_column_ > columns_) cursor_row_ = cursor_column_ = 0;
+}
+
+void TerminalRenderer::PlaceCursor(const ScreenModel& model, std::string& out) {
+  int model_row = model.ScreenCursorRow();
+  int x = model.ScreenCursorColumn();
+  const std::vector<DisplayCell>& layout = shown_[static_cast<std::size_t>(model_row - 1)].Layout;
+  int column = x <= ScreenModel::kColumns ? layout[static_cast<std::size_t>(x - 1)].Column
+                                          : layout.back().Column + layout.back().Width;
+  MoveTo(std::min(model_row, rows_), std::clamp(column, 1, columns_), out);
+}
+
+std::string TerminalRenderer::EndBytes() const {
+  std::string out;
+  if (glyphs_.LineDrawing) out += caps_.ExitLineDrawing;
+  if (!caps_.ScrollRegion.empty()) out += FormatCap(caps_.ScrollRegion, 0, rows_ - 1);
+  out += CursorAddress(VisibleRows(), 1);
+  if (rows_ < ScreenModel::kRows) out += "\r\n";
+  return out;
+}

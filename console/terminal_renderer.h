@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "console/display_text.h"
+#include "console/screen_model.h"
+#include "console/terminal_caps.h"
+
+// Brings a terminal from what it shows to what a ScreenModel holds, with the fewest bytes
+// it can find: scrolls become hardware scrolls, changed cells are painted in runs, then
+// the cursor goes where the model's is. The 80 by 25 screen sits at the terminal's
+// top-left; what does not fit on a smaller terminal is left out, and the terminal's
+// bottom-right cell is never written (it would scroll on some terminals).
+class TerminalRenderer {
+ public:
+  TerminalRenderer(TerminalCaps caps, TextCharset charset, GlyphForms glyphs);
+
+  // A new terminal size also clears and repaints on the next Render.
+  void SetSize(int rows, int columns);
+  // The next Render clears the terminal and paints everything.
+  void Invalidate() { clear_pending_ = true; }
+
+  // Appends to out the bytes that make the terminal show model; takes the model's scrolls.
+  void Render(ScreenModel& model, std::string& out);
+
+  // What leaves the terminal to the shell: the scroll region reset, line drawing off, and
+  // the cursor at the start of screen row 25, or on a terminal with fewer rows a line end
+  // after its last row. The screen stays as drawn.
+  std::string EndBytes() const;
+
+ private:
+  struct ShownRow {
+    std::array<Cell, ScreenModel::kColumns> Cells;
+    std::vector<DisplayCell> Layout;
+    bool Known = true;  // false: what the terminal shows there is not known
+  };
+
+  // A row whose cells the terminal may show otherwise than any model row would.
+  ShownRow Unknown() const;
+  int VisibleRows() const;
+  void Clear(std::string& out);
+  void ApplyScrolls(std::vector<ScrollEvent> scrolls, std::string& out);
+  bool HardwareScroll(int top, int bottom, int lines, std::string& out);
+  bool ScrollWithRegion(int top, int bottom, int lines, std::string& out);
+  bool ScrollWithLineEdits(int top, int bottom, int lines, std::string& out);
+  void ShiftShownRows(int top, int bottom, int lines);
+  void PaintRow(int row, const ShownRow& next, std::string& out);
+  void PaintRun(int row, const std::vector<DisplayCell>& cells, std::size_t first, std::size_t end,
+                std::size_t blank_tail, std::string& out);
+  // Where the blanks that end a row begin.
+  static std::size_t BlankTail(const std::vector<DisplayCell>& cells);
+  void PlaceCursor(const ScreenModel& model, std::string& out);
+  void MoveTo(int row, int column, std::string& out);
+  void SetLineDrawing(bool on, std::string& out);
+  std::string CursorAddress(int row, int column) const;
+  // The last terminal column a row may be painted to.
+  int PaintLimit(int row) const;
+
+  TerminalCaps caps_;
+  TextCharset charset_;
+  GlyphForms glyphs_;
+  int rows_ = ScreenModel::kRows;
+  int columns_ = ScreenModel::kColumns;
+  bool clear_pending_ = true;
+  std::array<ShownRow, ScreenModel::kRows> shown_;
+  ShownRow blank_;
+  // The terminal's cursor, from 1; 0 when it is not known.
+  int cursor_row_ = 0;
+  int cursor_column_ = 0;
+  // The scroll region as last set, terminal rows from 1; 0 when not known.
+  int region_top_ = 0;
+  int region_bottom_ = 0;
+  bool line_drawing_ = false;
+};

@@ -1,0 +1,362 @@
+// The terminal console in a real terminal: the console driver performs scripted console
+// operations in a pseudo-terminal that libvterm reads.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_session.h"
+
+namespace {
+
+std::string Repeat(std::string_view text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+const std::string kTopEdge = "\u2554" + Repeat("\u2550", 77) + "\u2557";
+const std::string kBottomEdge = "\u255a" + Repeat("\u2550", 77) + "\u255d";
+
+// A row of the list window between the frame's edges.
+std::string WindowRow(const std::string& text) {
+  return "\u2551" + text + std::string(77 - text.size(), ' ') + "\u2551";
+}
+
+// The driver with its operations, started by a shell that first runs prelude (which may
+// print, or wait with "read go" so that the test can look at the terminal first).
+PtyOptions Driver(const std::string& prelude, std::vector<std::string> ops, int rows = 25,
+                  int cols = 80) {
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", prelude + "\nexec \"$0\" \"$@\"", CONSOLE_DRIVER_PATH};
+  options.argv.insert(options.argv.end(), ops.begin(), ops.end());
+  options.rows = rows;
+  options.cols = cols;
+  return options;
+}
+
+std::size_t Count(const std::string& text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+TEST(TerminalConsoleLines, FlowBelowWhatWasThereWithoutClearing) {
+  PtySession session(Driver("printf 'above\\n'", {"text:hello", "line", "text:- b\\xc3\\xb6b",
+                                                  "move:10,1", "text:- x", "line"}));
+  ASSERT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(session.Row(1), "above");
+  EXPECT_EQ(session.Row(2), "hello");
+  // The umlaut takes two bytes and one column; the move makes that up with a blank.
+  EXPECT_EQ(session.Row(3), "- b\u00f6b    - x");
+  EXPECT_EQ(session.CursorRow(), 4);
+  EXPECT_EQ(session.CursorColumn(), 1);
+  EXPECT_EQ(session.Output().find('\x1b'), std::string::npos) << "no control sequence at all";
+}
+
+TEST(TerminalConsoleLines, ReadLineWaitsForEnterInCookedMode) {
+  PtySession session(Driver("printf 'above\\n'",
+                            {"text:CR to continue", "line", "readline", "text:after", "line"}));
+  ASSERT_TRUE(session.WaitForText("CR to continue"));
+  EXPECT_NE(session.Termios().c_lflag & ICANON, 0u);
+  session.Send("typed\r");
+  ASSERT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(session.Row(1), "above");
+  EXPECT_EQ(session.Row(3), "typed");
+  EXPECT_EQ(session.Row(4), "after");
+}
+
+TEST(TerminalConsoleLines, EscapeSequenceInANameIsShownNotObeyed) {
+  PtySession session(Driver("printf 'above\\n'", {"text:x\\x1b[2Jy\\x9b\\x07", "line"}));
+  ASSERT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(session.Row(1), "above");
+  EXPECT_EQ(session.Row(2), "x?[2Jy??");
+}
+
+TEST(TerminalConsoleScreen, EscapeSequenceInANameCannotClearTheScreen) {
+  PtySession session(Driver("", {"clear", "text:kept", "move:1,2",
+                                 "text:\\x1b[2J\\x1b]0;t\\x07\\xc2\\x9b"
+                                 "2J",
+                                 "move:1,3", "keys:1"}));
+  ASSERT_TRUE(session.WaitForText("?[2J"));
+  EXPECT_EQ(session.Row(1), "kept");
+  EXPECT_EQ(session.Row(2), "?[2J?]0;t??2J");
+  session.Send("x");
+  ASSERT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(Count(session.Output(), "\x1b[2J"), 1u) << "only the console's own clear";
+}
+
+TEST(TerminalConsoleScreen, RawModeWhileItRunsAndTheSameModesAfter) {
+  PtySession session(Driver("read go", {"clear", "text:ready", "key"}));
+  termios before = session.Termios();
+  session.Send("\n");
+  ASSERT_TRUE(session.WaitForText("ready"));
+  termios during = session.Termios();
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(during.c_iflag & (IXON | ICRNL), 0u);
+  EXPECT_EQ(during.c_cc[VMIN], 1);
+  EXPECT_EQ(during.c_cc[VTIME], 0);
+  session.Send("x");
+  ASSERT_EQ(session.WaitExit(), 0);
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+  EXPECT_FALSE(session.UsedAlternateScreen());
+}
+
+TEST(TerminalConsoleScreen, EndLeavesTheScreenAsDrawnAndTheCursorOnRow25) {
+  PtySession session(Driver("", {"frame", "move:5,3", "keys:1"}));
+  ASSERT_TRUE(session.WaitForText(kBottomEdge));
+  EXPECT_EQ(session.CursorRow(), 4);
+  EXPECT_EQ(session.CursorColumn(), 6);
+  session.Send("x");
+  ASSERT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(session.Row(1), kTopEdge);
+  EXPECT_EQ(session.Row(2), WindowRow("- name1.txt"));
+  EXPECT_EQ(session.Row(4), WindowRow("- nakeys:120"));
+  EXPECT_EQ(session.Row(23), kBottomEdge);
+  EXPECT_EQ(session.CursorRow(), 25);
+  EXPECT_EQ(session.CursorColumn(), 1);
+  EXPECT_FALSE(session.UsedAlternateScreen());
+  for (const char* alternate : {"\x1b[?1049h", "\x1b[?1047h", "\x1b[?47h"})
+    EXPECT_EQ(session.Output().find(alternate), std::string::npos) << alternate;
+}
+
+TEST(TerminalConsoleScreen, WindowScrollsLineByLine) {
+  PtySession session(
+      Driver("", {"frame", "flush", "move:1,1", "delete", "move:1,21", "text:- new.txt", "flush",
+                  "move:1,5", "insert", "text:- ins.txt", "keys:1"}));
+  ASSERT_TRUE(session.WaitForText("- ins.txt"));
+  EXPECT_EQ(session.Row(1), kTopEdge);
+  EXPECT_EQ(session.Row(2), WindowRow("- name2.txt"));
+  EXPECT_EQ(session.Row(6), WindowRow("- ins.txt"));
+  EXPECT_EQ(session.Row(7), WindowRow("- name6.txt"));
+  EXPECT_EQ(session.Row(22), WindowRow("- name21.txt"));
+  EXPECT_EQ(session.Row(23), kBottomEdge);
+  session.Send("x");
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+TEST(TerminalConsoleKeys, SequencesAndControlsArriveAsPcBytes) {
+  PtySession session(Driver("", {"clear", "text:ready", "flush", "keys:11"}));
+  ASSERT_TRUE(session.WaitForText("ready"));
+  // Up, a, Ctrl-S, Ctrl-Z, Enter, F1, Home, and Esc alone, told apart by the wait.
+  session.Send("\x1b[Aa\x13\x1a\r\x1bOP\x1b[1~\x1b");
+  ASSERT_TRUE(session.WaitForText("keys:0,72,97,19,26,13,0,59,0,71,27"));
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+TEST(TerminalConsoleKeys, EscapeAloneIsEsc) {
+  PtySession session(Driver("", {"clear", "text:ready", "flush", "keys:3"}));
+  ASSERT_TRUE(session.WaitForText("ready"));
+  session.Send("\x1b[D");
+  session.Pump(100);
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitForText("keys:0,75,27"));
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+struct Ending {
+  const char* Label;
+  int Signal;  // 0: Ctrl-C typed
+  int Status;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << ending.Label;
+}
+
+class TerminalConsoleBreak : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(TerminalConsoleBreak, RestoresTheTerminalAndEndsWithTheSignalsStatus) {
+  PtySession session(Driver("read go", {"frame", "flush", "key"}));
+  termios before = session.Termios();
+  session.Send("\n");
+  ASSERT_TRUE(session.WaitForText(kBottomEdge));
+  if (GetParam().Signal == 0)
+    session.Send("\x03");
+  else
+    session.Signal(GetParam().Signal);
+  ASSERT_EQ(session.WaitExit(), GetParam().Status);
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+  EXPECT_EQ(session.Row(1), kTopEdge) << "the screen stays";
+  EXPECT_EQ(session.CursorRow(), 25);
+  EXPECT_EQ(session.CursorColumn(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, TerminalConsoleBreak,
+                         ::testing::Values(Ending{"CtrlC", 0, 130}, Ending{"Int", SIGINT, 130},
+                                           Ending{"Term", SIGTERM, 143},
+                                           Ending{"Hup", SIGHUP, 129}),
+                         [](const ::testing::TestParamInfo<Ending>& param) {
+                           return std::string(param.param.Label);
+                         });
+
+TEST(TerminalConsoleScreen, StoppedAndContinuedComesBackInRawMode) {
+  // A shell with job control runs the driver as its foreground job (an orphaned process
+  // group could not stop), waits for a line once it stopped, then continues it.
+  PtyOptions options = Driver("", {"frame", "move:1,1", "pid", "keys:1"});
+  options.argv[2] = "set -m\nread go\n\"$0\" \"$@\"\necho stopped\nread line\nfg";
+  PtySession session(options);
+  termios before = session.Termios();
+  session.Send("\n");
+  ASSERT_TRUE(session.WaitForText(kBottomEdge));
+  ASSERT_TRUE(session.WaitForText("pid "));
+  pid_t driver = std::stoi(session.Row(2).substr(std::string("\u2551pid ").size()));
+  kill(driver, SIGTSTP);
+  ASSERT_TRUE(session.WaitForText("stopped"));
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+  session.Send("\n");
+  ASSERT_TRUE(session.WaitFor([&] { return (session.Termios().c_lflag & ICANON) == 0; }));
+  ASSERT_TRUE(session.WaitForText(kTopEdge)) << "redrawn after the stop";
+  session.Send("x");
+  ASSERT_TRUE(session.WaitForText("keys:120"));
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+TEST(TerminalConsoleScreen, RuntimeErrorRestoresTheTerminalBeforeItsReport) {
+  PtySession session(Driver("read go", {"frame", "flush", "error:5"}));
+  termios before = session.Termios();
+  session.Send("\n");
+  ASSERT_EQ(session.WaitExit(), 5);
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+  // The report's line end on row 25 scrolled the screen up by one.
+  EXPECT_EQ(session.Row(22), kBottomEdge);
+  EXPECT_EQ(session.Row(24).rfind("skimbler: runtime error 5: driver asked", 0), 0u)
+      << session.Screen();
+}
+
+TEST(TerminalConsoleScreen, ResizeRedrawsTheScreen) {
+  PtySession session(Driver("", {"frame", "keys:1"}));
+  ASSERT_TRUE(session.WaitForText(kBottomEdge));
+  session.Resize(10, 40);
+  ASSERT_TRUE(session.WaitFor([&] { return session.Row(10) == "\u2551- name9.txt"; }));
+  session.Resize(25, 80);
+  // Only a redraw brings back what the small terminal lost.
+  ASSERT_TRUE(session.WaitForText(kBottomEdge));
+  EXPECT_EQ(session.Row(1), kTopEdge);
+  session.Send("x");
+  ASSERT_TRUE(session.WaitForText("keys:120")) << "the resize gave no key";
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+TEST(TerminalConsoleScreen, SmallerTerminalShowsTheTopLeftPart) {
+  PtySession session(Driver("", {"frame", "move:70,20", "keys:1"}, 10, 40));
+  ASSERT_TRUE(session.WaitForText("\u2551- name9.txt"));
+  EXPECT_EQ(session.Row(1), "\u2554" + Repeat("\u2550", 39));
+  EXPECT_EQ(session.CursorRow(), 10);
+  EXPECT_EQ(session.CursorColumn(), 40);
+  session.Send("x");
+  ASSERT_EQ(session.WaitExit(), 0);
+  // The last row, then a line end: the shell goes on below the screen.
+  EXPECT_EQ(session.Row(9), "\u2551- name9.txt");
+  EXPECT_EQ(session.Row(10), "");
+  EXPECT_EQ(session.CursorRow(), 10);
+  EXPECT_EQ(session.CursorColumn(), 1);
+}
+
+TEST(TerminalConsoleScreen, WithoutUtf8TheFrameUsesTheLineDrawingSet) {
+  PtyOptions options = Driver("", {"frame", "move:1,2", "text:b\\xc3\\xb6 lqk", "keys:1"});
+  options.env = {"LANG=C"};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("b?? lqk"));
+  EXPECT_EQ(session.Row(1), "\u250c" + Repeat("\u2500", 77) + "\u2510");
+  EXPECT_EQ(session.Row(3), "\u2502b?? lqk.txt" + std::string(66, ' ') + "\u2502");
+  EXPECT_EQ(session.Row(23), "\u2514" + Repeat("\u2500", 77) + "\u2518");
+  session.Send("x");
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+TEST(TerminalConsoleScreen, UnknownTerminalGetsAnsiSequences) {
+  PtyOptions options =
+      Driver("", {"frame", "flush", "move:1,1", "delete", "move:1,21", "text:- new.txt", "keys:1"});
+  options.env = {"TERM=no-such-terminal"};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("- new.txt"));
+  EXPECT_EQ(session.Row(1), kTopEdge);
+  EXPECT_EQ(session.Row(2), WindowRow("- name2.txt"));
+  EXPECT_EQ(session.Row(22), WindowRow("- new.txt"));
+  EXPECT_EQ(session.Row(23), kBottomEdge);
+  session.Send("x");
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+// Runs the driver with no controlling terminal, its standard input from input; gives the
+// exit status and what went to the standard output and the standard error.
+struct Outcome {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(got));
+  close(fd);
+  return text;
+}
+
+Outcome RunWithoutTerminal(const std::vector<std::string>& ops, const std::string& input) {
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();  // no controlling terminal from here on
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    std::vector<char*> argv;
+    std::string path = CONSOLE_DRIVER_PATH;
+    argv.push_back(path.data());
+    std::vector<std::string> copies = ops;
+    for (std::string& op : copies) argv.push_back(op.data());
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  ssize_t wrote = write(in[1], input.data(), input.size());
+  EXPECT_EQ(wrote, static_cast<ssize_t>(input.size()));
+  close(in[1]);
+  Outcome outcome;
+  outcome.Out = ReadAll(out[0]);
+  outcome.Err = ReadAll(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+TEST(TerminalConsoleWithoutTerminal, LinesGoToStandardOutputAndReadLineReadsInput) {
+  for (const std::string input : {"\n", ""}) {
+    Outcome outcome = RunWithoutTerminal(
+        {"text:CR to continue", "line", "readline", "text:x\\x1b[Hy", "move:8,1", "text:z", "line"},
+        input);
+    EXPECT_EQ(outcome.Status, 0);
+    EXPECT_EQ(outcome.Out, "CR to continue\r\nx?[Hy  z\r\n");
+    EXPECT_EQ(outcome.Err, "");
+  }
+}
+
+TEST(TerminalConsoleWithoutTerminal, SelectionScreenEndsWithTheRuntimeErrorReport) {
+  Outcome outcome = RunWithoutTerminal({"text:before", "line", "clear"}, "");
+  EXPECT_EQ(outcome.Status, ENXIO);
+  EXPECT_EQ(outcome.Out, "before\r\n");
+  EXPECT_EQ(outcome.Err.rfind("skimbler: runtime error " + std::to_string(ENXIO) +
+                                  ": no terminal for the selection screen",
+                              0),
+            0u)
+      << outcome.Err;
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+// A fresh directory under /tmp that goes away with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/skimbler-test-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // Writes a file of that name and returns its full path.
+  std::string File(std::string_view name, std::string_view content = {}) const {
+    std::string full = At(name);
+    std::ofstream(full, std::ios::binary) << content;
+    return full;
+  }
+  std::string Read(std::string_view name) const {
+    std::ifstream in(At(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool Exists(std::string_view name) const {
+    struct stat status {};
+    return lstat(At(name).c_str(), &status) == 0;
+  }
+  std::string At(std::string_view name) const { return path + "/" + std::string(name); }
+
+  std::string path;
+};

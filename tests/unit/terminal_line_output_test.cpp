@@ -1,0 +1,112 @@
+#include "console/terminal_line_output.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LineOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::setlocale(LC_CTYPE, nullptr);
+    saved_locale_ = old ? old : "C";
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8"))
+      GTEST_SKIP() << "no UTF-8 locale";
+  }
+  void TearDown() override { std::setlocale(LC_CTYPE, saved_locale_.c_str()); }
+
+  std::string saved_locale_;
+};
+
+LineOutput Utf8Lines() {
+  return LineOutput(TextCharset::Utf8, UnicodeGlyphForms(), "\x1b(0", "\x1b(B");
+}
+
+struct LineCase {
+  const char* Label;
+  std::function<void(LineOutput&, std::string&)> Steps;
+  std::string Expected;
+};
+
+TEST_F(LineOutputTest, SendsWhatTheTerminalShouldShow) {
+  const std::vector<LineCase> cases = {
+      {"plain line",
+       [](LineOutput& l, std::string& o) {
+         l.Write("hello", o);
+         l.WriteLineEnd(o);
+       },
+       "hello\r\n"},
+      {"a move after a narrow character is made up with blanks",
+       [](LineOutput& l, std::string& o) {
+         l.Write(
+             "- b\xc3\xb6"
+             "b",
+             o);
+         l.MoveToColumn(10, o);
+         l.Write("- x", o);
+       },
+       "- b\xc3\xb6"
+       "b    - x"},
+      {"blanks in the text make it up too",
+       [](LineOutput& l, std::string& o) { l.Write("\xe4\xb8\xad x", o); }, "\xe4\xb8\xad  x"},
+      {"moving back uses backspaces",
+       [](LineOutput& l, std::string& o) {
+         l.Write("abcdef", o);
+         l.MoveToColumn(3, o);
+         l.Write("X", o);
+       },
+       "abcdef\b\b\b\bX"},
+      {"controls never reach the terminal",
+       [](LineOutput& l, std::string& o) { l.Write("a\x1b[2J\r\n\x9b", o); }, "a?[2J???"},
+      {"a character split over two writes stays whole",
+       [](LineOutput& l, std::string& o) {
+         l.Write("\xc3", o);
+         l.Write("\xb6", o);
+       },
+       "\xc3\xb6"},
+      {"an unfinished character at the line end is invalid",
+       [](LineOutput& l, std::string& o) {
+         l.Write("a\xc3", o);
+         l.WriteLineEnd(o);
+       },
+       "a?\r\n"},
+      {"past 80 columns the line wraps as the screen does",
+       [](LineOutput& l, std::string& o) { l.Write(std::string(81, 'x'), o); },
+       std::string(80, 'x') + "\r\nx"},
+      {"frame glyphs",
+       [](LineOutput& l, std::string& o) {
+         l.WriteGlyph(FrameGlyph::TopLeft, o);
+         l.WriteGlyph(FrameGlyph::Horizontal, o);
+       },
+       "\u2554\u2550"},
+      {"after a line read the column starts again",
+       [](LineOutput& l, std::string& o) {
+         l.Write("\xc3\xb6", o);
+         l.StartLine();
+         l.MoveToColumn(3, o);
+       },
+       "\xc3\xb6  "},
+  };
+  for (const LineCase& c : cases) {
+    LineOutput line = Utf8Lines();
+    std::string out;
+    c.Steps(line, out);
+    line.Finish(out);
+    EXPECT_EQ(out, c.Expected) << c.Label;
+  }
+}
+
+TEST_F(LineOutputTest, LineDrawingGlyphsAreWrappedInTheSetSwitch) {
+  LineOutput line(TextCharset::Bytes, GlyphForms{{"l", "k", "m", "j", "q", "x"}, true}, "\x1b(0",
+                  "\x1b(B");
+  std::string out;
+  line.Write("\xc3\xb6", out);
+  line.WriteGlyph(FrameGlyph::Vertical, out);
+  EXPECT_EQ(out, "??\x1b(0x\x1b(B");
+}
+
+}  // namespace

@@ -1,0 +1,606 @@
+#include "console/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cwchar>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A small VT100/xterm emulator for what the renderer sends: cursor addressing, scroll
+// regions, line feeds and reverse index, SU/SD, IL/DL, clearing, the line-drawing set and
+// UTF-8 text with wide and combining characters, auto-wrap after the last column. Anything
+// else is recorded as an error, and so is a write into the bottom-right cell.
+class FakeTerminal {
+ public:
+  FakeTerminal(int rows, int columns)
+      : rows_(rows),
+        columns_(columns),
+        bottom_(rows),
+        cells_(static_cast<std::size_t>(rows * columns), " ") {}
+
+  void Feed(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) i = Step(bytes, i);
+  }
+
+  // The row's first columns (all of them by default), trailing blanks left out.
+  std::string Row(int row, int columns = 0) const {
+    std::string text;
+    for (int c = 1; c <= (columns > 0 ? columns : columns_); ++c) text += At(row, c);
+    return text.erase(text.find_last_not_of(' ') + 1);
+  }
+  int CursorRow() const { return row_; }
+  int CursorColumn() const { return column_; }
+  const std::vector<std::string>& Errors() const { return errors_; }
+
+ private:
+  std::string& At(int row, int column) {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+  }
+  const std::string& At(int row, int column) const {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+  }
+
+  std::size_t Step(std::string_view b, std::size_t i) {
+    auto c = static_cast<std::uint8_t>(b[i]);
+    if (c == 0x1b) return Escape(b, i);
+    if (c == '\r') {
+      column_ = 1;
+      wrap_pending_ = false;
+      return i + 1;
+    }
+    if (c == '\n') {
+      LineFeed();
+      return i + 1;
+    }
+    if (c < 0x20 || c == 0x7f) {
+      errors_.push_back("control byte " + std::to_string(c));
+      return i + 1;
+    }
+    return Print(b, i);
+  }
+
+  std::size_t Escape(std::string_view b, std::size_t i) {
+    if (i + 1 >= b.size()) {
+      errors_.push_back("cut escape");
+      return b.size();
+    }
+    char next = b[i + 1];
+    if (next == 'M') {
+      ReverseIndex();
+      return i + 2;
+    }
+    if (next == '(' && i + 2 < b.size()) {
+      line_drawing_ = b[i + 2] == '0';
+      return i + 3;
+    }
+    if (next != '[') {
+      errors_.push_back("escape " + std::string(1, next));
+      return i + 2;
+    }
+    std::vector<int> p(1, 0);
+    std::size_t k = i + 2;
+    for (; k < b.size() && ((b[k] >= '0' && b[k] <= '9') || b[k] == ';'); ++k) {
+      if (b[k] == ';')
+        p.push_back(0);
+      else
+        p.back() = p.back() * 10 + (b[k] - '0');
+    }
+    if (k >= b.size()) {
+      errors_.push_back("cut CSI");
+      return b.size();
+    }
+    Csi(b[k], p);
+    return k + 1;
+  }
+
+  static int Arg(const std::vector<int>& p, std::size_t n, int fallback) {
+    return n < p.size() && p[n] != 0 ? p[n] : fallback;
+  }
+
+  void Csi(char final_byte, const std::vector<int>& p) {
+    wrap_pending_ = false;
+    switch (final_byte) {
+      case 'H':
+        row_ = std::min(Arg(p, 0, 1), rows_);
+        column_ = std::min(Arg(p, 1, 1), columns_);
+        break;
+      case 'r':
+        top_ = Arg(p, 0, 1);
+        bottom_ = std::min(Arg(p, 1, rows_), rows_);
+        row_ = column_ = 1;
+        break;
+      case 'J':
+        for (int c = column_; c <= columns_; ++c) At(row_, c) = " ";
+        for (int r = row_ + 1; r <= rows_; ++r) Blank(r);
+        break;
+      case 'K':
+        for (int c = column_; c <= columns_; ++c) At(row_, c) = " ";
+        break;
+      case 'S':
+        ScrollUp(top_, bottom_, Arg(p, 0, 1));
+        break;
+      case 'T':
+        ScrollDown(top_, bottom_, Arg(p, 0, 1));
+        break;
+      case 'L':
+        if (row_ >= top_ && row_ <= bottom_) ScrollDown(row_, bottom_, Arg(p, 0, 1));
+        break;
+      case 'M':
+        if (row_ >= top_ && row_ <= bottom_) ScrollUp(row_, bottom_, Arg(p, 0, 1));
+        break;
+      default:
+        errors_.push_back(std::string("CSI ") + final_byte);
+    }
+  }
+
+  void Blank(int row) {
+    for (int c = 1; c <= columns_; ++c) At(row, c) = " ";
+  }
+
+  void ScrollUp(int top, int bottom, int n) {
+    for (int k = 0; k < n; ++k) {
+      for (int r = top; r < bottom; ++r)
+        for (int c = 1; c <= columns_; ++c) At(r, c) = At(r + 1, c);
+      Blank(bottom);
+    }
+  }
+
+  void ScrollDown(int top, int bottom, int n) {
+    for (int k = 0; k < n; ++k) {
+      for (int r = bottom; r > top; --r)
+        for (int c = 1; c <= columns_; ++c) At(r, c) = At(r - 1, c);
+      Blank(top);
+    }
+  }
+
+  void LineFeed() {
+    wrap_pending_ = false;
+    if (row_ == bottom_)
+      ScrollUp(top_, bottom_, 1);
+    else if (row_ < rows_)
+      ++row_;
+  }
+
+  void ReverseIndex() {
+    wrap_pending_ = false;
+    if (row_ == top_)
+      ScrollDown(top_, bottom_, 1);
+    else if (row_ > 1)
+      --row_;
+  }
+
+  std::size_t Print(std::string_view b, std::size_t i) {
+    auto lead = static_cast<std::uint8_t>(b[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    std::string ch(b.substr(i, length));
+    std::mbstate_t state{};
+    wchar_t wc = 0;
+    std::size_t got = std::mbrtowc(&wc, ch.data(), ch.size(), &state);
+    if (got != ch.size()) {
+      errors_.push_back("invalid UTF-8 sent");
+      return i + 1;
+    }
+    int width = wcwidth(wc);
+    if (line_drawing_) ch = LineDrawing(ch);
+    if (width == 0) {
+      // A combining mark joins the character before the cursor.
+      int c = wrap_pending_ ? column_ : column_ - 1;
+      if (c >= 1) At(row_, c) += ch;
+      return i + length;
+    }
+    Put(ch, width);
+    return i + length;
+  }
+
+  static std::string LineDrawing(const std::string& ch) {
+    static const std::string kFrom = "lkmjqx";
+    static const char* const kTo[] = {"\u250c", "\u2510", "\u2514", "\u2518", "\u2500", "\u2502"};
+    std::size_t at = kFrom.find(ch);
+    return ch.size() == 1 && at != std::string::npos ? kTo[at] : ch;
+  }
+
+  void Put(const std::string& ch, int width) {
+    if (wrap_pending_ || column_ + width - 1 > columns_) {
+      column_ = 1;
+      LineFeed();
+    }
+    if (row_ == rows_ && column_ + width - 1 == columns_) errors_.push_back("bottom-right cell");
+    // Half of a wide character goes with the whole of it.
+    if (At(row_, column_).empty() && column_ > 1) At(row_, column_ - 1) = " ";
+    At(row_, column_) = ch;
+    if (width == 2) At(row_, column_ + 1) = "";
+    int after = column_ + width;
+    if (after <= columns_ && At(row_, after).empty()) At(row_, after) = " ";
+    if (after > columns_) {
+      wrap_pending_ = true;
+    } else {
+      column_ = after;
+    }
+  }
+
+  int rows_, columns_;
+  int row_ = 1, column_ = 1;
+  int top_ = 1, bottom_;
+  bool wrap_pending_ = false;
+  bool line_drawing_ = false;
+  std::vector<std::string> cells_;
+  std::vector<std::string> errors_;
+};
+
+TerminalCaps XtermLikeCaps() {
+  TerminalCaps caps = AnsiTerminalCaps();
+  caps.ScrollForwardN = "\x1b[%p1%dS";
+  caps.ScrollReverseN = "\x1b[%p1%dT";
+  caps.InsertLines = "\x1b[%p1%dL";
+  caps.DeleteLines = "\x1b[%p1%dM";
+  return caps;
+}
+
+TerminalCaps WithoutRegion(TerminalCaps caps) {
+  caps.ScrollRegion.clear();
+  return caps;
+}
+
+TerminalCaps WithoutScrolling(TerminalCaps caps) {
+  caps = WithoutRegion(caps);
+  caps.InsertLine.clear();
+  caps.DeleteLine.clear();
+  caps.InsertLines.clear();
+  caps.DeleteLines.clear();
+  return caps;
+}
+
+// What a terminal of the given width should show on a screen row: the row's layout as far
+// as it fits, cut with blanks at the edge.
+std::string ExpectedRow(const ScreenModel& model, int row, int limit) {
+  std::vector<Cell> cells;
+  for (std::int16_t x = 1; x <= ScreenModel::kColumns; ++x)
+    cells.push_back(model.At(x, static_cast<std::int16_t>(row)));
+  std::string text;
+  for (const DisplayCell& d : LayOutRow(cells, TextCharset::Utf8, UnicodeGlyphForms())) {
+    if (d.Text.empty()) continue;
+    if (d.Column + std::max<int>(d.Width, 1) - 1 > limit) {
+      text.append(static_cast<std::size_t>(std::max(limit - d.Column + 1, 0)), ' ');
+      break;
+    }
+    text += d.Text;
+  }
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+class TerminalRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::setlocale(LC_CTYPE, nullptr);
+    saved_locale_ = old ? old : "C";
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8"))
+      GTEST_SKIP() << "no UTF-8 locale";
+  }
+  void TearDown() override { std::setlocale(LC_CTYPE, saved_locale_.c_str()); }
+
+  void Use(TerminalCaps caps, int rows = 25, int columns = 80) {
+    renderer_ =
+        std::make_unique<TerminalRenderer>(std::move(caps), TextCharset::Utf8, UnicodeGlyphForms());
+    renderer_->SetSize(rows, columns);
+    terminal_ = std::make_unique<FakeTerminal>(rows, columns);
+    rows_ = rows;
+    columns_ = columns;
+  }
+
+  // Renders and feeds the terminal; returns the bytes sent.
+  std::string Render() {
+    std::string out;
+    renderer_->Render(model_, out);
+    terminal_->Feed(out);
+    return out;
+  }
+
+  void ExpectTerminalShowsModel(const std::string& label = "") {
+    int visible = std::min(rows_, 25);
+    for (int row = 1; row <= visible; ++row) {
+      // The bottom-right cell is never painted, but a scroll may bring a character there.
+      int limit = row == rows_ ? columns_ - 1 : columns_;
+      ASSERT_EQ(terminal_->Row(row, limit), ExpectedRow(model_, row, limit))
+          << label << " row " << row;
+    }
+    EXPECT_TRUE(terminal_->Errors().empty()) << label << " " << terminal_->Errors().front();
+  }
+
+  // The selection screen's shape: a frame round a list window of columns 2 to 78, rows
+  // 2 to 22, holding rows of four names.
+  void DrawSelectionScreen() {
+    model_.ClearWindow();
+    model_.WriteGlyph(FrameGlyph::TopLeft);
+    for (int i = 0; i < 77; ++i) model_.WriteGlyph(FrameGlyph::Horizontal);
+    model_.WriteGlyph(FrameGlyph::TopRight);
+    for (std::int16_t row = 2; row <= 22; ++row) {
+      model_.MoveCursor(1, row);
+      model_.WriteGlyph(FrameGlyph::Vertical);
+      model_.MoveCursor(79, row);
+      model_.WriteGlyph(FrameGlyph::Vertical);
+    }
+    model_.MoveCursor(1, 23);
+    model_.WriteGlyph(FrameGlyph::BottomLeft);
+    for (int i = 0; i < 77; ++i) model_.WriteGlyph(FrameGlyph::Horizontal);
+    model_.WriteGlyph(FrameGlyph::BottomRight);
+    model_.SetTextWindow(2, 2, 78, 22);
+    for (std::int16_t row = 1; row <= 21; ++row) PaintNames(row, row);
+    model_.MoveCursor(1, 1);
+  }
+
+  static std::string NameRow(int n) { return "- name" + std::to_string(n) + "a.txt"; }
+
+  // Paints grid row n on window row row, the way the picker paints a row.
+  void PaintNames(std::int16_t row, int n) {
+    for (int c = 0; c < 4; ++c) {
+      model_.MoveCursor(static_cast<std::int16_t>(1 + 19 * c), row);
+      model_.Write(NameRow(n + 1000 * c));
+    }
+  }
+
+  // The bytes a screen row takes to show, up to its last character.
+  std::size_t RowBytes(int row) const { return ExpectedRow(model_, row, 80).size(); }
+
+  ScreenModel model_;
+  std::unique_ptr<TerminalRenderer> renderer_;
+  std::unique_ptr<FakeTerminal> terminal_;
+  int rows_ = 25, columns_ = 80;
+  std::string saved_locale_;
+};
+
+TEST_F(TerminalRendererTest, FirstRenderClearsThenPaintsOnlyText) {
+  Use(XtermLikeCaps());
+  model_.MoveCursor(3, 2);
+  model_.Write("hello");
+  std::string out = Render();
+  EXPECT_EQ(out, "\x1b[1;25r\x1b[H\x1b[J\x1b[2;3Hhello");
+  ExpectTerminalShowsModel();
+  EXPECT_EQ(terminal_->CursorRow(), 2);
+  EXPECT_EQ(terminal_->CursorColumn(), 8);
+  EXPECT_EQ(Render(), "") << "nothing changed, nothing sent";
+}
+
+TEST_F(TerminalRendererTest, CursorMoveInTheWindowIsOneAddress) {
+  Use(XtermLikeCaps());
+  DrawSelectionScreen();
+  Render();
+  model_.MoveCursor(58, 17);
+  std::string out = Render();
+  EXPECT_EQ(out, "\x1b[18;59H");
+  EXPECT_LE(out.size(), 16u);
+  EXPECT_EQ(terminal_->CursorRow(), 18);
+  EXPECT_EQ(terminal_->CursorColumn(), 59);
+}
+
+TEST_F(TerminalRendererTest, ShortGapIsRepaintedRatherThanJumped) {
+  Use(XtermLikeCaps());
+  model_.Write("abcdefgh");
+  Render();
+  model_.MoveCursor(2, 1);
+  model_.Write("B");
+  model_.MoveCursor(4, 1);
+  model_.Write("D");
+  model_.MoveCursor(1, 2);
+  EXPECT_EQ(Render(), "\x1b[1;2HBcD\x1b[2;1H");
+  ExpectTerminalShowsModel();
+}
+
+TEST_F(TerminalRendererTest, BlankEndOfARowIsErasedNotSent) {
+  Use(XtermLikeCaps());
+  model_.MoveCursor(1, 24);
+  model_.Write(std::string(73, 'x'));
+  Render();
+  model_.MoveCursor(2, 24);
+  model_.ClearToLineEnd();
+  EXPECT_EQ(Render(), "\x1b[24;2H\x1b[K");
+  ExpectTerminalShowsModel();
+  // Two blanks cost less than the erase.
+  model_.MoveCursor(1, 3);
+  model_.Write("abc");
+  Render();
+  model_.MoveCursor(2, 3);
+  model_.Write("  ");
+  EXPECT_EQ(Render(), "\x1b[3;2H  ");
+}
+
+TEST_F(TerminalRendererTest, OneLineScrollIsAHardwareScroll) {
+  Use(XtermLikeCaps());
+  DrawSelectionScreen();
+  Render();
+  for (int step = 1; step <= 3; ++step) {
+    model_.MoveCursor(1, 1);
+    model_.DeleteLine();
+    model_.MoveCursor(1, 21);
+    PaintNames(21, 21 + step);
+    model_.MoveCursor(1, 21);
+    std::string out = Render();
+    EXPECT_LE(out.size(), RowBytes(22) + 40) << "step " << step;
+    ExpectTerminalShowsModel("step " + std::to_string(step));
+  }
+  // And back down: the row that comes in at the top.
+  model_.MoveCursor(1, 1);
+  model_.InsertLine();
+  PaintNames(1, 3);
+  std::string out = Render();
+  EXPECT_LE(out.size(), RowBytes(2) + 40);
+  ExpectTerminalShowsModel("down");
+}
+
+TEST_F(TerminalRendererTest, PageOfScrollsCostsLittleMoreThanItsRows) {
+  Use(XtermLikeCaps());
+  DrawSelectionScreen();
+  Render();
+  for (int step = 1; step <= 20; ++step) {
+    model_.MoveCursor(1, 1);
+    model_.DeleteLine();
+    PaintNames(21, 21 + step);
+  }
+  std::string out = Render();
+  std::size_t row_bytes = 0;
+  for (int row = 3; row <= 22; ++row) row_bytes += RowBytes(row);
+  EXPECT_LE(out.size() * 10, row_bytes * 13) << out.size() << " bytes for " << row_bytes;
+  ExpectTerminalShowsModel();
+}
+
+TEST_F(TerminalRendererTest, WithoutRegionScrollsByLineEdits) {
+  Use(WithoutRegion(AnsiTerminalCaps()));
+  DrawSelectionScreen();
+  Render();
+  model_.MoveCursor(1, 1);
+  model_.DeleteLine();
+  PaintNames(21, 99);
+  std::string out = Render();
+  EXPECT_NE(out.find("\x1b[M"), std::string::npos);
+  EXPECT_LE(out.size(), RowBytes(22) + 40);
+  ExpectTerminalShowsModel("up");
+  model_.MoveCursor(1, 1);
+  model_.InsertLine();
+  PaintNames(1, 98);
+  Render();
+  ExpectTerminalShowsModel("down");
+}
+
+TEST_F(TerminalRendererTest, SmallerTerminalShowsTheTopLeftPart) {
+  Use(XtermLikeCaps(), 10, 40);
+  DrawSelectionScreen();
+  Render();
+  ExpectTerminalShowsModel();
+  model_.MoveCursor(1, 1);
+  model_.DeleteLine();
+  PaintNames(21, 77);
+  model_.MoveCursor(60, 20);
+  Render();
+  ExpectTerminalShowsModel("after a scroll");
+  EXPECT_LE(terminal_->CursorRow(), 10);
+  EXPECT_LE(terminal_->CursorColumn(), 40);
+}
+
+TEST_F(TerminalRendererTest, BottomRightCellIsNeverWritten) {
+  Use(XtermLikeCaps());
+  model_.MoveCursor(1, 25);
+  model_.Write(std::string(80, 'x'));
+  Render();
+  ExpectTerminalShowsModel();
+  EXPECT_EQ(terminal_->Row(25), std::string(79, 'x'));
+}
+
+TEST_F(TerminalRendererTest, ResizeClearsAndRepaints) {
+  Use(XtermLikeCaps());
+  DrawSelectionScreen();
+  Render();
+  renderer_->SetSize(30, 100);
+  terminal_ = std::make_unique<FakeTerminal>(30, 100);
+  rows_ = 30;
+  columns_ = 100;
+  std::string out = Render();
+  EXPECT_EQ(out.rfind("\x1b[1;30r\x1b[H\x1b[J", 0), 0u);
+  ExpectTerminalShowsModel();
+}
+
+TEST_F(TerminalRendererTest, WideAndNarrowCharactersKeepLaterColumns) {
+  Use(XtermLikeCaps());
+  model_.Write(
+      "- b\xc3\xb6"
+      "b   - x \xe4\xb8\xad\xe6\x96\x87  - y");
+  Render();
+  ExpectTerminalShowsModel();
+  // Changing the name in front moves nothing behind its padding.
+  model_.MoveCursor(4, 1);
+  model_.Write("oo");
+  std::string out = Render();
+  EXPECT_EQ(out.find("- x"), std::string::npos) << "only the changed part is sent";
+  ExpectTerminalShowsModel("changed");
+}
+
+TEST_F(TerminalRendererTest, EndBytesLeaveTheCursorBelowTheScreen) {
+  Use(XtermLikeCaps());
+  EXPECT_EQ(renderer_->EndBytes(), "\x1b[1;25r\x1b[25;1H");
+  renderer_->SetSize(40, 132);
+  EXPECT_EQ(renderer_->EndBytes(), "\x1b[1;40r\x1b[25;1H");
+  renderer_->SetSize(10, 40);
+  EXPECT_EQ(renderer_->EndBytes(), "\x1b[1;10r\x1b[10;1H\r\n");
+}
+
+TEST_F(TerminalRendererTest, LineDrawingSetForTheFrame) {
+  TerminalCaps caps = AnsiTerminalCaps();
+  renderer_ =
+      std::make_unique<TerminalRenderer>(caps, TextCharset::Bytes, LineDrawingGlyphForms(caps));
+  renderer_->SetSize(25, 80);
+  terminal_ = std::make_unique<FakeTerminal>(25, 80);
+  model_.WriteGlyph(FrameGlyph::TopLeft);
+  model_.WriteGlyph(FrameGlyph::Horizontal);
+  model_.WriteGlyph(FrameGlyph::TopRight);
+  model_.Write(" lqk");
+  std::string out;
+  renderer_->Render(model_, out);
+  terminal_->Feed(out);
+  EXPECT_EQ(terminal_->Row(1), "\u250c\u2500\u2510 lqk") << "name bytes stay letters";
+  EXPECT_GT(out.rfind("\x1b(B"), out.rfind("\x1b(0")) << "the set is left at the end";
+  EXPECT_EQ(renderer_->EndBytes().rfind("\x1b(B", 0), 0u);
+}
+
+// Random screens and scrolls: whatever the model goes through, the terminal ends up showing
+// it, on every kind of terminal.
+TEST_F(TerminalRendererTest, RandomEditsAlwaysEndOnTheModel) {
+  struct Variant {
+    const char* Label;
+    TerminalCaps Caps;
+    int Rows, Columns;
+  };
+  const std::vector<Variant> variants = {
+      {"xterm", XtermLikeCaps(), 25, 80},
+      {"vt100", AnsiTerminalCaps(), 25, 80},
+      {"line edits", WithoutRegion(XtermLikeCaps()), 25, 80},
+      {"repaint only", WithoutScrolling(AnsiTerminalCaps()), 25, 80},
+      {"large", XtermLikeCaps(), 40, 120},
+      {"small", XtermLikeCaps(), 10, 40},
+      {"small line edits", WithoutRegion(AnsiTerminalCaps()), 12, 50},
+  };
+  static const char* const kNames[] = {"a.txt",
+                                       "b\xc3\xb6se.c",
+                                       "\xe4\xb8\xad\xe6\x96\x87.md",
+                                       "e\xcc\x81t\xc3\xa9",
+                                       "x\x1b[2Jy",
+                                       "\xff\xfe",
+                                       "long-name-here",
+                                       ""};
+  for (const Variant& v : variants) {
+    Use(v.Caps, v.Rows, v.Columns);
+    model_ = ScreenModel();
+    std::mt19937 random(7);
+    DrawSelectionScreen();
+    Render();
+    for (int round = 0; round < 60; ++round) {
+      int edits = 1 + static_cast<int>(random() % 6);
+      for (int e = 0; e < edits; ++e) {
+        auto row = static_cast<std::int16_t>(1 + random() % 21);
+        auto column = static_cast<std::int16_t>(1 + random() % 77);
+        model_.MoveCursor(column, row);
+        switch (random() % 5) {
+          case 0:
+            model_.DeleteLine();
+            break;
+          case 1:
+            model_.InsertLine();
+            break;
+          case 2:
+            model_.ClearToLineEnd();
+            break;
+          default:
+            model_.Write(kNames[random() % 8]);
+            break;
+        }
+      }
+      Render();
+      ExpectTerminalShowsModel(std::string(v.Label) + " round " + std::to_string(round));
+      if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
