@@ -273,16 +273,19 @@ void TerminalConsole::Flush() {
 bool TerminalConsole::ReadInput(int timeout_ms) {
   long deadline = timeout_ms < 0 ? 0 : MonotonicMs() + timeout_ms;
   for (;;) {
-    int wait = -1;
-    if (timeout_ms >= 0) wait = static_cast<int>(std::max(0L, deadline - MonotonicMs()));
-    pollfd fd{tty_, POLLIN, 0};
-    int ready = poll(&fd, 1, wait);
-    if (ready < 0 && errno != EINTR) RuntimeError(errno, "reading the keyboard");
-    if (ready < 0) {
-      // A resize redraws; it is no key.
-      Flush();
-      continue;
+    timespec wait{};
+    if (timeout_ms >= 0) {
+      long left = std::max(0L, deadline - MonotonicMs());
+      wait = timespec{left / 1000, left % 1000 * 1000000L};
     }
+    pollfd fd{tty_, POLLIN, 0};
+    // A resize that comes between the redraw and the wait must still wake the wait: its
+    // signal is held until ppoll lets it in.
+    WakeSignalsHeld held;
+    Flush();
+    int ready = ppoll(&fd, 1, timeout_ms < 0 ? nullptr : &wait, &held.Previous());
+    if (ready < 0 && errno != EINTR) RuntimeError(errno, "reading the keyboard");
+    if (ready < 0) continue;  // a resize redraws; it is no key
     if (ready == 0) return false;
     char bytes[256];
     ssize_t got = read(tty_, bytes, sizeof bytes);
@@ -302,10 +305,7 @@ std::uint8_t TerminalConsole::ReadKeyByte() {
     return key;
   }
   for (;;) {
-    if (input_.empty()) {
-      Flush();
-      ReadInput(-1);
-    }
+    if (input_.empty()) ReadInput(-1);
     DecodedKey key = DecodeKey(input_, true);
     if (key.Outcome == KeyOutcome::NeedMore) {
       if (ReadInput(kEscapeWaitMs)) continue;

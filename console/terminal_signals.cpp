@@ -162,6 +162,18 @@ void RemoveTerminalSignals() {
   g_installed = false;
 }
 
+WakeSignalsHeld::WakeSignalsHeld() {
+  sigset_t wake;
+  sigemptyset(&wake);
+  sigaddset(&wake, SIGWINCH);
+  sigaddset(&wake, SIGCONT);
+  sigprocmask(SIG_BLOCK, &wake, &previous_);
+}
+
+WakeSignalsHeld::~WakeSignalsHeld() {
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 bool TakeResizeNotice() {
   if (!g_resized) return false;
   g_resized = 0;

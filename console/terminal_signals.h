@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 #include <string_view>
 
@@ -19,6 +20,20 @@ void RestoreTerminal();
 // redraw (so does SIGCONT after an uncatchable stop). Remove puts the old handlers back.
 void InstallTerminalSignals();
 void RemoveTerminalSignals();
+
+// Holds SIGWINCH and SIGCONT back while the keyboard wait is set up; Previous() is the mask
+// that the wait lets them in with.
+class WakeSignalsHeld {
+ public:
+  WakeSignalsHeld();
+  ~WakeSignalsHeld();
+  WakeSignalsHeld(const WakeSignalsHeld&) = delete;
+  WakeSignalsHeld& operator=(const WakeSignalsHeld&) = delete;
+  const sigset_t& Previous() const { return previous_; }
+
+ private:
+  sigset_t previous_;
+};
 
 // Each true once after the event.
 bool TakeResizeNotice();
