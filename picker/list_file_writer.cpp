@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "console/runtime_error.h"
 #include "picker/standard_output.h"
@@ -13,10 +15,12 @@
 namespace {
 
 // Where the lines go: a file, the standard output, or the console when that is a terminal.
+// Lines for the terminal wait until the report stands on the screen, then come below it.
 struct ListTarget {
   int Fd = -1;
   bool Owned = false;
   bool ThroughConsole = false;
+  std::vector<std::string> TerminalLines;
 };
 
 // A break request or a signal waits while a named file is written, so that Enter never
@@ -71,12 +75,10 @@ void Flush(ListTarget& target, std::string& pending) {
   pending.clear();
 }
 
-void WriteLine(PickerState& state, ListTarget& target, std::string& pending,
-               std::string_view prefix, std::string_view name) {
+void WriteLine(ListTarget& target, std::string& pending, std::string_view prefix,
+               std::string_view name) {
   if (target.ThroughConsole) {
-    state.ConsoleText->Write(prefix);
-    state.ConsoleText->Write(name);
-    state.ConsoleText->WriteLineEnd();
+    target.TerminalLines.emplace_back(prefix).append(name);
     return;
   }
   pending.append(prefix).append(name).append("\r\n");
@@ -87,6 +89,21 @@ void CloseTarget(ListTarget& target, std::string& pending) {
   if (!target.ThroughConsole) Flush(target, pending);
   if (target.Owned && close(target.Fd) != 0 && errno != EINTR)
     RuntimeError(errno, "closing the list file");
+}
+
+// The lines go below the report as ordinary output over the whole width of the screen, so
+// that the frame scrolls up whole and the shell goes on after the last name.
+void ShowLinesBelowTheReport(Console& console, const std::vector<std::string>& lines) {
+  std::int16_t column = console.CursorColumn();
+  std::int16_t row = console.CursorRow();
+  console.SetTextWindow(1, 1, 80, 25);
+  console.MoveCursor(column, row);
+  for (const std::string& line : lines) {
+    console.WriteLineEnd();
+    console.Write(line);
+  }
+  console.WriteLineEnd();
+  console.Flush();
 }
 
 void ReportOpenFailure(PickerState& state) {
@@ -115,7 +132,7 @@ void WriteListFile(PickerState& state) {
   for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
     const NameEntry& entry = state.Names[k];
     if (entry.Selected == 0 || entry.NameLength == 0) continue;
-    WriteLine(state, target, pending, state.ListDirectoryPath, state.Names.KeptName(k));
+    WriteLine(target, pending, state.ListDirectoryPath, state.Names.KeptName(k));
     ++written;
   }
   CloseTarget(target, pending);
@@ -123,4 +140,5 @@ void WriteListFile(PickerState& state) {
   console.Write("Writing " + std::to_string(written) + " file names to: " + state.OutputFileName +
                 "  ");
   console.Flush();
+  if (target.ThroughConsole) ShowLinesBelowTheReport(console, target.TerminalLines);
 }
