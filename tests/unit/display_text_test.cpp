@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "utf8_locale_test.h"
+
 #include <clocale>
 #include <random>
 #include <string>
@@ -68,17 +70,8 @@ void ExpectSound(const std::vector<Cell>& cells, const std::vector<DisplayCell>&
   EXPECT_TRUE(charset == TextCharset::Bytes || IsValidUtf8(text)) << label;
 }
 
-class DisplayTextTest : public ::testing::Test {
+class DisplayTextTest : public Utf8LocaleTest {
  protected:
-  void SetUp() override {
-    const char* old = std::setlocale(LC_CTYPE, nullptr);
-    saved_locale_ = old ? old : "C";
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8"))
-      GTEST_SKIP() << "no UTF-8 locale";
-  }
-  void TearDown() override { std::setlocale(LC_CTYPE, saved_locale_.c_str()); }
-
-  std::string saved_locale_;
 };
 
 struct RowCase {

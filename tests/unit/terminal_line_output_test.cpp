@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "utf8_locale_test.h"
+
 #include <clocale>
 #include <functional>
 #include <string>
@@ -9,17 +11,8 @@
 
 namespace {
 
-class LineOutputTest : public ::testing::Test {
+class LineOutputTest : public Utf8LocaleTest {
  protected:
-  void SetUp() override {
-    const char* old = std::setlocale(LC_CTYPE, nullptr);
-    saved_locale_ = old ? old : "C";
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8"))
-      GTEST_SKIP() << "no UTF-8 locale";
-  }
-  void TearDown() override { std::setlocale(LC_CTYPE, saved_locale_.c_str()); }
-
-  std::string saved_locale_;
 };
 
 LineOutput Utf8Lines() {

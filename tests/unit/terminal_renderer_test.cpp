@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "utf8_locale_test.h"
+
 #include <clocale>
 #include <cwchar>
 #include <random>
@@ -273,16 +275,8 @@ std::string ExpectedRow(const ScreenModel& model, int row, int limit) {
   return text.erase(text.find_last_not_of(' ') + 1);
 }
 
-class TerminalRendererTest : public ::testing::Test {
+class TerminalRendererTest : public Utf8LocaleTest {
  protected:
-  void SetUp() override {
-    const char* old = std::setlocale(LC_CTYPE, nullptr);
-    saved_locale_ = old ? old : "C";
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "en_US.UTF-8"))
-      GTEST_SKIP() << "no UTF-8 locale";
-  }
-  void TearDown() override { std::setlocale(LC_CTYPE, saved_locale_.c_str()); }
-
   void Use(TerminalCaps caps, int rows = 25, int columns = 80) {
     renderer_ =
         std::make_unique<TerminalRenderer>(std::move(caps), TextCharset::Utf8, UnicodeGlyphForms());
@@ -350,7 +344,6 @@ class TerminalRendererTest : public ::testing::Test {
   std::unique_ptr<TerminalRenderer> renderer_;
   std::unique_ptr<FakeTerminal> terminal_;
   int rows_ = 25, columns_ = 80;
-  std::string saved_locale_;
 };
 
 TEST_F(TerminalRendererTest, FirstRenderClearsThenPaintsOnlyText) {
