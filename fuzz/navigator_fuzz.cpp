@@ -9,22 +9,9 @@
 #include "picker/navigator.h"
 #include "picker/ordering.h"
 #include "picker/painting.h"
+#include "tests/support/grid_rows.h"
 
 namespace {
-
-std::string ExpectedRow(const PickerState& state, std::int16_t grid_row) {
-  std::string row(ListWidth, ' ');
-  if (grid_row > state.RowCount) return row;
-  for (std::int16_t c = 1; c <= state.ColumnCount; ++c) {
-    const NameEntry& e =
-        state.Names[static_cast<std::int16_t>(grid_row + (c - 1) * state.RowCount)];
-    std::string cell = state.SelectMode ? std::string(e.Selected ? "s" : "-") + " " : " ";
-    cell.append(e.Name());
-    row.replace(static_cast<std::size_t>(state.ColumnX[static_cast<std::size_t>(c)] - 1),
-                cell.size(), cell);
-  }
-  return row;
-}
 
 void CheckInvariants(const PickerState& state, const NavigatorState& s, MemoryConsole& console) {
   if (state.RowCount == 0) return;
@@ -42,7 +29,7 @@ void CheckInvariants(const PickerState& state, const NavigatorState& s, MemoryCo
   for (std::int16_t w = 1; w <= ListRows; ++w) {
     std::string shown =
         console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, ListWidth);
-    FUZZ_CHECK(shown == ExpectedRow(state, static_cast<std::int16_t>(top + w - 1)));
+    FUZZ_CHECK(shown == ExpectedGridRow(state, static_cast<std::int16_t>(top + w - 1)));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "picker/ordering.h"
 #include "picker/painting.h"
 #include "picker_fixture.h"
+#include "tests/support/grid_rows.h"
 
 // Key bytes as the console gives them.
 inline const std::string kDown("\0P", 2), kUp("\0H", 2), kLeft("\0K", 2), kRight("\0M", 2),
@@ -46,21 +47,6 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
   NavigatorState& s() { return nav->State; }
   std::int16_t TopRow() { return static_cast<std::int16_t>(s().RowNo - s().ScreenRow + 1); }
 
-  // What window row w must show: grid row top + w - 1, painted afresh.
-  std::string ExpectedWindowRow(std::int16_t grid_row) {
-    std::string row(77, ' ');
-    if (grid_row > state.RowCount) return row;
-    for (std::int16_t c = 1; c <= state.ColumnCount; ++c) {
-      const NameEntry& e =
-          state.Names[static_cast<std::int16_t>(grid_row + (c - 1) * state.RowCount)];
-      std::string cell = state.SelectMode ? std::string(e.Selected ? "s" : "-") + " " : " ";
-      cell += e.Name();
-      row.replace(static_cast<std::size_t>(state.ColumnX[static_cast<std::size_t>(c)] - 1),
-                  cell.size(), cell);
-    }
-    return row;
-  }
-
   std::string WindowRow(std::int16_t w) {
     return console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, 77);
   }
@@ -78,7 +64,7 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
     ASSERT_EQ(console.CursorColumn(), n.CursorX);
     ASSERT_EQ(console.CursorRow(), n.ScreenRow);
     for (std::int16_t w = 1; w <= ListRows; ++w)
-      ASSERT_EQ(WindowRow(w), ExpectedWindowRow(static_cast<std::int16_t>(TopRow() + w - 1)))
+      ASSERT_EQ(WindowRow(w), ExpectedGridRow(state, static_cast<std::int16_t>(TopRow() + w - 1)))
           << "window row " << w;
   }
 
