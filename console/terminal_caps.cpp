@@ -42,6 +42,8 @@ std::string WithoutPadding(std::string_view text) {
 TerminalCaps AnsiTerminalCaps() {
   return TerminalCaps{
       .CursorAddress = "\x1b[%i%p1%d;%p2%dH",
+      .CursorRight = "\x1b[%p1%dC",
+      .CarriageReturn = "\r",
       .ScrollRegion = "\x1b[%i%p1%d;%p2%dr",
       .ScrollForward = "\n",
       .ScrollReverse = "\x1bM",
@@ -61,6 +63,9 @@ TerminalCaps LoadTerminalCaps(int fd) {
   TerminalCaps caps;
   caps.CursorAddress = WithoutPadding(StringCap("cup"));
   if (caps.CursorAddress.empty()) return AnsiTerminalCaps();
+  caps.ColumnAddress = WithoutPadding(StringCap("hpa"));
+  caps.CursorRight = WithoutPadding(StringCap("cuf"));
+  caps.CarriageReturn = WithoutPadding(StringCap("cr"));
   caps.ScrollRegion = WithoutPadding(StringCap("csr"));
   caps.ScrollForward = WithoutPadding(StringCap("ind"));
   caps.ScrollReverse = WithoutPadding(StringCap("ri"));

@@ -9,6 +9,9 @@
 // has an initializer, so designated initializers may leave any out.
 struct TerminalCaps {
   std::string CursorAddress{};     // cup: row, column from 0
+  std::string ColumnAddress{};     // hpa: column from 0, on the cursor's row
+  std::string CursorRight{};       // cuf: count
+  std::string CarriageReturn{};    // cr
   std::string ScrollRegion{};      // csr: top, bottom row from 0
   std::string ScrollForward{};     // ind: at the region's bottom row
   std::string ScrollReverse{};     // ri: at the region's top row

@@ -43,6 +43,8 @@ bool LocaleIsUtf8() {
 termios RawModes(termios modes) {
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
   modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  // A line feed that scrolls must leave the column alone, as the renderer counts on.
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   return modes;

@@ -35,9 +35,27 @@ std::string TerminalRenderer::CursorAddress(int row, int column) const {
   return FormatCap(caps_.CursorAddress, row - 1, column - 1);
 }
 
+std::string TerminalRenderer::MoveOnRow(int column) const {
+  std::string best = CursorAddress(cursor_row_, column);
+  auto consider = [&best](std::string candidate) {
+    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+  };
+  consider(FormatCap(caps_.ColumnAddress, column - 1));
+  if (column > cursor_column_) consider(FormatCap(caps_.CursorRight, column - cursor_column_));
+  if (!caps_.CarriageReturn.empty()) {
+    if (column == 1) consider(caps_.CarriageReturn);
+    if (column > 1 && !caps_.CursorRight.empty())
+      consider(caps_.CarriageReturn + FormatCap(caps_.CursorRight, column - 1));
+  }
+  return best;
+}
+
 void TerminalRenderer::MoveTo(int row, int column, std::string& out) {
   if (row == cursor_row_ && column == cursor_column_) return;
-  out += CursorAddress(row, column);
+  if (row == cursor_row_ && cursor_column_ > 0 && cursor_column_ <= columns_)
+    out += MoveOnRow(column);
+  else
+    out += CursorAddress(row, column);
   cursor_row_ = row;
   cursor_column_ = column;
 }
@@ -72,9 +90,30 @@ void TerminalRenderer::Render(ScreenModel& model, std::string& out) {
   if (clear_pending_) {
     Clear(out);
     clear_pending_ = false;
-  } else {
-    ApplyScrolls(std::move(scrolls), out);
+    PaintRows(model, out);
+    return;
   }
+  if (scrolls.empty()) {
+    PaintRows(model, out);
+    return;
+  }
+  // Moving the rows pays when few come into view; after a page of them, repainting the
+  // rows where they stand often sends less, as names in order look alike. Send the shorter.
+  TerminalRenderer moved = *this;
+  std::string by_scrolling;
+  moved.ApplyScrolls(std::move(scrolls), by_scrolling);
+  moved.PaintRows(model, by_scrolling);
+  std::string in_place;
+  PaintRows(model, in_place);
+  if (by_scrolling.size() < in_place.size()) {
+    *this = std::move(moved);
+    out += by_scrolling;
+  } else {
+    out += in_place;
+  }
+}
+
+void TerminalRenderer::PaintRows(const ScreenModel& model, std::string& out) {
   for (int row = 1; row <= VisibleRows(); ++row) {
     ShownRow next;
     for (int x = 1; x <= ScreenModel::kColumns; ++x)
@@ -114,8 +153,8 @@ bool TerminalRenderer::HardwareScroll(int top, int bottom, int lines, std::strin
   if (count >= bottom - top + 1) return false;
   SetLineDrawing(false, out);
   if (ScrollWithRegion(top, bottom, lines, out)) {
-    // The scroll leaves the cursor where it was put, at column 1 (ind may be a line feed
-    // that output processing turns into CR LF, which lands there too).
+    // The cursor stays where it was: the console turns output processing off, so a line
+    // feed that scrolls adds no carriage return.
   } else if (ScrollWithLineEdits(top, bottom, lines, out)) {
     cursor_row_ = cursor_column_ = 0;
   } else {
@@ -157,7 +196,9 @@ bool TerminalRenderer::ScrollWithRegion(int top, int bottom, int lines, std::str
     // Setting the region homes the cursor on most terminals.
     cursor_row_ = cursor_column_ = 0;
   }
-  MoveTo(forward ? bottom : top, 1, out);
+  // ind and ri work from anywhere on the region's edge row and leave the column alone.
+  int edge = forward ? bottom : top;
+  if (cursor_row_ != edge || cursor_column_ < 1 || cursor_column_ > columns_) MoveTo(edge, 1, out);
   CountedOrRepeated(counted, single, std::abs(lines), out);
   return true;
 }
@@ -205,6 +246,14 @@ void TerminalRenderer::ShiftShownRows(int top, int bottom, int lines) {
   }
 }
 
+std::size_t TerminalRenderer::GapMoveBytes(int from, int to) const {
+  std::string best = CursorAddress(1, to);
+  for (std::string candidate :
+       {FormatCap(caps_.ColumnAddress, to - 1), FormatCap(caps_.CursorRight, to - from)})
+    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+  return best.size();
+}
+
 void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out) {
   const ShownRow& old = shown_[static_cast<std::size_t>(row - 1)];
   const std::vector<DisplayCell>& now = next.Layout;
@@ -230,7 +279,7 @@ void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out)
       // Sending a short gap of equal cells again is cheaper than moving over it.
       std::size_t gap_bytes = 0;
       for (std::size_t k = end; k < next_change; ++k) gap_bytes += now[k].Text.size();
-      if (gap_bytes > CursorAddress(row, now[next_change].Column).size()) break;
+      if (gap_bytes > GapMoveBytes(now[end].Column, now[next_change].Column)) break;
       end = next_change;
     }
     PaintRun(row, now, first, end, BlankTail(now), out);

@@ -53,6 +53,12 @@ class TerminalRenderer {
   static std::size_t BlankTail(const std::vector<DisplayCell>& cells);
   void PlaceCursor(const ScreenModel& model, std::string& out);
   void MoveTo(int row, int column, std::string& out);
+  // The shortest way to the column on the cursor's row, as far as the caps allow.
+  std::string MoveOnRow(int column) const;
+  // What a move over a gap of equal cells on one row costs, from column from to column to.
+  std::size_t GapMoveBytes(int from, int to) const;
+  // Brings every visible row to the model's, after any scrolls.
+  void PaintRows(const ScreenModel& model, std::string& out);
   void SetLineDrawing(bool on, std::string& out);
   std::string CursorAddress(int row, int column) const;
   // The last terminal column a row may be painted to.

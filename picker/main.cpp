@@ -1,6 +1,5 @@
 #include <unistd.h>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <new>
 
@@ -17,7 +16,6 @@ void OutOfMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_CTYPE, "");
   std::set_new_handler(OutOfMemory);
   // A reader that goes away shows as a failed write, reported like any other.
   std::signal(SIGPIPE, SIG_IGN);

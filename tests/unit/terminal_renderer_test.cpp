@@ -13,7 +13,8 @@
 namespace {
 
 // A small VT100/xterm emulator for what the renderer sends: cursor addressing, scroll
-// regions, line feeds and reverse index, SU/SD, IL/DL, clearing, the line-drawing set and
+// regions, cursor forward and column address, line feeds (with no carriage return, as with
+// output processing off) and reverse index, SU/SD, IL/DL, clearing, the line-drawing set and
 // UTF-8 text with wide and combining characters, auto-wrap after the last column. Anything
 // else is recorded as an error, and so is a write into the bottom-right cell.
 class FakeTerminal {
@@ -110,6 +111,12 @@ class FakeTerminal {
       case 'H':
         row_ = std::min(Arg(p, 0, 1), rows_);
         column_ = std::min(Arg(p, 1, 1), columns_);
+        break;
+      case 'C':
+        column_ = std::min(column_ + Arg(p, 0, 1), columns_);
+        break;
+      case 'G':
+        column_ = std::min(Arg(p, 0, 1), columns_);
         break;
       case 'r':
         top_ = Arg(p, 0, 1);
@@ -240,6 +247,7 @@ TerminalCaps XtermLikeCaps() {
   caps.ScrollReverseN = "\x1b[%p1%dT";
   caps.InsertLines = "\x1b[%p1%dL";
   caps.DeleteLines = "\x1b[%p1%dM";
+  caps.ColumnAddress = "\x1b[%i%p1%dG";
   return caps;
 }
 
@@ -379,7 +387,8 @@ TEST_F(TerminalRendererTest, ShortGapIsRepaintedRatherThanJumped) {
   model_.MoveCursor(4, 1);
   model_.Write("D");
   model_.MoveCursor(1, 2);
-  EXPECT_EQ(Render(), "\x1b[1;2HBcD\x1b[2;1H");
+  // The cursor was left on row 1: a column move is enough.
+  EXPECT_EQ(Render(), "\x1b[2GBcD\x1b[2;1H");
   ExpectTerminalShowsModel();
 }
 
@@ -390,7 +399,7 @@ TEST_F(TerminalRendererTest, BlankEndOfARowIsErasedNotSent) {
   Render();
   model_.MoveCursor(2, 24);
   model_.ClearToLineEnd();
-  EXPECT_EQ(Render(), "\x1b[24;2H\x1b[K");
+  EXPECT_EQ(Render(), "\x1b[2G\x1b[K");
   ExpectTerminalShowsModel();
   // Two blanks cost less than the erase.
   model_.MoveCursor(1, 3);
@@ -398,7 +407,33 @@ TEST_F(TerminalRendererTest, BlankEndOfARowIsErasedNotSent) {
   Render();
   model_.MoveCursor(2, 3);
   model_.Write("  ");
-  EXPECT_EQ(Render(), "\x1b[3;2H  ");
+  EXPECT_EQ(Render(), "\x1b[2G  ");
+}
+
+TEST_F(TerminalRendererTest, MovesOnTheCursorsRowTakeTheShortestForm) {
+  struct Case {
+    TerminalCaps caps;
+    const char* expected;
+  };
+  TerminalCaps no_column_address = XtermLikeCaps();
+  no_column_address.ColumnAddress.clear();
+  for (const Case& c : {Case{XtermLikeCaps(), "\x1b[30Gx"}, Case{no_column_address, "\x1b[29Cx"},
+                        Case{AnsiTerminalCaps(), "\x1b[29Cx"}}) {
+    Use(c.caps);
+    model_ = ScreenModel();
+    model_.MoveCursor(1, 5);
+    Render();
+    model_.MoveCursor(30, 5);
+    model_.Write("x");
+    model_.MoveCursor(31, 5);
+    EXPECT_EQ(Render(), c.expected);
+    ExpectTerminalShowsModel();
+  }
+  Use(XtermLikeCaps());
+  model_.MoveCursor(40, 5);
+  Render();
+  model_.MoveCursor(1, 5);
+  EXPECT_EQ(Render(), "\r");
 }
 
 TEST_F(TerminalRendererTest, OneLineScrollIsAHardwareScroll) {
