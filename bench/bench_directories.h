@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// Where the benchmark directories live between runs: making a million files takes a while.
+inline constexpr const char* kBenchRoot = "/tmp/skimbler-bench";
+
+// The name of file `index` in a benchmark directory: twelve bytes, an 8.3 name.
+std::string BenchFileName(int index);
+
+// The directory that holds exactly `count` empty files BenchFileName(0) onwards, made on
+// first use. Returns the path; exits the process with a message if it cannot be made.
+std::string BenchDirectory(int count);

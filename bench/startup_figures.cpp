@@ -1,0 +1,251 @@
+#include "bench/startup_figures.h"
+
+#include <unistd.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "bench/bench_directories.h"
+#include "bench/process_timing.h"
+#include "bench/screen_names.h"
+#include "picker/directory_search.h"
+#include "picker/ordering.h"
+#include "picker/picker_state.h"
+
+namespace {
+
+constexpr double kMissing = NAN;
+constexpr int kLongWaitMs = 180'000;
+constexpr int kQuietMs = 50;
+
+// The name skimbler shows first: the least of the first 1,200 names the search gives.
+std::string FirstShownName(const std::string& directory) {
+  std::unique_ptr<DirectorySearch> search = MakePosixDirectorySearch();
+  SearchRecord record;
+  std::string least;
+  int count = 0;
+  for (int status = search->FindFirstEntry(directory + "/*.*", attribute::kArchive, record);
+       status == find_status::kFound && count < MaxEntries;
+       status = search->FindNextEntry(record), ++count) {
+    if (count == 0 || CompareNames(record.name(), least) < 0) least = record.name();
+  }
+  return least;
+}
+
+double Elapsed(Instant from, const std::optional<Instant>& to) {
+  return to ? MsBetween(from, *to) : kMissing;
+}
+
+void Warn(const char* program, int files, const char* what) {
+  std::fprintf(stderr, "bench: %s on %d files: %s\n", program, files, what);
+}
+
+struct Run {
+  const std::string& Skimbler;
+  int Files;
+  std::string Directory;
+  std::string FirstName;
+  const OnFirstScreen& Hook;
+  StartupSamples& Samples;
+};
+
+void MeasureFloor(Run& run) {
+  PipelineRun floor = RunPipeline({{"ls", "-f", run.Directory}, {"wc", "-l"}});
+  bool right = std::atol(floor.Output.c_str()) == run.Files + 2;
+  if (!right) Warn("ls -f | wc -l", run.Files, "wrong count");
+  run.Samples.FloorMs.push_back(right ? floor.Ms : kMissing);
+  run.Samples.FloorKiB.push_back(static_cast<double>(floor.PeakKiB.front()));
+}
+
+// Start to the first screen; past the table's size, start to the report, then Enter to the
+// screen.
+void MeasureSkimblerStart(Run& run, PtyProgram& program) {
+  StartupSamples& s = run.Samples;
+  if (run.Files <= MaxEntries) {
+    s.SkimblerMs.push_back(Elapsed(program.Started(), program.WaitForText(run.FirstName, 10'000)));
+    s.SkimblerAfterEnterMs.push_back(kMissing);
+    return;
+  }
+  s.SkimblerMs.push_back(
+      Elapsed(program.Started(), program.WaitForText("CR to continue", kLongWaitMs)));
+  Instant enter = program.Send("\r");
+  s.SkimblerAfterEnterMs.push_back(Elapsed(enter, program.WaitForText(run.FirstName, 10'000)));
+}
+
+// What the terminal showed when a program did not get where it was expected to.
+void ShowScreen(const PtyProgram& program) {
+  std::string screen = program.Screen();
+  while (!screen.empty() && (screen.back() == '\n' || screen.back() == ' ')) screen.pop_back();
+  std::fprintf(stderr, "%s\n", screen.c_str());
+}
+
+void MeasureSkimbler(Run& run) {
+  StartupSamples& s = run.Samples;
+  PtyProgram program({.Argv = {run.Skimbler, "out.lst"}, .Cwd = run.Directory});
+  MeasureSkimblerStart(run, program);
+  if (std::isnan(s.SkimblerMs.back())) {
+    Warn("skimbler", run.Files, "no first screen; the terminal shows:");
+    ShowScreen(program);
+  }
+  program.WaitQuiet(program.Started(), kQuietMs);
+  s.SkimblerStartBytes.push_back(static_cast<double>(program.BytesRead()));
+  s.StartFloorBytes.push_back(static_cast<double>(NameBytesShown(program)));
+  if (run.Hook && std::isfinite(s.SkimblerMs.back())) run.Hook(program);
+  Instant esc = program.Send("\033");
+  std::optional<ChildExit> exit = program.WaitExit(10'000);
+  s.SkimblerEscMs.push_back(exit ? MsBetween(esc, exit->At) : kMissing);
+  s.SkimblerKiB.push_back(exit ? static_cast<double>(exit->PeakKiB) : kMissing);
+  if (access((run.Directory + "/out.lst").c_str(), F_OK) == 0) {
+    Warn("skimbler", run.Files, "wrote out.lst after Esc; removed");
+    unlink((run.Directory + "/out.lst").c_str());
+  }
+}
+
+void MeasureLs(Run& run) {
+  PtyProgram program({.Argv = {"ls", "-C", run.Directory}, .Emulate = false});
+  std::optional<ChildExit> exit = program.WaitExit(kLongWaitMs);
+  run.Samples.LsMs.push_back(exit ? MsBetween(program.Started(), exit->At) : kMissing);
+  run.Samples.LsKiB.push_back(exit ? static_cast<double>(exit->PeakKiB) : kMissing);
+}
+
+// find feeds fzf through a pipe; the list is read when fzf counts every name.
+void MeasureFzf(Run& run) {
+  Instant started = std::chrono::steady_clock::now();
+  Pipe names = MakePipe();
+  Spawned find = Spawn({"find", run.Directory, "-type", "f"}, -1, names.Write.get());
+  names.Write.Reset();
+  PtyProgram program({.Argv = {"fzf", "-m"}, .StdinFd = names.Read.get()});
+  names.Read.Reset();
+  std::string count = std::to_string(run.Files);
+  std::optional<Instant> listed = program.WaitForText(count + "/" + count, kLongWaitMs);
+  run.Samples.FzfMs.push_back(Elapsed(started, listed));
+  program.WaitQuiet(listed.value_or(started), kQuietMs);
+  Instant esc = program.Send("\033");
+  std::optional<ChildExit> exit = program.WaitExit(10'000);
+  run.Samples.FzfEscMs.push_back(exit ? MsBetween(esc, exit->At) : kMissing);
+  run.Samples.FzfKiB.push_back(exit ? static_cast<double>(exit->PeakKiB) : kMissing);
+  ReapChild(find.Pid, find.Pidfd.get());
+}
+
+void MeasureNnn(Run& run) {
+  PtyProgram program({.Argv = {"nnn", "-p", "-", run.Directory}});
+  run.Samples.NnnMs.push_back(
+      Elapsed(program.Started(), program.WaitForText(BenchFileName(0), kLongWaitMs)));
+  program.WaitQuiet(program.Started(), kQuietMs);
+  program.Send("q");
+  std::optional<ChildExit> exit = program.WaitExit(10'000);
+  run.Samples.NnnKiB.push_back(exit ? static_cast<double>(exit->PeakKiB) : kMissing);
+}
+
+void MeasureFixedCosts(Run& run) {
+  PtyProgram empty({.Argv = {run.Skimbler, "out.lst"}, .Cwd = BenchDirectory(0)});
+  run.Samples.EmptyScreenMs.push_back(
+      Elapsed(empty.Started(), empty.WaitForText("to abort", 10'000)));
+  empty.Send("\033");
+  empty.WaitExit(10'000);
+  PtyProgram nothing({.Argv = {"/bin/true"}});
+  std::optional<ChildExit> exit = nothing.WaitExit(10'000);
+  run.Samples.TrueMs.push_back(exit ? MsBetween(nothing.Started(), exit->At) : kMissing);
+}
+
+void MeasureOnce(Run& run) {
+  if (run.Files <= MaxEntries) MeasureFixedCosts(run);
+  MeasureFloor(run);
+  MeasureSkimbler(run);
+  MeasureLs(run);
+  MeasureFzf(run);
+  MeasureNnn(run);
+}
+
+}  // namespace
+
+StartupSamples MeasureStartup(const std::string& skimbler, int files, int runs,
+                              const OnFirstScreen& on_first_screen) {
+  std::string directory = BenchDirectory(files);
+  std::string first = FirstShownName(directory);
+  StartupSamples warm_up;
+  OnFirstScreen none;
+  Run warm{skimbler, files, directory, first, none, warm_up};
+  MeasureOnce(warm);
+  StartupSamples samples;
+  for (int n = 0; n < runs; ++n) {
+    std::fprintf(stderr, "bench: %d files, run %d of %d\n", files, n + 1, runs);
+    Run run{skimbler, files, directory, first, on_first_screen, samples};
+    MeasureOnce(run);
+  }
+  return samples;
+}
+
+namespace {
+
+std::string Count(int files) {
+  std::string digits = std::to_string(files);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
+Limit AtMost(double value) {
+  return Limit{value, false};
+}
+
+// The targets: at most these ratios of skimbler's time to the others', where one is set.
+struct RatioTargets {
+  std::optional<Limit> Floor, Fzf, Nnn;
+};
+
+RatioTargets TargetsFor(int files) {
+  if (files <= MaxEntries) return {AtMost(2.0), AtMost(0.5), AtMost(0.5)};
+  if (files >= 1'000'000) return {AtMost(1.3), AtMost(0.7), AtMost(0.2)};
+  return {};
+}
+
+void AddTimes(FigureTable& table, int files, const StartupSamples& s) {
+  if (files <= MaxEntries) {
+    table.Add("skimbler out.lst: start to first screen", Unit::Ms, s.SkimblerMs);
+  } else {
+    table.Add("skimbler out.lst: start to \"CR to continue\"", Unit::Ms, s.SkimblerMs);
+    table.Add("skimbler: then Enter to first screen", Unit::Ms, s.SkimblerAfterEnterMs);
+  }
+  table.Add("floor: ls -f DIR | wc -l, to exit", Unit::Ms, s.FloorMs);
+  table.Add("ls -C DIR on the pty, to exit", Unit::Ms, s.LsMs);
+  table.Add("find DIR -type f | fzf -m: count shown", Unit::Ms, s.FzfMs);
+  table.Add("nnn -p - DIR: first screen", Unit::Ms, s.NnnMs);
+  if (files > MaxEntries) return;
+  table.Add("skimbler out.lst, no files: start to frame", Unit::Ms, s.EmptyScreenMs);
+  table.Add("/bin/true on the pty, to exit", Unit::Ms, s.TrueMs);
+}
+
+void AddRatios(FigureTable& table, int files, const StartupSamples& s) {
+  RatioTargets targets = TargetsFor(files);
+  std::string what = files <= MaxEntries ? "skimbler screen" : "skimbler report";
+  table.Add(what + " / floor", Unit::Ratio, Ratios(s.SkimblerMs, s.FloorMs), targets.Floor);
+  table.Add(what + " / ls -C", Unit::Ratio, Ratios(s.SkimblerMs, s.LsMs));
+  table.Add(what + " / fzf list", Unit::Ratio, Ratios(s.SkimblerMs, s.FzfMs), targets.Fzf);
+  table.Add(what + " / nnn screen", Unit::Ratio, Ratios(s.SkimblerMs, s.NnnMs), targets.Nnn);
+}
+
+void AddMemory(FigureTable& table, const StartupSamples& s) {
+  table.Add("peak memory: skimbler", Unit::KiB, s.SkimblerKiB, Limit{4096, true});
+  table.Add("peak memory: ls -f (floor)", Unit::KiB, s.FloorKiB);
+  table.Add("peak memory: ls -C", Unit::KiB, s.LsKiB);
+  table.Add("peak memory: fzf", Unit::KiB, s.FzfKiB);
+  table.Add("peak memory: nnn", Unit::KiB, s.NnnKiB);
+}
+
+}  // namespace
+
+void AddStartupFigures(FigureTable& table, int files, const StartupSamples& samples) {
+  table.Section("");
+  table.Section("Start-up in a directory of " + Count(files) + " empty files");
+  AddTimes(table, files, samples);
+  AddRatios(table, files, samples);
+  AddMemory(table, samples);
+  if (files <= MaxEntries) {
+    table.Add("bytes to the terminal: skimbler start-up", Unit::Bytes, samples.SkimblerStartBytes);
+    table.Add("  floor: bytes of the names it shows", Unit::Bytes, samples.StartFloorBytes);
+    table.Add("Esc to exit: skimbler", Unit::Ms, samples.SkimblerEscMs, Limit{50, true});
+    table.Add("Esc to exit: fzf", Unit::Ms, samples.FzfEscMs);
+  }
+}
