@@ -48,6 +48,8 @@ class ScreenModel {
   const Cell& At(std::int16_t column, std::int16_t row) const;
   std::int16_t ScreenCursorColumn() const { return cursor_x_; }
   std::int16_t ScreenCursorRow() const { return cursor_y_; }
+  std::int16_t WindowTop() const { return top_; }
+  std::int16_t WindowBottom() const { return bottom_; }
   // The row's bytes, frame glyphs as their UTF-8 box-drawing characters.
   std::string RowText(std::int16_t row) const;
 

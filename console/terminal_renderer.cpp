@@ -90,10 +90,12 @@ void TerminalRenderer::Render(ScreenModel& model, std::string& out) {
   if (clear_pending_) {
     Clear(out);
     clear_pending_ = false;
+    PrepareRegion(model, out);
     PaintRows(model, out);
     return;
   }
   if (scrolls.empty()) {
+    PrepareRegion(model, out);
     PaintRows(model, out);
     return;
   }
@@ -111,6 +113,17 @@ void TerminalRenderer::Render(ScreenModel& model, std::string& out) {
   } else {
     out += in_place;
   }
+}
+
+void TerminalRenderer::PrepareRegion(const ScreenModel& model, std::string& out) {
+  int top = model.WindowTop();
+  int bottom = std::min<int>(model.WindowBottom(), VisibleRows());
+  if (caps_.ScrollRegion.empty() || top >= bottom) return;
+  if (region_top_ == top && region_bottom_ == bottom) return;
+  out += FormatCap(caps_.ScrollRegion, top - 1, bottom - 1);
+  region_top_ = top;
+  region_bottom_ = bottom;
+  cursor_row_ = cursor_column_ = 0;  // setting the region homes the cursor
 }
 
 void TerminalRenderer::PaintRows(const ScreenModel& model, std::string& out) {

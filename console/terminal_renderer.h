@@ -52,6 +52,9 @@ class TerminalRenderer {
   // Where the blanks that end a row begin.
   static std::size_t BlankTail(const std::vector<DisplayCell>& cells);
   void PlaceCursor(const ScreenModel& model, std::string& out);
+  // Sets the scroll region to the window's rows ahead of the first scroll, so that the key
+  // that scrolls first pays no more than the others.
+  void PrepareRegion(const ScreenModel& model, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   // The shortest way to the column on the cursor's row, as far as the caps allow.
   std::string MoveOnRow(int column) const;
