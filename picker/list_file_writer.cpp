@@ -20,6 +20,7 @@ struct ListTarget {
   int Fd = -1;
   bool Owned = false;
   bool ThroughConsole = false;
+  std::string Pending;  // lines not yet written to Fd
   std::vector<std::string> TerminalLines;
 };
 
@@ -70,23 +71,22 @@ int CreateTarget(PickerState& state, ListTarget& target) {
   return 0;
 }
 
-void Flush(ListTarget& target, std::string& pending) {
-  if (int error = WriteAll(target.Fd, pending)) RuntimeError(error, "writing the list file");
-  pending.clear();
+void Flush(ListTarget& target) {
+  if (int error = WriteAll(target.Fd, target.Pending)) RuntimeError(error, "writing the list file");
+  target.Pending.clear();
 }
 
-void WriteLine(ListTarget& target, std::string& pending, std::string_view prefix,
-               std::string_view name) {
+void WriteLine(ListTarget& target, std::string_view prefix, std::string_view name) {
   if (target.ThroughConsole) {
     target.TerminalLines.emplace_back(prefix).append(name);
     return;
   }
-  pending.append(prefix).append(name).append("\r\n");
-  if (pending.size() >= 64 * 1024) Flush(target, pending);
+  target.Pending.append(prefix).append(name).append("\r\n");
+  if (target.Pending.size() >= 64 * 1024) Flush(target);
 }
 
-void CloseTarget(ListTarget& target, std::string& pending) {
-  if (!target.ThroughConsole) Flush(target, pending);
+void CloseTarget(ListTarget& target) {
+  if (!target.ThroughConsole) Flush(target);
   if (target.Owned && close(target.Fd) != 0 && errno != EINTR)
     RuntimeError(errno, "closing the list file");
 }
@@ -128,14 +128,13 @@ void WriteListFile(PickerState& state) {
     state.ListDirectory.clear();
     state.ListDirectoryPath.clear();
   }
-  std::string pending;
   for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
     const NameEntry& entry = state.Names[k];
     if (entry.Selected == 0 || entry.NameLength == 0) continue;
-    WriteLine(target, pending, state.ListDirectoryPath, state.Names.KeptName(k));
+    WriteLine(target, state.ListDirectoryPath, state.Names.KeptName(k));
     ++written;
   }
-  CloseTarget(target, pending);
+  CloseTarget(target);
   Console& console = *state.ConsoleText;
   console.Write("Writing " + std::to_string(written) + " file names to: " + state.OutputFileName +
                 "  ");
