@@ -56,6 +56,44 @@ bool OpenListFile(PickerState& state) {
   return false;
 }
 
+bool IsOutputOption(std::string_view a) {
+  return a == "-o" || a == "-O";
+}
+
+// Argument n by the argument table: the first test that holds decides. Returns the number
+// of the last argument it used (an option takes the one after it along).
+std::size_t ReadArgument(PickerState& state, const std::vector<std::string_view>& args,
+                         std::size_t n, bool& help_wanted) {
+  std::string_view full = args[n - 1];
+  std::string_view a = CutText(full, ArgumentCapacity);
+  bool has_next = n < args.size();
+  if ((n == 1 && a == "?") || a == "-?") {
+    help_wanted = true;
+  } else if (a == "-i" || a == "-I") {
+    if (has_next) {
+      state.ListFilePath = args[n];
+      state.ListFileName = CutText(args[n], ArgumentCapacity);
+    }
+    state.ListInput = true;
+    return n + 1;
+  } else if (n == 1 || IsOutputOption(a)) {
+    if (!IsOutputOption(a))
+      NameOutput(state, full);
+    else if (has_next)
+      NameOutput(state, args[n]);
+    state.SelectMode = true;
+    DropLeadingDash(state);
+    return IsOutputOption(a) ? n + 1 : n;
+  } else if (!a.empty() && a.front() == '-') {
+    state.SelectMode = true;
+    NameOutput(state, full.substr(1));
+  } else {
+    state.MasksGiven = true;
+    state.MaskList.push_back(MaskText{std::string(full), std::string(CutText(a, NameCapacity))});
+  }
+  return n;
+}
+
 }  // namespace
 
 void ShowUsage(PickerState& state) {
@@ -69,37 +107,7 @@ void ShowUsage(PickerState& state) {
 ParseOutcome ParseCommandLine(PickerState& state, const std::vector<std::string_view>& args) {
   SetStartValues(state);
   bool help_wanted = false;
-  const std::size_t count = args.size();
-  for (std::size_t n = 1; n <= count; ++n) {
-    std::string_view full = args[n - 1];
-    std::string_view a = CutText(full, ArgumentCapacity);
-    bool has_next = n + 1 <= count;
-    if ((n == 1 && a == "?") || a == "-?") {
-      help_wanted = true;
-    } else if (a == "-i" || a == "-I") {
-      if (has_next) {
-        state.ListFilePath = args[n];
-        state.ListFileName = CutText(args[n], ArgumentCapacity);
-      }
-      ++n;
-      state.ListInput = true;
-    } else if (n == 1 || a == "-o" || a == "-O") {
-      if (a == "-o" || a == "-O") {
-        if (has_next) NameOutput(state, args[n]);
-        ++n;
-      } else {
-        NameOutput(state, full);
-      }
-      state.SelectMode = true;
-      DropLeadingDash(state);
-    } else if (!a.empty() && a.front() == '-') {
-      state.SelectMode = true;
-      NameOutput(state, full.substr(1));
-    } else {
-      state.MasksGiven = true;
-      state.MaskList.push_back(MaskText{std::string(full), std::string(CutText(a, NameCapacity))});
-    }
-  }
+  for (std::size_t n = 1; n <= args.size(); ++n) n = ReadArgument(state, args, n, help_wanted);
   if (state.ListInput && !OpenListFile(state)) return ParseOutcome::EndRun;
   if (help_wanted) {
     ShowUsage(state);
