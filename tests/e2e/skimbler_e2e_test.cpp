@@ -74,18 +74,19 @@ struct Selection : ::testing::Test {
     })) << session->Screen();
     before = StartingModes();
   }
-  // The grid row shown on the cursor's line and the column the cursor is in.
-  void ExpectCursorOn(int entry, int rows = 100) {
+  // Whether the cursor stands on the cell of the entry, on the given screen row.
+  bool CursorOn(int entry, int screen_row, int rows = 100) {
     int column = (entry - 1) / rows + 1;
-    EXPECT_EQ(session->CursorColumn(), MarkColumn(column)) << session->Screen();
     std::string row = session->Row(session->CursorRow());
     // The row begins with the three bytes of the frame's edge.
-    EXPECT_EQ(row.substr(static_cast<std::size_t>(MarkColumn(column) + 3), 12), Name(entry)) << row;
+    return session->CursorColumn() == MarkColumn(column) && session->CursorRow() == screen_row &&
+           row.substr(static_cast<std::size_t>(MarkColumn(column) + 3), 12) == Name(entry);
   }
-  void Keys(const std::string& keys) {
-    session->Send(keys);
-    session->Pump(80);
+  // Waits for the screen row to begin with text, as the keys before it leave it.
+  bool RowBegins(int row, const std::string& text) {
+    return session->WaitFor([&] { return session->Row(row).rfind(text, 0) == 0; });
   }
+  void Keys(const std::string& keys) { session->Send(keys); }
   Dir dir;
   std::optional<PtySession> session;
   termios before{};
@@ -118,8 +119,9 @@ class Moves : public Selection, public ::testing::WithParamInterface<MoveCase> {
 TEST_P(Moves, LandWhereTheKeysSay) {
   Start({"out.lst"});
   Keys(GetParam().keys);
-  ExpectCursorOn(GetParam().entry);
-  EXPECT_EQ(session->CursorRow(), GetParam().cursor_row);
+  EXPECT_TRUE(session->WaitFor([&] { return CursorOn(GetParam().entry, GetParam().cursor_row); }))
+      << "cursor at row " << session->CursorRow() << ", column " << session->CursorColumn() << "\n"
+      << session->Screen();
   Keys("\033");
   EXPECT_EQ(session->WaitExit(), 0);
 }
@@ -146,11 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Selection, WindowScrollsOneLineAtATime) {
   Start({"out.lst"});
   Keys(Times(21, kDown));
-  EXPECT_EQ(session->Row(2).substr(0, 18), "\u2551 - " + Name(2));
-  EXPECT_EQ(session->Row(22).substr(0, 18), "\u2551 - " + Name(22));
-  ExpectCursorOn(22);
+  EXPECT_TRUE(session->WaitFor([&] { return CursorOn(22, 22); })) << session->Screen();
+  EXPECT_TRUE(RowBegins(2, "\u2551 - " + Name(2))) << session->Screen();
   Keys(kUp + Times(20, kUp));
-  EXPECT_EQ(session->Row(2).substr(0, 18), "\u2551 - " + Name(1));
+  EXPECT_TRUE(session->WaitFor([&] { return CursorOn(1, 2); })) << session->Screen();
+  EXPECT_TRUE(RowBegins(22, "\u2551 - " + Name(21))) << session->Screen();
   Keys("\033");
   EXPECT_EQ(session->WaitExit(), 0);
 }
@@ -158,12 +160,16 @@ TEST_F(Selection, WindowScrollsOneLineAtATime) {
 TEST_F(Selection, MarksUnmarksAndEnterWritesTheMarkedNames) {
   Start({"out.lst"});
   Keys("s");
-  EXPECT_EQ(session->Row(2).substr(0, 18), "\u2551 s " + Name(1));
-  ExpectCursorOn(2);
+  EXPECT_TRUE(session->WaitFor([&] { return CursorOn(2, 3); })) << session->Screen();
+  EXPECT_TRUE(RowBegins(2, "\u2551 s " + Name(1)));
   Keys("ss");
+  EXPECT_TRUE(RowBegins(4, "\u2551 s " + Name(3)));
   Keys(kUp + " ");
-  EXPECT_EQ(session->Row(4).substr(0, 18), "\u2551 - " + Name(3));
+  EXPECT_TRUE(RowBegins(4, "\u2551 - " + Name(3)));
   Keys(kEnd + "s");
+  EXPECT_TRUE(session->WaitFor([&] {
+    return session->Row(22).find("s " + Name(400)) != std::string::npos;
+  })) << session->Screen();
   Keys("\r");
   EXPECT_EQ(session->WaitExit(), 0);
   EXPECT_EQ(dir.Read("out.lst"), Name(1) + "\r\n" + Name(2) + "\r\n" + Name(400) + "\r\n");
@@ -253,11 +259,11 @@ TEST(LineOutput, TruncationReportWaitsForEnterThenTheScreenComes) {
   session.Send("\r");
   ASSERT_TRUE(session.WaitForText("Select names for the file: out.lst"));
   session.Send(kEnd);
-  session.Pump(100);
   // Which 1,200 names are kept depends on the directory's order; the grid is full.
+  EXPECT_TRUE(session.WaitFor([&] {
+    return session.CursorRow() == 22 && session.CursorColumn() == MarkColumn(4);
+  })) << session.Screen();
   EXPECT_NE(session.Row(session.CursorRow()).find("- name"), std::string::npos);
-  EXPECT_EQ(session.CursorRow(), 22);
-  EXPECT_EQ(session.CursorColumn(), MarkColumn(4));
   session.Send("\033");
   EXPECT_EQ(session.WaitExit(), 0);
 }
@@ -291,10 +297,12 @@ TEST(Terminal, SmallTerminalAndResizeDoNotBreakTheScreen) {
   PtySession session(options);
   ASSERT_TRUE(session.WaitForText("- " + Name(1))) << session.Screen();
   session.Send(kDown + kDown + "s");
-  session.Pump(100);
+  ASSERT_TRUE(session.WaitForText("s " + Name(3))) << session.Screen();
   session.Resize(25, 80);
   ASSERT_TRUE(session.WaitForText("Use:  \"s\" to select")) << session.Screen();
-  EXPECT_NE(session.Row(4).find("s " + Name(3)), std::string::npos) << session.Screen();
+  EXPECT_TRUE(session.WaitFor([&] {
+    return session.Row(4).find("s " + Name(3)) != std::string::npos;
+  })) << session.Screen();
   session.Resize(12, 30);
   session.Pump(100);
   session.Send("\r");
