@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 #include "console/runtime_error.h"
@@ -28,6 +29,8 @@ int InputStream::Open(const std::string& name) {
   }
   fd_ = fd;
   owned_ = owned;
+  at_end_ = false;
+  terminal_ = isatty(fd) == 1;
   buffer_ = std::make_unique<char[]>(kBufferSize);
   position_ = length_ = 0;
   return 0;
@@ -35,7 +38,7 @@ int InputStream::Open(const std::string& name) {
 
 std::string_view InputStream::Available() {
   if (position_ < length_) return {buffer_.get() + position_, length_ - position_};
-  if (fd_ < 0) return {};
+  if (fd_ < 0 || at_end_) return {};
   ssize_t got;
   do {
     got = read(fd_, buffer_.get(), kBufferSize);
@@ -43,6 +46,8 @@ std::string_view InputStream::Available() {
   if (got < 0) RuntimeError(errno, "reading the list file");
   position_ = 0;
   length_ = static_cast<std::size_t>(got);
+  at_end_ = got == 0;
+  if (terminal_) std::replace(buffer_.get(), buffer_.get() + length_, '\n', '\r');
   return {buffer_.get(), length_};
 }
 

@@ -20,7 +20,9 @@ class InputStream {
   int Open(const std::string& name);
   bool IsOpen() const { return fd_ >= 0; }
 
-  // The bytes buffered and not yet taken; empty only at the end of the stream.
+  // The bytes buffered and not yet taken; empty only at the end of the stream. Typed at a
+  // terminal, where Enter arrives as a line feed, a line ends with a carriage return as in a
+  // list file.
   std::string_view Available();
   void Consume(std::size_t count) { position_ += count; }
   void Close();
@@ -29,6 +31,8 @@ class InputStream {
   static constexpr std::size_t kBufferSize = 64 * 1024;
   int fd_ = -1;
   bool owned_ = false;
+  bool at_end_ = false;  // a read gave 0: a terminal would wait for a second end of input
+  bool terminal_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,35 +16,32 @@
 
 namespace {
 
-// Where the lines go: a file, the standard output, or the console when that is a terminal.
-// Lines for the terminal wait until the report stands on the screen, then come below it.
+// Where the lines go: a file, the standard output, or, when that is a terminal, the picker's
+// list of lines to show on it once the screen is done.
 struct ListTarget {
   int Fd = -1;
   bool Owned = false;
-  bool ThroughConsole = false;
+  bool ToTerminal = false;
+  bool RegularFile = false;
   std::string Pending;  // lines not yet written to Fd
-  std::vector<std::string> TerminalLines;
 };
 
-// A break request or a signal waits while a named file is written, so that Enter never
-// leaves half a list behind.
+// While a regular file is emptied and written, a break request or a signal waits, so that
+// Enter never leaves half a list behind. Nothing else is held: a FIFO or a device can block,
+// and then the user must still be able to break.
 class SignalsHeld {
  public:
-  explicit SignalsHeld(bool hold) : held_(hold) {
-    if (!held_) return;
+  SignalsHeld() {
     sigset_t set;
     sigemptyset(&set);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
     sigprocmask(SIG_BLOCK, &set, &previous_);
   }
-  ~SignalsHeld() {
-    if (held_) sigprocmask(SIG_SETMASK, &previous_, nullptr);
-  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
  private:
-  bool held_;
   sigset_t previous_{};
 };
 
@@ -57,18 +56,27 @@ bool TerminalPresent() {
   return true;
 }
 
-// Returns 0 or the error of the create.
+// Opens the output without emptying it yet (the open may wait on a FIFO and must stay
+// breakable). Returns 0 or the error of the open.
 int CreateTarget(PickerState& state, ListTarget& target) {
   const std::string& name = state.ListOutputName;
   if (name.empty() || IsConsoleName(name)) {
-    target.ThroughConsole = name.empty() ? state.StandardOutputIsTerminal : TerminalPresent();
+    target.ToTerminal = name.empty() ? state.StandardOutputIsTerminal : TerminalPresent();
     target.Fd = state.StandardOutputFd;
     return 0;
   }
-  target.Fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  target.Fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   if (target.Fd < 0) return errno;
   target.Owned = true;
+  struct stat status {};
+  target.RegularFile = fstat(target.Fd, &status) == 0 && S_ISREG(status.st_mode);
+  target.ToTerminal = isatty(target.Fd) == 1;
   return 0;
+}
+
+void EmptyTarget(const ListTarget& target) {
+  if (target.RegularFile && ftruncate(target.Fd, 0) != 0)
+    RuntimeError(errno, "emptying the list file");
 }
 
 void Flush(ListTarget& target) {
@@ -76,9 +84,10 @@ void Flush(ListTarget& target) {
   target.Pending.clear();
 }
 
-void WriteLine(ListTarget& target, std::string_view prefix, std::string_view name) {
-  if (target.ThroughConsole) {
-    target.TerminalLines.emplace_back(prefix).append(name);
+void WriteLine(PickerState& state, ListTarget& target, std::string_view prefix,
+               std::string_view name) {
+  if (target.ToTerminal) {
+    state.LinesForTerminal.emplace_back(prefix).append(name);
     return;
   }
   target.Pending.append(prefix).append(name).append("\r\n");
@@ -86,24 +95,9 @@ void WriteLine(ListTarget& target, std::string_view prefix, std::string_view nam
 }
 
 void CloseTarget(ListTarget& target) {
-  if (!target.ThroughConsole) Flush(target);
+  if (!target.ToTerminal) Flush(target);
   if (target.Owned && close(target.Fd) != 0 && errno != EINTR)
     RuntimeError(errno, "closing the list file");
-}
-
-// The lines go below the report as ordinary output over the whole width of the screen, so
-// that the frame scrolls up whole and the shell goes on after the last name.
-void ShowLinesBelowTheReport(Console& console, const std::vector<std::string>& lines) {
-  std::int16_t column = console.CursorColumn();
-  std::int16_t row = console.CursorRow();
-  console.SetTextWindow(1, 1, 80, 25);
-  console.MoveCursor(column, row);
-  for (const std::string& line : lines) {
-    console.WriteLineEnd();
-    console.Write(line);
-  }
-  console.WriteLineEnd();
-  console.Flush();
 }
 
 void ReportOpenFailure(PickerState& state) {
@@ -112,32 +106,45 @@ void ReportOpenFailure(PickerState& state) {
       state, "Could not open the output file (" + state.OutputFileName + "); crashed.");
 }
 
+std::int16_t WriteMarkedNames(PickerState& state, ListTarget& target) {
+  std::optional<SignalsHeld> held;
+  if (target.RegularFile) held.emplace();
+  EmptyTarget(target);
+  std::int16_t written = 0;
+  for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
+    const NameEntry& entry = state.Names[k];
+    if (entry.Selected == 0 || entry.NameLength == 0) continue;
+    WriteLine(state, target, state.ListDirectoryPath, state.Names.KeptName(k));
+    ++written;
+  }
+  CloseTarget(target);
+  return written;
+}
+
 }  // namespace
 
 void WriteListFile(PickerState& state) {
   state.ConsoleText->Flush();
   ListTarget target;
-  bool named = !state.ListOutputName.empty() && !IsConsoleName(state.ListOutputName);
-  SignalsHeld held(named);
   if (CreateTarget(state, target) != 0) {
     ReportOpenFailure(state);
     return;
   }
-  std::int16_t written = 0;
   if (!state.SingleMask) {
     state.ListDirectory.clear();
     state.ListDirectoryPath.clear();
   }
-  for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
-    const NameEntry& entry = state.Names[k];
-    if (entry.Selected == 0 || entry.NameLength == 0) continue;
-    WriteLine(target, state.ListDirectoryPath, state.Names.KeptName(k));
-    ++written;
-  }
-  CloseTarget(target);
+  std::int16_t written = WriteMarkedNames(state, target);
   Console& console = *state.ConsoleText;
   console.Write("Writing " + std::to_string(written) + " file names to: " + state.OutputFileName +
                 "  ");
   console.Flush();
-  if (target.ThroughConsole) ShowLinesBelowTheReport(console, target.TerminalLines);
+}
+
+void ShowLinesForTerminal(Console& lines, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    lines.Write(name);
+    lines.WriteLineEnd();
+  }
+  lines.Flush();
 }

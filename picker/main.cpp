@@ -7,6 +7,7 @@
 #include "console/runtime_error.h"
 #include "console/terminal_console.h"
 #include "picker/directory_search.h"
+#include "picker/list_file_writer.h"
 #include "picker/picker_main.h"
 
 namespace {
@@ -30,5 +31,9 @@ int main(int argc, char** argv) {
   state.StandardOutputIsTerminal = isatty(STDOUT_FILENO) == 1;
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  return RunPicker(state, args);
+  int status = RunPicker(state, args);
+  console.reset();
+  if (!state.LinesForTerminal.empty())
+    ShowLinesForTerminal(*OpenTerminalConsole(), state.LinesForTerminal);
+  return status;
 }

@@ -87,4 +87,8 @@ struct PickerState {
 
   std::string ListFileName;  // as shown: at most 77 bytes
   std::string ListFilePath;  // in full
+
+  // A list written to the terminal: shown below the screen once the console is closed, so
+  // the terminal scrolls every line as output of its own.
+  std::vector<std::string> LinesForTerminal;
 };

@@ -339,6 +339,56 @@ TEST(Faults, AnOutputFileThatCannotBeCreatedGivesTheMessage) {
   EXPECT_FALSE(dir.Exists("missing"));
 }
 
+TEST(TerminalLists, NamesTypedAtTheTerminalAreOnePerLine) {
+  Dir dir;
+  PtySession session(Picker(dir, {"out.lst", "-i"}));
+  session.Pump(100);
+  session.Send("alpha\rbeta\r\x04");  // one end of input is enough
+  ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
+  EXPECT_TRUE(session.WaitForText("- beta"));
+  session.Send("s\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("out.lst"), "alpha\r\n");
+}
+
+TEST(TerminalLists, EveryMarkedNameForTheTerminalIsShownBelowTheScreen) {
+  Dir dir;
+  for (int i = 10; i < 50; ++i) dir.Write("file" + std::to_string(i));
+  PtySession session(Picker(dir, {"-"}));
+  ASSERT_TRUE(session.WaitForText("- file10")) << session.Screen();
+  session.Send(std::string(40, 's') + "\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  for (int i = 10; i < 50; ++i)
+    EXPECT_NE(session.Output().find("file" + std::to_string(i) + "\r"), std::string::npos) << i;
+  // The report came first; the names scrolled it away.
+  EXPECT_LT(session.Output().find("Writing 40 file names to:"), session.Output().find("file10\r"));
+  EXPECT_EQ(session.Row(session.CursorRow() - 1), "file49");
+}
+
+TEST(TerminalLists, AnOutputPathThatIsATerminalGetsNoRawBytes) {
+  Dir dir;
+  dir.Write("hostile.lst", "red\033[31mtext\r\n");
+  PtySession session(Picker(dir, {"/dev/tty", "-i", "hostile.lst"}));
+  ASSERT_TRUE(session.WaitForText("- red?[31mtext")) << session.Screen();
+  session.Send("s\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(session.Output().find("\033[31m"), std::string::npos);
+  EXPECT_TRUE(session.WaitForText("red?[31mtext"));
+}
+
+TEST(Faults, AnOutputFifoThatNobodyReadsCanStillBeBroken) {
+  Dir dir;
+  dir.Write("a.txt");
+  ASSERT_EQ(mkfifo(dir.At("fifo").c_str(), 0644), 0);
+  PtySession session(Picker(dir, {"fifo"}));
+  ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
+  session.Send("s\r");
+  session.Pump(100);  // the open waits for a reader
+  session.Signal(SIGTERM);
+  EXPECT_EQ(session.WaitExit(), 143);
+  EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));
+}
+
 TEST(Masks, TenThousandArgumentsFromAShellExpansionAreAllSearched) {
   Dir dir;
   dir.Write("m9999.txt");

@@ -122,6 +122,28 @@ TEST_F(WriterFixture, EmptyOutputNameWritesToTheStandardOutput) {
   EXPECT_EQ(Report(), "Writing 1 file names to:");
 }
 
+TEST_F(WriterFixture, LinesForTheTerminalAreShownAsPlainLines) {
+  MemoryConsole lines;
+  lines.Write("$ skimbler -");
+  lines.WriteLineEnd();
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("name" + std::to_string(i) + "\x1b[2J");
+  ShowLinesForTerminal(lines, names);
+  std::string expected = "$ skimbler -\n";
+  for (const std::string& name : names) expected += name + "\n";
+  EXPECT_EQ(lines.transcript(), expected);  // every line, none lost to the screen's height
+  EXPECT_EQ(lines.counts().ClearWindows, 0);
+}
+
+TEST_F(WriterFixture, AnExistingFileIsEmptiedOnlyWhenWritingBegins) {
+  search.Results["*.*"] = {{"new"}};
+  dir.File("out", "a much longer old list\r\n");
+  Collect({dir.path + "/out"});
+  Mark({1});
+  WriteListFile(state);
+  EXPECT_EQ(dir.Read("out"), "new\r\n");
+}
+
 TEST_F(WriterFixture, AFullDeviceEndsWithTheRuntimeErrorReport) {
   search.Results["*.*"] = {{"a"}};
   Collect({"/dev/full"});

@@ -107,19 +107,12 @@ TEST_F(ScreenFixture, LongListWithoutOutputIsBrowsedWithoutFrame) {
   EXPECT_FALSE(console.KeysLeft());
 }
 
-TEST_F(ScreenFixture, NamesForATerminalComeBelowTheReportAndTheFrameScrollsWhole) {
+TEST_F(ScreenFixture, NamesForATerminalWaitForTheScreenToBeDone) {
   state.StandardOutputIsTerminal = true;
   Run({"-"}, 3, "s s\r");
   EXPECT_EQ(StandardOutput(), "");
-  std::string bottom_edge = "\u255a";
-  for (int i = 0; i < 77; ++i) bottom_edge += "\u2550";
-  EXPECT_EQ(Row(21), bottom_edge + "\u255d");  // corners and all, two rows up
-  EXPECT_EQ(Row(22), "Writing 2 file names to:");
-  EXPECT_EQ(Row(23), "FILE1000.TXT");
-  EXPECT_EQ(Row(24), "FILE1002.TXT");
-  EXPECT_EQ(Row(25), "");
-  EXPECT_EQ(console.CursorRow(), 25);
-  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_EQ(state.LinesForTerminal, (std::vector<std::string>{"FILE1000.TXT", "FILE1002.TXT"}));
+  EXPECT_EQ(Row(24), "Writing 2 file names to:");
 }
 
 TEST_F(ScreenFixture, SelectModeWithNoNamesStillDrawsAndWaits) {
