@@ -14,6 +14,7 @@
 #include "picker/column_layout.h"
 #include "picker/ordering.h"
 #include "picker/picker_state.h"
+#include "tests/support/sort_orders.h"
 
 namespace {
 
@@ -35,31 +36,11 @@ std::vector<std::string> SortedNames() {
   return names;
 }
 
-// Positions 1..n of an input, as ranks 0..n-1 of the sorted names.
-using Ranks = std::vector<int>;
-
 // Ascending over every other rank, then descending over the rest.
 Ranks OrganPipe(int n) {
   Ranks ranks;
   for (int r = 0; r < n; r += 2) ranks.push_back(r);
   for (int r = n - 1 - (n % 2 == 0 ? 0 : 1); r > 0; r -= 2) ranks.push_back(r);
-  return ranks;
-}
-
-// The input on which every partition of [1, last] finds the range's largest name in the
-// middle: the scan from the left stops there, the one from the right at `last`, one exchange
-// puts the largest at `last`, and the next pass works on [1, last - 1]. Simulated on labels
-// (which original position each slot holds), giving the middle one the next-largest rank.
-Ranks MiddlePivotWorst(int n) {
-  std::vector<int> label(static_cast<std::size_t>(n) + 1);
-  std::iota(label.begin(), label.end(), 0);
-  Ranks ranks(static_cast<std::size_t>(n));
-  int next = n - 1;
-  for (int last = n; last >= 1; --last) {
-    int middle = (1 + last) / 2;
-    ranks[static_cast<std::size_t>(label[static_cast<std::size_t>(middle)] - 1)] = next--;
-    std::swap(label[static_cast<std::size_t>(middle)], label[static_cast<std::size_t>(last)]);
-  }
   return ranks;
 }
 

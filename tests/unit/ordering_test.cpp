@@ -6,6 +6,7 @@
 
 #include "picker/column_layout.h"
 #include "picker_fixture.h"
+#include "tests/support/sort_orders.h"
 
 namespace {
 
@@ -96,25 +97,19 @@ TEST(Ordering, SortsEveryOrderOfAFullTable) {
   EXPECT_EQ(Sorted(equal), equal);
 }
 
-TEST(Ordering, SortsAnOrderBuiltAgainstTheMiddlePivot) {
-  // Slots beyond the usual table exercise the loop over the larger part; a recursion into
-  // both parts would go as deep as the count for orders like this one.
+TEST(Ordering, SortsTheOrderWorstForTheMiddlePivot) {
+  // Every partition finds the largest name in the middle: as deep as the count would go if
+  // both parts were sorted by recursion.
+  std::vector<std::string> ordered = Numbered(TableSlots);
+  Ranks ranks = MiddlePivotWorst(TableSlots);
+  std::vector<std::string> input;
+  for (int rank : ranks) input.push_back(ordered[static_cast<std::size_t>(rank)]);
   PickerFixture f;
-  std::vector<std::string> names = Numbered(TableSlots);
-  std::vector<std::string> killer(names.size());
-  // Put the largest name in the middle of every range the partition visits.
-  std::vector<std::size_t> positions(names.size());
-  for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i;
-  for (std::size_t k = 0, lo = 0; lo < positions.size(); ++k, ++lo) {
-    std::size_t mid = lo + (positions.size() - 1 - lo) / 2;
-    std::swap(positions[lo], positions[mid]);
-    killer[positions[lo]] = names[names.size() - 1 - k];
-  }
-  for (std::size_t i = 0; i < killer.size(); ++i)
-    f.state.Names.Store(static_cast<std::int16_t>(i + 1), {}, killer[i]);
+  for (std::size_t i = 0; i < input.size(); ++i)
+    f.state.Names.Store(static_cast<std::int16_t>(i + 1), {}, input[i]);
+  f.state.EntryCount = TableSlots;
   SortNames(f.state.Names, 1, TableSlots);
-  for (std::int16_t k = 1; k < TableSlots; ++k)
-    ASSERT_LE(CompareNames(f.state.Names[k].Name(), f.state.Names[k + 1].Name()), 0) << k;
+  EXPECT_EQ(f.Names(), ordered);
 }
 
 struct LayoutCase {
