@@ -62,7 +62,10 @@ TerminalCaps LoadTerminalCaps(int fd) {
   if (setupterm(nullptr, fd, &status) != OK) return AnsiTerminalCaps();
   TerminalCaps caps;
   caps.CursorAddress = WithoutPadding(StringCap("cup"));
-  if (caps.CursorAddress.empty()) return AnsiTerminalCaps();
+  if (caps.CursorAddress.empty()) {
+    del_curterm(cur_term);
+    return AnsiTerminalCaps();
+  }
   caps.ColumnAddress = WithoutPadding(StringCap("hpa"));
   caps.CursorRight = WithoutPadding(StringCap("cuf"));
   caps.CarriageReturn = WithoutPadding(StringCap("cr"));
@@ -82,6 +85,8 @@ TerminalCaps LoadTerminalCaps(int fd) {
   caps.LineDrawingPairs = StringCap("acsc");
   caps.Lines = NumberCap("lines");
   caps.Columns = NumberCap("cols");
+  // Everything is copied out; a second console (the lines after the screen) loads its own.
+  del_curterm(cur_term);
   return caps;
 }
 
