@@ -53,14 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & 2) name.resize(std::min<std::size_t>(name.size(), flags >> 4));
     state.Names.Store(++state.EntryCount, {}, name);
   }
-  std::int16_t longest = NormaliseNames(state);
-  SortNames(state.Names, 1, state.EntryCount);
-  LayOutColumns(state, longest);
-  console.SetTextWindow(2, 2, 78, 22);
-  for (std::int16_t r = 1; r <= std::min<std::int16_t>(ListRows, state.RowCount); ++r) {
-    console.MoveCursor(1, r);
-    PaintRow(state, r);
-  }
+  LayOutAndPaintFirstRows(state, console);
   console.clock().Set(static_cast<int>(in.Byte() % 24), 59, 59, 0);
   Navigation nav = StartNavigation(state);
   CheckInvariants(state, nav.State, console);

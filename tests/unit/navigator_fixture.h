@@ -22,14 +22,7 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
   void Prepare(const std::vector<std::string>& names, bool select_mode) {
     state.SelectMode = select_mode;
     SetNames(names);
-    std::int16_t longest = NormaliseNames(state);
-    SortNames(state.Names, 1, state.EntryCount);
-    LayOutColumns(state, longest);
-    console.SetTextWindow(2, 2, 78, 22);
-    for (std::int16_t r = 1; r <= std::min<std::int16_t>(ListRows, state.RowCount); ++r) {
-      console.MoveCursor(1, r);
-      PaintRow(state, r);
-    }
+    LayOutAndPaintFirstRows(state, console);
     console.clock().Set(12, 0, 0, 0);
     nav.emplace(StartNavigation(state));
     console.ResetCounts();
