@@ -13,9 +13,15 @@
 #include <cstdio>
 #include <cstring>
 
-extern char** environ;
+#include "tests/support/pty_child.h"
 
 namespace {
+
+using pty_child::AppendUtf8;
+using pty_child::ChildEnvironment;
+using pty_child::Pointers;
+using pty_child::ResetSignals;
+using pty_child::SaneTermios;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -28,56 +34,9 @@ Instant After(int ms) {
   return SteadyClock::now() + std::chrono::milliseconds(ms);
 }
 
-// A freshly opened terminal: cooked input, echo, signals, CR LF output.
-termios SaneModes() {
-  termios t{};
-  t.c_iflag = BRKINT | ICRNL | IXON | IMAXBEL | IUTF8;
-  t.c_oflag = OPOST | ONLCR;
-  t.c_cflag = CS8 | CREAD | HUPCL;
-  t.c_lflag = ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE;
-  const cc_t controls[][2] = {{VINTR, 003},    {VQUIT, 034},   {VERASE, 0177}, {VKILL, 025},
-                              {VEOF, 004},     {VSTART, 021},  {VSTOP, 023},   {VSUSP, 032},
-                              {VREPRINT, 022}, {VWERASE, 027}, {VLNEXT, 026},  {VMIN, 1}};
-  for (const auto& control : controls) t.c_cc[control[0]] = control[1];
-  cfsetispeed(&t, B38400);
-  cfsetospeed(&t, B38400);
-  return t;
-}
-
-std::string_view VariableName(std::string_view entry) {
-  return entry.substr(0, entry.find('='));
-}
-
-bool Inherited(std::string_view name) {
-  return name != "TERM" && name != "LANG" && name != "LINES" && name != "COLUMNS" &&
-         !name.starts_with("LC_");
-}
-
-std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra) {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry)
-    if (Inherited(VariableName(*entry))) env.emplace_back(*entry);
-  env.emplace_back("TERM=xterm-256color");
-  env.emplace_back("LANG=C.UTF-8");
-  for (const std::string& entry : extra) {
-    std::erase_if(env,
-                  [&](const std::string& old) { return VariableName(old) == VariableName(entry); });
-    env.push_back(entry);
-  }
-  return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 // In the forked child: descriptor moves, the directory and the exec, nothing else.
 [[noreturn]] void ExecChild(const PtyLaunch& launch, char** argv, char** envp) {
-  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGWINCH, SIGTSTP})
-    signal(sig, SIG_DFL);
+  ResetSignals();
   if (launch.StdinFd >= 0) dup2(launch.StdinFd, STDIN_FILENO);
   if (launch.StdoutFd >= 0) dup2(launch.StdoutFd, STDOUT_FILENO);
   if (launch.Cwd.empty() || chdir(launch.Cwd.c_str()) == 0) {
@@ -86,24 +45,6 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   }
   dprintf(STDERR_FILENO, "bench: cannot start %s: %s\r\n", argv[0], std::strerror(errno));
   _exit(127);
-}
-
-void AppendUtf8(std::string& text, uint32_t c) {
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | (c >> 6));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (c >> 18));
-    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -149,7 +90,7 @@ PtyProgram::PtyProgram(const PtyLaunch& launch) : vt_(vterm_new(25, 80)), emulat
   std::vector<std::string> env = ChildEnvironment(launch.Env);
   std::vector<char*> argv = Pointers(args);
   std::vector<char*> envp = Pointers(env);
-  termios modes = SaneModes();
+  termios modes = SaneTermios();
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;

@@ -15,9 +15,15 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "tests/support/pty_child.h"
 
 namespace {
+
+using pty_child::AppendUtf8;
+using pty_child::ChildEnvironment;
+using pty_child::Pointers;
+using pty_child::ResetSignals;
+using pty_child::SaneTermios;
 
 using Clock = std::chrono::steady_clock;
 
@@ -31,81 +37,11 @@ int MsUntil(Clock::time_point deadline) {
   return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
-// What a freshly opened terminal has: cooked input, echo, signals, CR LF output.
-termios SaneTermios() {
-  termios t{};
-  t.c_iflag = BRKINT | ICRNL | IXON | IMAXBEL | IUTF8;
-  t.c_oflag = OPOST | ONLCR;
-  t.c_cflag = CS8 | CREAD | HUPCL;
-  t.c_lflag = ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE;
-  t.c_cc[VINTR] = 003;
-  t.c_cc[VQUIT] = 034;
-  t.c_cc[VERASE] = 0177;
-  t.c_cc[VKILL] = 025;
-  t.c_cc[VEOF] = 004;
-  t.c_cc[VSTART] = 021;
-  t.c_cc[VSTOP] = 023;
-  t.c_cc[VSUSP] = 032;
-  t.c_cc[VREPRINT] = 022;
-  t.c_cc[VDISCARD] = 017;
-  t.c_cc[VWERASE] = 027;
-  t.c_cc[VLNEXT] = 026;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  cfsetispeed(&t, B38400);
-  cfsetospeed(&t, B38400);
-  return t;
-}
-
-std::string_view VariableName(std::string_view entry) {
-  return entry.substr(0, entry.find('='));
-}
-
-bool Inherits(std::string_view entry) {
-  std::string_view name = VariableName(entry);
-  return name != "TERM" && name != "LANG" && name != "LINES" && name != "COLUMNS" &&
-         !name.starts_with("LC_");
-}
-
-// The parent's environment with the session's defaults and the options' entries on top.
-std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra) {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (Inherits(*entry)) env.emplace_back(*entry);
-  }
-  env.emplace_back("TERM=xterm-256color");
-  env.emplace_back("LANG=C.UTF-8");
-  for (const std::string& entry : extra) {
-    std::erase_if(env,
-                  [&](const std::string& old) { return VariableName(old) == VariableName(entry); });
-    env.push_back(entry);
-  }
-  return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 int OpenRedirect(const std::string& path, int flags) {
   if (path.empty()) return -1;
   int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) ADD_FAILURE() << "open " << path << ": " << std::strerror(errno);
   return fd;
-}
-
-// The test process may ignore or block signals; the program must start as a shell starts it.
-void ResetSignals() {
-  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGWINCH, SIGTSTP, SIGTTIN,
-                  SIGTTOU, SIGALRM}) {
-    signal(sig, SIG_DFL);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 // In the forked child: only descriptor moves and the exec; everything was built before fork.
@@ -130,24 +66,6 @@ int OpenPidfd(pid_t pid) {
   (void)pid;
   return -1;
 #endif
-}
-
-void AppendUtf8(std::string& text, uint32_t c) {
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | (c >> 6));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x110000) {
-    text += static_cast<char>(0xF0 | (c >> 18));
-    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
