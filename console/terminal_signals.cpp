@@ -127,11 +127,6 @@ void SetTerminalEndBytes(std::string_view end_bytes) {
   std::memcpy(g_restore.EndBytes.data(), end_bytes.data(), g_restore.EndLength);
 }
 
-void DisarmTerminalRestore() {
-  SignalsBlocked blocked;
-  g_armed = 0;
-}
-
 void RestoreTerminal() {
   SignalsBlocked blocked;
   if (!g_armed) return;

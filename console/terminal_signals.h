@@ -12,7 +12,6 @@ void ArmTerminalRestore(int fd, const termios& saved, const termios& raw,
                         std::string_view end_bytes);
 // New end bytes for an armed restore (after a resize); longer ones are cut to 255 bytes.
 void SetTerminalEndBytes(std::string_view end_bytes);
-void DisarmTerminalRestore();
 void RestoreTerminal();
 
 // SIGINT, SIGTERM and SIGHUP restore and end the run with 128 plus the signal; SIGWINCH

@@ -18,7 +18,6 @@ class InputStream {
   // is none), any other name a path as given. Returns 0, or the error of the open; a
   // directory cannot be opened as a text stream (EISDIR).
   int Open(const std::string& name);
-  bool IsOpen() const { return fd_ >= 0; }
 
   // The bytes buffered and not yet taken; empty only at the end of the stream. Typed at a
   // terminal, where Enter arrives as a line feed, a line ends with a carriage return as in a
