@@ -45,4 +45,9 @@ struct Console {
   virtual std::uint8_t ReadKeyByte() = 0;
   // Reads one line of typing and throws it away; end of input counts as Enter.
   virtual void ReadLine() = 0;
+
+  // While the program works on without the keyboard (the list being written), the terminal
+  // has its own modes back, the screen staying as drawn: Ctrl-C and Ctrl-Z then come as the
+  // terminal's own signals. The next key read takes the keyboard again.
+  virtual void ReleaseKeyboard() = 0;
 };

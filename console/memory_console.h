@@ -19,6 +19,7 @@ class MemoryConsole final : public Console {
     int DeleteLines = 0;
     int ClearWindows = 0;
     int LinesRead = 0;
+    int KeyboardReleases = 0;
   };
 
   void SetTextWindow(std::int16_t left, std::int16_t top, std::int16_t right,
@@ -36,6 +37,7 @@ class MemoryConsole final : public Console {
   void Flush() override {}
   std::uint8_t ReadKeyByte() override;
   void ReadLine() override;
+  void ReleaseKeyboard() override { ++counts_.KeyboardReleases; }
 
   // Keys to come: each byte is read after the clock has moved on by gap hundredths.
   void QueueKeys(std::string_view bytes, int gap_hundredths = 0);

@@ -12,3 +12,11 @@
 using RestoreHook = void (*)();
 void SetRestoreHook(RestoreHook hook);
 void RunRestoreHook();
+
+// A file that is to go if the run ends before it is complete (a list being written beside
+// the one it replaces): the runtime error report and an ending signal remove it.
+// Paths longer than 4,095 bytes are not kept. Clear it once the file is in place.
+void SetAbandonedFile(std::string_view path);
+void ClearAbandonedFile();
+// Removes the file set, if any; async-signal-safe.
+void RemoveAbandonedFile();

@@ -78,6 +78,7 @@ class TerminalConsole final : public Console {
   void Flush() override;
   std::uint8_t ReadKeyByte() override;
   void ReadLine() override;
+  void ReleaseKeyboard() override {}
 
  private:
   bool FullScreen() const { return renderer_ != nullptr; }

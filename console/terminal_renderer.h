@@ -30,6 +30,11 @@ class TerminalRenderer {
   // after its last row. The screen stays as drawn.
   std::string EndBytes() const;
 
+  // The part of the 80 by 25 screen the terminal shows: its top-left cell's offset from the
+  // screen's, in rows and columns (0 where the terminal is large enough).
+  int ViewTop() const { return view_top_; }
+  int ViewLeft() const { return view_left_; }
+
  private:
   struct ShownRow {
     std::array<Cell, ScreenModel::kColumns> Cells;
@@ -82,4 +87,6 @@ class TerminalRenderer {
   int region_top_ = 0;
   int region_bottom_ = 0;
   bool line_drawing_ = false;
+  int view_top_ = 0;
+  int view_left_ = 0;
 };

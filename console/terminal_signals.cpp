@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "console/runtime_error.h"
+
 namespace {
 
 // Written by the main flow with the handled signals blocked, read by the handlers.
@@ -183,5 +185,6 @@ bool TakeRedrawNotice() {
 
 void EndRunBySignal(int signal_number) {
   RestoreTerminal();
+  RemoveAbandonedFile();
   _exit(128 + signal_number);
 }

@@ -1,0 +1,5 @@
+#include "console/typed_list_modes.h"
+
+TypedListModes::TypedListModes(int fd) : fd_(fd) {}
+
+TypedListModes::~TypedListModes() = default;

@@ -1,0 +1,17 @@
+#pragma once
+
+// While a list is typed at the terminal fd (lines sent with Enter): Ctrl-Z is a byte of the
+// list, not a stop. The terminal's modes come back when the object goes, and at every way
+// out before that (the runtime error report, an ending signal). Does nothing where fd is no
+// terminal.
+class TypedListModes {
+ public:
+  explicit TypedListModes(int fd);
+  ~TypedListModes();
+  TypedListModes(const TypedListModes&) = delete;
+  TypedListModes& operator=(const TypedListModes&) = delete;
+
+ private:
+  int fd_ = -1;
+  bool changed_ = false;
+};
