@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// A time of day as the clock service gives it. Fields are 16-bit signed on purpose: the
-// navigator lowers Second below zero and its elapsed-time arithmetic wraps at 16 bits.
+// A time of day as the clock service gives it. Fields are signed on purpose: the navigator
+// lowers Second below zero to make a stamp read 10 seconds older.
 struct TimeStamp {
   std::int16_t Hour = 0;
   std::int16_t Minute = 0;

@@ -1,14 +1,22 @@
 #include "picker/elapsed_time.h"
 
-std::int16_t ElapsedHundredths(const TimeStamp& earlier, const TimeStamp& later) {
-  // Every step of the 16-bit sum keeps only the low 16 bits, so one wrap at the end gives
-  // the same value.
-  std::int32_t hours = later.Hour - earlier.Hour;
-  std::int32_t minutes = later.Minute - earlier.Minute;
-  std::int32_t seconds = later.Second - earlier.Second;
-  std::int32_t hundredths = later.Hundredths - earlier.Hundredths;
-  std::int32_t total = (hours * 3600 + minutes * 60) * 100 + seconds * 100 + hundredths;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(total));
+namespace {
+
+constexpr std::int32_t kHundredthsPerDay = 24 * 3600 * 100;
+
+// Hundredths since the day's midnight; negative for a lowered stamp early after midnight.
+std::int32_t DayHundredths(const TimeStamp& stamp) {
+  std::int32_t seconds = (std::int32_t{stamp.Hour} * 60 + stamp.Minute) * 60 + stamp.Second;
+  return seconds * 100 + stamp.Hundredths;
+}
+
+}  // namespace
+
+std::int32_t ElapsedHundredths(const TimeStamp& earlier, const TimeStamp& later) {
+  std::int32_t elapsed = DayHundredths(later) - DayHundredths(earlier);
+  // A stamp holds no date: the clock only goes forward, so a later stamp that reads earlier
+  // lies in the next day.
+  return elapsed < 0 ? elapsed + kHundredthsPerDay : elapsed;
 }
 
 TimeStamp TenSecondsEarlier(TimeStamp stamp) {

@@ -4,10 +4,10 @@
 
 #include "console/clock.h"
 
-// Later minus Earlier in hundredths of a second, in 16-bit two's-complement arithmetic: exact
-// from -327.68 s to 327.67 s and wrapping beyond (400 s reads negative; across midnight the
-// hour difference is negative).
-std::int16_t ElapsedHundredths(const TimeStamp& earlier, const TimeStamp& later);
+// The time from earlier to later in hundredths of a second. A later stamp that reads before
+// the earlier one was taken after midnight and counts a day on; a stamp whose Second went
+// below zero reads as that many seconds before its minute.
+std::int32_t ElapsedHundredths(const TimeStamp& earlier, const TimeStamp& later);
 
 // The same stamp taken 10 seconds earlier; its Second may go negative.
 TimeStamp TenSecondsEarlier(TimeStamp stamp);

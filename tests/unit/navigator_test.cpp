@@ -8,6 +8,12 @@ namespace {
 
 using Navigator = NavigatorFixture;
 
+// Names a table row for what it holds.
+template <class Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& row) {
+  return row.param.name;
+}
+
 TEST_F(Navigator, FirstSMarksEntryOneAndMovesDown) {
   Prepare(NumberedNames(30), true);
   Press("s");
@@ -67,12 +73,17 @@ TEST_F(Navigator, EdgesOfTheGridChangeNothing) {
 }
 
 struct PageCase {
+  const char* name;
   int names;  // four columns of names/4 rows
   std::string keys;
   int row;
   int screen_row;
   int top;
 };
+
+void PrintTo(const PageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Paging : public NavigatorFixture, public ::testing::WithParamInterface<PageCase> {};
 
@@ -94,14 +105,18 @@ std::string Times(int n, const std::string& key) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Paging,
-    ::testing::Values(PageCase{400, Times(4, kDown) + kPageDown, 31, 11, 21},
-                      PageCase{120, Times(4, kDown) + kPageDown, 30, 21, 10},
-                      PageCase{400, Times(2, kPageDown), 51, 11, 41},
-                      PageCase{400, Times(2, kPageDown) + kPageUp, 31, 11, 21},
-                      PageCase{400, Times(2, kPageDown) + Times(2, kPageUp), 1, 1, 1},
-                      PageCase{80, kPageDown, 20, 20, 1}, PageCase{84, kPageDown, 21, 21, 1},
-                      PageCase{84, kPageDown + kPageUp, 1, 1, 1},
-                      PageCase{400, kEnd + kHome, 1, 1, 1}));
+    ::testing::Values(
+        PageCase{"down_from_row_5_of_100", 400, Times(4, kDown) + kPageDown, 31, 11, 21},
+        PageCase{"down_from_row_5_of_30_to_the_last", 120, Times(4, kDown) + kPageDown, 30, 21, 10},
+        PageCase{"down_twice_in_100", 400, Times(2, kPageDown), 51, 11, 41},
+        PageCase{"up_from_row_51_of_100", 400, Times(2, kPageDown) + kPageUp, 31, 11, 21},
+        PageCase{"up_twice_from_row_51_to_the_top", 400, Times(2, kPageDown) + Times(2, kPageUp), 1,
+                 1, 1},
+        PageCase{"down_in_20_rows_to_the_last", 80, kPageDown, 20, 20, 1},
+        PageCase{"down_in_21_rows_to_the_last", 84, kPageDown, 21, 21, 1},
+        PageCase{"up_in_21_rows_to_the_first", 84, kPageDown + kPageUp, 1, 1, 1},
+        PageCase{"home_after_end", 400, kEnd + kHome, 1, 1, 1}),
+    RowName<PageCase>);
 
 TEST_F(Navigator, HomeAndEndWalkFromAnywhere) {
   Prepare(NumberedNames(400), true);
@@ -157,7 +172,16 @@ TEST_F(Navigator, TypeAheadTargetInAnEarlierColumnAndLowerRow) {
   EXPECT_EQ(s().RowNo, 19);
 }
 
+// A time of day on the test clock.
+struct DayTime {
+  int hour, minute, second, hundredths;
+};
+
+constexpr DayTime kNoon{12, 0, 0, 0};
+
 struct TimingCase {
+  const char* name;
+  DayTime start;  // when the navigation starts
   std::string first;
   int gap;
   std::string second;
@@ -165,12 +189,22 @@ struct TimingCase {
   bool marked;  // entry 1 marked by the second key
 };
 
-class TypeAheadTiming : public NavigatorFixture,
-                        public ::testing::WithParamInterface<TimingCase> {};
+void PrintTo(const TimingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TypeAheadTiming : public NavigatorFixture, public ::testing::WithParamInterface<TimingCase> {
+ protected:
+  void StartAt(const DayTime& t) {
+    console.clock().Set(t.hour, t.minute, t.second, t.hundredths);
+    nav.emplace(StartNavigation(state));
+  }
+};
 
 TEST_P(TypeAheadTiming, PrefixRunsAndTheSRule) {
   const TimingCase& c = GetParam();
   Prepare({"apple", "as.txt", "b", "bc", "c", "sun"}, true);
+  StartAt(c.start);
   Press(c.first);
   Press(c.second, c.gap);
   EXPECT_EQ(s().EntryNo, c.expect_entry);
@@ -179,10 +213,23 @@ TEST_P(TypeAheadTiming, PrefixRunsAndTheSRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TypeAheadTiming,
-    ::testing::Values(TimingCase{"a", 30, "s", 2, false}, TimingCase{"a", 49, "S", 2, false},
-                      TimingCase{"a", 50, "s", 2, true}, TimingCase{"b", 99, "c", 4, false},
-                      TimingCase{"b", 100, "c", 5, false}, TimingCase{"x", 50, "b", 1, false},
-                      TimingCase{"x", 100, "b", 3, false}));
+    ::testing::Values(
+        TimingCase{"s_0_30_s_after_a_extends", kNoon, "a", 30, "s", 2, false},
+        TimingCase{"capital_s_0_49_s_after_a_extends", kNoon, "a", 49, "S", 2, false},
+        TimingCase{"s_0_50_s_after_a_marks", kNoon, "a", 50, "s", 2, true},
+        TimingCase{"c_0_99_s_after_b_extends", kNoon, "b", 99, "c", 4, false},
+        TimingCase{"c_1_s_after_b_starts_anew", kNoon, "b", 100, "c", 5, false},
+        TimingCase{"b_soon_after_a_failed_x_finds_nothing", kNoon, "x", 50, "b", 1, false},
+        TimingCase{"b_1_s_after_a_failed_x_starts_anew", kNoon, "x", 100, "b", 3, false},
+        TimingCase{
+            "s_0_30_s_after_a_across_midnight_extends", {23, 59, 59, 80}, "a", 30, "s", 2, false},
+        TimingCase{
+            "c_0_99_s_after_b_across_midnight_extends", {23, 59, 59, 50}, "b", 99, "c", 4, false},
+        TimingCase{
+            "c_1_s_after_b_across_midnight_starts_anew", {23, 59, 59, 50}, "b", 100, "c", 5, false},
+        TimingCase{"first_s_just_after_midnight_marks", {0, 0, 5, 0}, "", 10, "s", 2, true},
+        TimingCase{"first_s_across_midnight_marks", {23, 59, 58, 0}, "", 300, "s", 2, true}),
+    RowName<TimingCase>);
 
 TEST_F(Navigator, AfterAHandledKeyTheNextCharacterStartsANewRun) {
   Prepare({"apple", "as.txt", "b", "bc", "c"}, true);
@@ -191,25 +238,54 @@ TEST_F(Navigator, AfterAHandledKeyTheNextCharacterStartsANewRun) {
   EXPECT_EQ(s().EntryNo, 5);
 }
 
-TEST_F(Navigator, SRead400SecondsBackMakesTheNextCharacterExtendTheOldPrefix) {
+struct PauseCase {
+  const char* name;
+  int hundredths;
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// However long the pause, it reads as long: no wrap makes it look recent.
+class LongPause : public NavigatorFixture, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(LongPause, SAfterTheLastTypeAheadCharacterMarks) {
+  Prepare({"alpha", "as", "b"}, true);
+  Press("a");
+  Press("s", GetParam().hundredths);
+  EXPECT_EQ(state.Names[1].Selected, 1);
+  EXPECT_EQ(s().EntryNo, 2);
+}
+
+TEST_P(LongPause, LetterAfterTheLastTypeAheadCharacterStartsANewRun) {
+  Prepare({"apple", "as.txt", "b", "bc", "c"}, true);
+  Press("b");
+  Press("c", GetParam().hundredths);
+  EXPECT_EQ(s().EntryNo, 5);
+}
+
+TEST_P(LongPause, LetterAfterAnArrowWithTheLastSThatLongAgoStartsANewRun) {
   Prepare({"alpha", "apple", "bravo", "charlie"}, true);
   Press("c");
   Press(kHome);
   Press("s");  // marks entry 1: the run ended with Home
   ASSERT_EQ(s().EntryNo, 2);
-  console.clock().Advance(40000);
-  Press(kUp);  // its 0 byte lands in the prefix: 410 s back reads negative
-  Press("b");  // extends the prefix that ends with the 0 byte: matches nothing
-  EXPECT_EQ(s().EntryNo, 1);
+  console.clock().Advance(GetParam().hundredths);
+  Press(kUp);  // its 0 byte starts a run of its own
+  Press("b");  // at once, but the arrow ended that run
+  EXPECT_EQ(s().EntryNo, 3);
 }
 
-TEST_F(Navigator, SAfter400SecondsStillExtendsTheRun) {
-  Prepare({"alpha", "as", "b"}, true);
-  Press("a");
-  Press("s", 40000);
-  EXPECT_EQ(s().EntryNo, 2);
-  EXPECT_EQ(state.Names[1].Selected, 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, LongPause,
+    ::testing::Values(PauseCase{"a_minute", 6000}, PauseCase{"exactly_327_68_s", 32768},
+                      PauseCase{"five_and_a_half_minutes", 33000},
+                      PauseCase{"four_hundred_seconds", 40000},
+                      PauseCase{"just_under_655_36_s", 65535}, PauseCase{"exactly_655_36_s", 65536},
+                      PauseCase{"eleven_minutes", 66000}, PauseCase{"an_hour", 360000},
+                      PauseCase{"twenty_three_hours", 23 * 360000}),
+    RowName<PauseCase>);
 
 TEST_F(Navigator, FailedPrefixMatchesNothingUntilAPause) {
   Prepare({"alpha", "bravo", "xray"}, true);
