@@ -12,10 +12,17 @@ namespace voidsnip {
 // calls or make one of them fail. Each returns 0 or the error number.
 struct FileOperations {
   virtual ~FileOperations() = default;
+  // Opens name as a path only (O_PATH): the file is neither read nor written, and a device or
+  // FIFO is not acted on. A final symbolic link is opened as the link. ENOSYS where the system
+  // has no such open.
+  virtual int OpenPath(const std::string& name, int& fd) = 0;
+  // Opens for reading and writing the very file that path_fd holds, whatever its name now
+  // stands for (through /proc/self/fd). ENOENT where /proc is not there.
+  virtual int ReopenForWriting(int path_fd, int& fd) = 0;
   // Opens name for reading and writing. It never follows a final symbolic link, never waits on
   // a FIFO or device and never makes a terminal the controlling one.
   virtual int Open(const std::string& name, int& fd) = 0;
-  // The status of the open file (fstat).
+  // The status of the open file (fstat); also of a path-only one.
   virtual int FileStatus(int fd, struct stat& status) = 0;
   // The status of the name itself, not of what a symbolic link points to (lstat).
   virtual int NameStatus(const std::string& name, struct stat& status) = 0;

@@ -1,14 +1,19 @@
 #include <csignal>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "eraser/file_operations.h"
+#include "eraser/runtime_report.h"
 #include "eraser/voidsnip.h"
 
 int main(int argc, char** argv) {
-  // A reader that goes away shows as a failed write of the usage text, reported like any other.
+  std::set_new_handler(voidsnip::ReportOutOfMemory);
+  // A reader that goes away, or a file-size limit, shows as a failed write of the usage text,
+  // reported like any other.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   char** first = argc > 0 ? argv + 1 : argv;
   std::vector<std::string> args(first, argv + argc);
   std::unique_ptr<voidsnip::FileOperations> files = voidsnip::MakePosixFileOperations();

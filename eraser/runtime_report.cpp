@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace voidsnip {
@@ -25,6 +26,18 @@ int ReportRuntimeError(FileOperations& files, int error_number, std::string_view
   // Nothing is left to report a failing report to; the status still tells.
   files.Write(STDERR_FILENO, RuntimeErrorLine(status, what));
   return status;
+}
+
+void ReportOutOfMemory() {
+  char line[256];
+  int length =
+      std::snprintf(line, sizeof line, "voidsnip: runtime error %d: allocating memory: %s\n",
+                    ENOMEM, std::strerror(ENOMEM));
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof line) {
+    // Nothing is left to report a failing report to; the status still tells.
+    [[maybe_unused]] ssize_t wrote = write(STDERR_FILENO, line, static_cast<std::size_t>(length));
+  }
+  _exit(ENOMEM);
 }
 
 }  // namespace voidsnip

@@ -17,4 +17,8 @@ int RuntimeErrorStatus(int error_number);
 // Writes the report line to the standard error and returns the exit status that ends the run.
 int ReportRuntimeError(FileOperations& files, int error_number, std::string_view what);
 
+// Ends the run as a failed allocation: the report of ENOMEM and that number as the status. It
+// allocates nothing, so it can serve as the new-handler.
+[[noreturn]] void ReportOutOfMemory();
+
 }  // namespace voidsnip

@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,13 @@ class ScratchDir {
         ASSERT_EQ(symlink("target", at.c_str()), 0);
         break;
     }
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(At(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 
   // Each entry's name with its type and its size or link text.
@@ -188,12 +197,62 @@ TEST(VoidsnipProcess, EmptyFileWritableByOthersOnlyIsErasedByRoot) {
   EXPECT_TRUE(dir.List().empty());
 }
 
+// The usage text to a pipe and to a file, with SKIMBLER_LINE_END as env sets it.
+TEST(VoidsnipProcess, LineEndOfTheUsageTextFollowsTheEnvironment) {
+  struct Setting {
+    const char* label;
+    std::vector<std::string> env_args;
+    const char* usage;
+  };
+  const char kUsageLf[] =
+      "VOIDSNIP - Zap (erase) a Zero Length File\n"
+      "  voidsnip filename\n"
+      "    where filename is the file to erase if the file is 0 length\n"
+      " \n";
+  const Setting settings[] = {
+      {"not set", {"-u", "SKIMBLER_LINE_END"}, kUsage}, {"lf", {"SKIMBLER_LINE_END=lf"}, kUsageLf},
+      {"capital LF", {"SKIMBLER_LINE_END=LF"}, kUsage}, {"empty", {"SKIMBLER_LINE_END="}, kUsage},
+      {"crlf", {"SKIMBLER_LINE_END=crlf"}, kUsage},
+  };
+  for (const Setting& setting : settings) {
+    SCOPED_TRACE(setting.label);
+    ScratchDir dir;
+    std::vector<std::string> args = {"/usr/bin/env"};
+    args.insert(args.end(), setting.env_args.begin(), setting.env_args.end());
+    args.push_back(VOIDSNIP_PATH);
+    ProcessOptions options;
+    options.cwd = dir.path();
+
+    ProcessResult piped = RunProcess(args, options);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, setting.usage);
+    EXPECT_EQ(piped.err, "");
+
+    options.stdout_path = dir.At("usage.txt");
+    ProcessResult filed = RunProcess(args, options);
+    EXPECT_EQ(filed.status, 0);
+    EXPECT_EQ(dir.Read("usage.txt"), setting.usage);
+  }
+}
+
 TEST(VoidsnipProcess, FailingUsageWriteGivesTheReportAndItsError) {
   ScratchDir dir;
   ProcessResult r = Voidsnip({"?"}, dir.path(), "/dev/full");
   EXPECT_EQ(r.status, ENOSPC);
   EXPECT_EQ(r.err, std::string("voidsnip: runtime error ") + std::to_string(ENOSPC) +
                        ": writing the usage text: " + std::strerror(ENOSPC) + "\n");
+}
+
+TEST(VoidsnipProcess, UsageBeyondTheFileSizeLimitIsReportedNotKilled) {
+  ScratchDir dir;
+  ProcessOptions options;
+  options.cwd = dir.path();
+  ProcessResult r = RunProcess(
+      {"/bin/sh", "-c", "ulimit -f 0 && exec \"$0\" > usage.txt", VOIDSNIP_PATH}, options);
+  EXPECT_EQ(r.status, EFBIG);
+  EXPECT_EQ(r.err, std::string("voidsnip: runtime error ") + std::to_string(EFBIG) +
+                       ": writing the usage text: " + std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(dir.Read("usage.txt"), "");
 }
 
 // Runs voidsnip with no argument, its standard output a pipe nobody reads any more and SIGPIPE

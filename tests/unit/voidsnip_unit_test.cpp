@@ -1,5 +1,5 @@
-// The eraser through its file-operations seam: the file changed between the measurement and
-// the erase, and failing system calls.
+// The eraser through its file-operations seam: the name swapped between the look and the open,
+// the file changed between the measurement and the erase, and failing system calls.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,11 +10,16 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "eraser/file_operations.h"
+#include "eraser/line_end.h"
 #include "eraser/runtime_report.h"
 #include "eraser/voidsnip.h"
 
@@ -22,45 +27,124 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Call { kNone, kFileStatus, kErase, kWrite };
+using Strings = std::vector<std::string>;
 
-// The real operations, with standard output and error kept in strings, a hook run after the
-// first size query, and one chosen call made to fail instead of being made.
+// kPathStatus is the status of a path-only descriptor, kFileStatus that of one opened for
+// reading and writing.
+enum class Call { kNone, kOpenPath, kReopen, kOpen, kPathStatus, kFileStatus, kErase, kWrite };
+
+// The count-th call of that kind fails with error instead of being made.
+struct Fault {
+  Call call;
+  int count;
+  int error;
+};
+
+// The real operations, with standard output and error kept in strings. It records what each
+// open for reading and writing gave, every erase asked for and the descriptors still open; it
+// can make a swap just before the first call of one kind, a change after the first size query
+// of the opened file, and chosen calls fail.
 class ScriptedFiles final : public voidsnip::FileOperations {
  public:
+  // looked_at: the name whose file counts as "the file looked at" in opened_for_writing.
+  explicit ScriptedFiles(const std::string& looked_at) { lstat(looked_at.c_str(), &looked_at_); }
+
+  Call swap_before = Call::kNone;
+  std::function<void()> swap;
+  bool swapped = false;
   std::function<void(int fd)> after_measurement;
-  Call failing = Call::kNone;
-  int failing_count = 1;  // the how-manyth call of that kind fails
-  int failing_error = 0;
+  std::vector<Fault> faults;
+  std::string device_at;  // a name that stands for /dev/null from now on
+  Strings opened_for_writing;
+  Strings erased;
   std::string out;
   std::string err;
 
-  int Open(const std::string& name, int& fd) override { return real_->Open(name, fd); }
+  std::size_t StillOpen() const { return held_.size() + writable_.size(); }
+
+  int OpenPath(const std::string& name, int& fd) override {
+    if (int error = Before(Call::kOpenPath)) return error;
+    int error = real_->OpenPath(Path(name), fd);
+    if (error == 0) held_.insert(fd);
+    return error;
+  }
+  int ReopenForWriting(int path_fd, int& fd) override {
+    if (int error = Before(Call::kReopen)) return error;
+    int error = real_->ReopenForWriting(path_fd, fd);
+    return Opened(error, fd);
+  }
+  int Open(const std::string& name, int& fd) override {
+    if (int error = Before(Call::kOpen)) return error;
+    int error = real_->Open(Path(name), fd);
+    return Opened(error, fd);
+  }
   int FileStatus(int fd, struct stat& status) override {
-    if (Fails(Call::kFileStatus)) return failing_error;
+    bool path_only = held_.count(fd) != 0;
+    if (int error = Before(path_only ? Call::kPathStatus : Call::kFileStatus)) return error;
     int error = real_->FileStatus(fd, status);
-    if (++measurements_ == 1 && after_measurement) after_measurement(fd);
+    if (!path_only && ++measurements_ == 1 && after_measurement) after_measurement(fd);
     return error;
   }
   int NameStatus(const std::string& name, struct stat& status) override {
-    return real_->NameStatus(name, status);
+    return real_->NameStatus(Path(name), status);
   }
   int Erase(const std::string& name) override {
-    return Fails(Call::kErase) ? failing_error : real_->Erase(name);
+    if (int error = Before(Call::kErase)) return error;
+    erased.push_back(name);
+    // The /dev/null that stands in for a name is never removed for real.
+    return name == device_at ? 0 : real_->Erase(name);
   }
-  void Close(int fd) override { real_->Close(fd); }
+  void Close(int fd) override {
+    held_.erase(fd);
+    writable_.erase(fd);
+    real_->Close(fd);
+  }
   int Write(int fd, std::string_view text) override {
-    if (Fails(Call::kWrite)) return failing_error;
+    if (int error = Before(Call::kWrite)) return error;
     (fd == STDERR_FILENO ? err : out).append(text);
     return 0;
   }
 
  private:
-  bool Fails(Call call) { return call == failing && ++calls_ == failing_count; }
+  // Makes the swap that is due before this call; gives the error of a fault on it, or 0.
+  int Before(Call call) {
+    if (call == swap_before && swap && !swapped) {
+      swapped = true;
+      swap();
+    }
+    int count = ++calls_[call];
+    for (const Fault& fault : faults)
+      if (fault.call == call && fault.count == count) return fault.error;
+    return 0;
+  }
+
+  std::string Path(const std::string& name) const { return name == device_at ? "/dev/null" : name; }
+
+  int Opened(int error, int fd) {
+    if (error != 0) return error;
+    writable_.insert(fd);
+    opened_for_writing.push_back(Describe(fd));
+    return 0;
+  }
+
+  std::string Describe(int fd) const {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return "unknown";
+    if (S_ISREG(status.st_mode))
+      return status.st_dev == looked_at_.st_dev && status.st_ino == looked_at_.st_ino
+                 ? "the file looked at"
+                 : "another regular file";
+    if (S_ISCHR(status.st_mode)) return "a device";
+    if (S_ISFIFO(status.st_mode)) return "a FIFO";
+    return "something else";
+  }
 
   std::unique_ptr<voidsnip::FileOperations> real_ = voidsnip::MakePosixFileOperations();
+  struct stat looked_at_ {};
+  std::set<int> held_;
+  std::set<int> writable_;
+  std::map<Call, int> calls_;
   int measurements_ = 0;
-  int calls_ = 0;
 };
 
 // A fresh directory holding the empty file "e"; the eraser is run on its full path.
@@ -82,16 +166,20 @@ class VoidsnipSeamTest : public testing::Test {
     ASSERT_GE(fd, 0) << std::strerror(errno);
     close(fd);
   }
+  void Rename(const std::string& from, const std::string& to) const {
+    ASSERT_EQ(std::rename(At(from).c_str(), At(to).c_str()), 0) << std::strerror(errno);
+  }
   int EraseE(ScriptedFiles& files) const {
-    std::vector<std::string> args = {At("e")};
+    Strings args = {At("e")};
     return voidsnip::RunVoidsnip(args, files);
   }
 
-  // "e" as it is now: missing, a link, or a file with its size.
+  // "e" as it is now: missing, a link, a FIFO or a file with its size.
   std::string WhatIsE() const {
     fs::file_status status = fs::symlink_status(At("e"));
     if (!fs::exists(status)) return "missing";
     if (fs::is_symlink(status)) return "link to " + fs::read_symlink(At("e")).string();
+    if (fs::is_fifo(status)) return "FIFO";
     return "file of " + std::to_string(fs::file_size(At("e"))) + " bytes";
   }
 
@@ -99,10 +187,150 @@ class VoidsnipSeamTest : public testing::Test {
 };
 
 TEST_F(VoidsnipSeamTest, UntouchedEmptyFileIsErased) {
-  ScriptedFiles files;
+  ScriptedFiles files(At("e"));
   EXPECT_EQ(EraseE(files), 0);
   EXPECT_EQ(WhatIsE(), "missing");
   EXPECT_EQ(files.out + files.err, "");
+  EXPECT_EQ(files.opened_for_writing, Strings{"the file looked at"});
+  EXPECT_EQ(files.erased, Strings{At("e")});
+  EXPECT_EQ(files.StillOpen(), 0u);
+}
+
+// What takes the name's place after the first look at it. The device is /dev/null, which the
+// name stands for to the eraser alone: "e" itself stays on disk.
+enum class Swap { kDevice, kFifo, kOtherFile, kLink };
+
+struct SwapCase {
+  const char* name;
+  Swap swap;
+  const char* left;  // what "e" is afterwards
+};
+
+// What may be opened for reading and writing on the way.
+enum class Opened { kNothing, kOnlyTheFileLookedAt, kWhateverTookTheName };
+
+// Where the swap comes, and which way the eraser has to open the file.
+struct RouteCase {
+  const char* name;
+  Call swap_before;
+  std::vector<Fault> faults;
+  Opened opened;
+};
+
+void PrintTo(const SwapCase& c, std::ostream* os) {
+  *os << c.name;
+}
+void PrintTo(const RouteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+using SwapParam = std::tuple<SwapCase, RouteCase>;
+
+class VoidsnipSwapTest : public VoidsnipSeamTest, public testing::WithParamInterface<SwapParam> {
+ protected:
+  void MakeSwap(Swap swap, ScriptedFiles& files) const {
+    switch (swap) {
+      case Swap::kDevice:
+        files.device_at = At("e");
+        break;
+      case Swap::kFifo:
+        ASSERT_EQ(mkfifo(At("fifo").c_str(), 0644), 0);
+        Rename("fifo", "e");
+        break;
+      case Swap::kOtherFile:
+        MakeEmptyFile("other");
+        Rename("other", "e");
+        break;
+      case Swap::kLink:
+        Rename("e", "moved");
+        ASSERT_EQ(symlink("moved", At("e").c_str()), 0);
+        break;
+    }
+  }
+};
+
+TEST_P(VoidsnipSwapTest, NameSwappedAfterTheLookIsLeftAlone) {
+  const auto& [swap, route] = GetParam();
+  ScriptedFiles files(At("e"));
+  files.swap_before = route.swap_before;
+  files.swap = [&] { MakeSwap(swap.swap, files); };
+  files.faults = route.faults;
+
+  EXPECT_EQ(EraseE(files), 0);
+
+  ASSERT_TRUE(files.swapped);
+  EXPECT_EQ(files.erased, Strings{});
+  EXPECT_EQ(WhatIsE(), swap.left);
+  EXPECT_EQ(files.out + files.err, "");
+  EXPECT_EQ(files.StillOpen(), 0u);
+  switch (route.opened) {
+    case Opened::kNothing:
+      EXPECT_EQ(files.opened_for_writing, Strings{});
+      break;
+    case Opened::kOnlyTheFileLookedAt:
+      EXPECT_EQ(files.opened_for_writing, Strings{"the file looked at"});
+      break;
+    case Opened::kWhateverTookTheName:
+      break;
+  }
+}
+
+const SwapCase kSwaps[] = {
+    {"device", Swap::kDevice, "file of 0 bytes"},
+    {"fifo", Swap::kFifo, "FIFO"},
+    {"other_empty_file", Swap::kOtherFile, "file of 0 bytes"},
+    {"link_to_the_file_moved", Swap::kLink, "link to moved"},
+};
+
+// Without O_PATH or /proc the name itself is opened, and whatever took it may be opened too:
+// the check of the open file leaves it.
+const RouteCase kRoutes[] = {
+    {"before_the_path_open", Call::kOpenPath, {}, Opened::kNothing},
+    {"between_the_path_open_and_the_reopen", Call::kReopen, {}, Opened::kOnlyTheFileLookedAt},
+    {"without_o_path", Call::kOpen, {{Call::kOpenPath, 1, ENOSYS}}, Opened::kWhateverTookTheName},
+    {"without_proc", Call::kOpen, {{Call::kReopen, 1, ENOENT}}, Opened::kWhateverTookTheName},
+};
+
+std::string SwapRowName(const testing::TestParamInfo<SwapParam>& row) {
+  return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, VoidsnipSwapTest,
+                         testing::Combine(testing::ValuesIn(kSwaps), testing::ValuesIn(kRoutes)),
+                         SwapRowName);
+
+// A refused open on the way leaves the file without a word; a system without O_PATH or /proc
+// opens the name itself and still erases.
+TEST_F(VoidsnipSeamTest, EachWayToTheOpenFile) {
+  struct OpenCase {
+    const char* label;
+    std::vector<Fault> faults;
+    const char* left;
+    Strings opened;
+  };
+  const OpenCase cases[] = {
+      {"path open refused", {{Call::kOpenPath, 1, EACCES}}, "file of 0 bytes", {}},
+      {"status of the path refused", {{Call::kPathStatus, 1, EIO}}, "file of 0 bytes", {}},
+      {"reopen refused", {{Call::kReopen, 1, EACCES}}, "file of 0 bytes", {}},
+      {"no O_PATH", {{Call::kOpenPath, 1, ENOSYS}}, "missing", {"the file looked at"}},
+      {"no /proc", {{Call::kReopen, 1, ENOENT}}, "missing", {"the file looked at"}},
+      {"no /proc and the name refused",
+       {{Call::kReopen, 1, ENOENT}, {Call::kOpen, 1, EACCES}},
+       "file of 0 bytes",
+       {}},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(At("e"));
+    MakeEmptyFile("e");
+    ScriptedFiles files(At("e"));
+    files.faults = c.faults;
+    EXPECT_EQ(EraseE(files), 0);
+    EXPECT_EQ(WhatIsE(), c.left);
+    EXPECT_EQ(files.opened_for_writing, c.opened);
+    EXPECT_EQ(files.out + files.err, "");
+    EXPECT_EQ(files.StillOpen(), 0u);
+  }
 }
 
 // Each change comes between the measurement and the erase; each leaves a name that an erase
@@ -117,13 +345,13 @@ TEST_F(VoidsnipSeamTest, FileChangedAfterTheMeasurementIsKept) {
       {"replaced by another empty file",
        [this](int) {
          MakeEmptyFile("other");
-         ASSERT_EQ(std::rename(At("other").c_str(), At("e").c_str()), 0);
+         Rename("other", "e");
        },
        "file of 0 bytes"},
       {"filled with a byte", [](int fd) { ASSERT_EQ(write(fd, "x", 1), 1); }, "file of 1 bytes"},
       {"moved and linked to from its old name",
        [this](int) {
-         ASSERT_EQ(std::rename(At("e").c_str(), At("moved").c_str()), 0);
+         Rename("e", "moved");
          ASSERT_EQ(symlink("moved", At("e").c_str()), 0);
        },
        "link to moved"},
@@ -133,7 +361,7 @@ TEST_F(VoidsnipSeamTest, FileChangedAfterTheMeasurementIsKept) {
     fs::remove_all(At("e"));
     fs::remove_all(At("moved"));
     MakeEmptyFile("e");
-    ScriptedFiles files;
+    ScriptedFiles files(At("e"));
     files.after_measurement = [&](int fd) { change.make(fd); };
     EXPECT_EQ(EraseE(files), 0);
     EXPECT_EQ(WhatIsE(), change.left);
@@ -149,33 +377,28 @@ std::string ReportLine(int error, const std::string& what) {
 TEST_F(VoidsnipSeamTest, FailingCallGivesTheReportAndItsErrorAsStatus) {
   struct Failure {
     const char* label;
-    std::vector<std::string> args;
-    Call call;
-    int count;
-    int error;
+    Strings args;
+    Fault fault;
     const char* what;
   };
   const Failure failures[] = {
-      {"size query", {At("e")}, Call::kFileStatus, 1, EIO, "reading the size of the file"},
+      {"size query", {At("e")}, {Call::kFileStatus, 1, EIO}, "reading the size of the file"},
       {"size query before the erase",
        {At("e")},
-       Call::kFileStatus,
-       2,
-       ESTALE,
+       {Call::kFileStatus, 2, ESTALE},
        "reading the size of the file"},
-      {"erase", {At("e")}, Call::kErase, 1, EPERM, "erasing the file"},
-      {"usage text", {"?"}, Call::kWrite, 1, ENOSPC, "writing the usage text"},
+      {"erase", {At("e")}, {Call::kErase, 1, EPERM}, "erasing the file"},
+      {"usage text", {"?"}, {Call::kWrite, 1, ENOSPC}, "writing the usage text"},
   };
   for (const Failure& failure : failures) {
     SCOPED_TRACE(failure.label);
-    ScriptedFiles files;
-    files.failing = failure.call;
-    files.failing_count = failure.count;
-    files.failing_error = failure.error;
-    EXPECT_EQ(voidsnip::RunVoidsnip(failure.args, files), failure.error);
-    EXPECT_EQ(files.err, ReportLine(failure.error, failure.what));
+    ScriptedFiles files(At("e"));
+    files.faults = {failure.fault};
+    EXPECT_EQ(voidsnip::RunVoidsnip(failure.args, files), failure.fault.error);
+    EXPECT_EQ(files.err, ReportLine(failure.fault.error, failure.what));
     EXPECT_EQ(files.out, "");
     EXPECT_EQ(WhatIsE(), "file of 0 bytes");
+    EXPECT_EQ(files.StillOpen(), 0u);
   }
 }
 
@@ -185,5 +408,34 @@ TEST(VoidsnipRuntimeReport, StatusIsNeverZero) {
   EXPECT_EQ(voidsnip::RuntimeErrorStatus(0), EIO);
   EXPECT_EQ(voidsnip::RuntimeErrorStatus(256), EIO);
 }
+
+TEST(VoidsnipRuntimeReport, OutOfMemoryEndsWithItsReportAndTwelve) {
+  EXPECT_EXIT(voidsnip::ReportOutOfMemory(), testing::ExitedWithCode(12),
+              "^voidsnip: runtime error 12: allocating memory: Cannot allocate memory\n$");
+}
+
+struct LineEndCase {
+  const char* name;
+  const char* setting;  // null: not set
+  const char* line_end;
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class VoidsnipLineEnd : public testing::TestWithParam<LineEndCase> {};
+
+TEST_P(VoidsnipLineEnd, OnlyExactlyLfGivesLfAlone) {
+  EXPECT_EQ(voidsnip::LineEndFor(GetParam().setting), GetParam().line_end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, VoidsnipLineEnd,
+    testing::Values(LineEndCase{"not_set", nullptr, "\r\n"}, LineEndCase{"lf", "lf", "\n"},
+                    LineEndCase{"empty", "", "\r\n"}, LineEndCase{"capital_lf", "LF", "\r\n"},
+                    LineEndCase{"lf_and_a_blank", "lf ", "\r\n"},
+                    LineEndCase{"crlf", "crlf", "\r\n"}),
+    [](const testing::TestParamInfo<LineEndCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
