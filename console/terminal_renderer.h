@@ -31,8 +31,10 @@ class TerminalRenderer {
   // after its last row. The screen stays as drawn.
   std::string EndBytes() const;
 
-  // The part of the 80 by 25 screen the terminal shows: its top-left cell's offset from the
-  // screen's, in rows and columns (0 where the terminal is large enough).
+  // The part of the 80 by 25 screen the terminal shows since the last Render: its top-left
+  // cell's offset from the screen's, in rows and in terminal columns of the laid-out rows
+  // (screen columns where every character is as wide as its bytes); 0 where the terminal
+  // is large enough.
   int ViewTop() const { return view_top_; }
   int ViewLeft() const { return view_left_; }
 

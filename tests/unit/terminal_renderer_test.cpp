@@ -714,6 +714,8 @@ TEST_F(TerminalRendererTest, RandomEditsAlwaysEndOnTheModel) {
       {"large", XtermLikeCaps(), 40, 120},
       {"small", XtermLikeCaps(), 10, 40},
       {"small line edits", WithoutRegion(AnsiTerminalCaps()), 12, 50},
+      {"tiny", XtermLikeCaps(), 3, 7},
+      {"one cell", XtermLikeCaps(), 1, 1},
   };
   static const char* const kNames[] = {"a.txt",
                                        "b\xc3\xb6se.c",
