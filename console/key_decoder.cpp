@@ -249,10 +249,6 @@ DecodedKey DecodeKey(std::string_view input, bool more_may_come) {
       return DecodedKey{KeyOutcome::Break, 1, {}, 0};
     case 127:
       return Plain(1, 8);
-    // Enter is CR with ICRNL off; a terminal in newline mode sends LF, and nothing the
-    // picker reads uses Ctrl-J.
-    case 10:
-      return Plain(1, 13);
     // A lone 0 would start an extended key: Ctrl-@ is 0 then 3 on the PC.
     case 0:
       return Extended(1, 3);

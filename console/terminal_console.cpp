@@ -19,6 +19,7 @@
 
 #include "console/display_text.h"
 #include "console/key_decoder.h"
+#include "console/line_end.h"
 #include "console/runtime_error.h"
 #include "console/screen_model.h"
 #include "console/terminal_caps.h"
@@ -125,7 +126,8 @@ TerminalConsole::TerminalConsole()
     else
       saved_modes_error_ = errno;
   }
-  line_.emplace(charset_, glyphs_, caps_.EnterLineDrawing, caps_.ExitLineDrawing);
+  line_.emplace(charset_, glyphs_, caps_.EnterLineDrawing, caps_.ExitLineDrawing,
+                std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? TextLineEnd() : "\r\n"));
   InstallTerminalSignals();
   SetRestoreHook(RestoreTerminal);
 }

@@ -3,11 +3,12 @@
 #include <utility>
 
 LineOutput::LineOutput(TextCharset charset, GlyphForms glyphs, std::string enter_line_drawing,
-                       std::string exit_line_drawing)
+                       std::string exit_line_drawing, std::string line_end)
     : charset_(charset),
       glyphs_(std::move(glyphs)),
       enter_line_drawing_(std::move(enter_line_drawing)),
-      exit_line_drawing_(std::move(exit_line_drawing)) {}
+      exit_line_drawing_(std::move(exit_line_drawing)),
+      line_end_(std::move(line_end)) {}
 
 void LineOutput::WrapIfFull(std::string& out) {
   if (column_ <= ScreenModel::kColumns) return;
@@ -61,7 +62,7 @@ void LineOutput::WriteGlyph(FrameGlyph glyph, std::string& out) {
 
 void LineOutput::WriteLineEnd(std::string& out) {
   Drain(false, out);
-  out += "\r\n";
+  out += line_end_;
   StartLine();
 }
 

@@ -10,11 +10,13 @@
 // sends before it takes the screen over, and all it sends where there is no terminal.
 // It follows the screen model's columns (80 to a line, wrapping after the last) and keeps
 // the terminal's column apart from them, so that blanks and column moves make up for
-// characters narrower than their bytes. Line ends are CR LF.
+// characters narrower than their bytes.
 class LineOutput {
  public:
+  // line_end ends every line, the wraps after column 80 included: CR LF for a terminal, the
+  // text line end where the lines go to a file or a pipe.
   LineOutput(TextCharset charset, GlyphForms glyphs, std::string enter_line_drawing,
-             std::string exit_line_drawing);
+             std::string exit_line_drawing, std::string line_end);
 
   void Write(std::string_view bytes, std::string& out);
   void WriteGlyph(FrameGlyph glyph, std::string& out);
@@ -35,6 +37,7 @@ class LineOutput {
   GlyphForms glyphs_;
   std::string enter_line_drawing_;
   std::string exit_line_drawing_;
+  std::string line_end_;
   std::string pending_;      // the first bytes of a character
   int column_ = 1;           // the model's column for the next byte, 1 to 81
   int terminal_column_ = 1;  // where the terminal's cursor is

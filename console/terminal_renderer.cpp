@@ -27,6 +27,61 @@ int TerminalRenderer::VisibleRows() const {
   return std::min<int>(rows_, ScreenModel::kRows);
 }
 
+TerminalRenderer::View TerminalRenderer::ViewFor(const ScreenModel& model) const {
+  View view;
+  if (rows_ < ScreenModel::kRows)
+    view.Top = std::clamp(model.ScreenCursorRow() - rows_, 0, ScreenModel::kRows - rows_);
+  if (columns_ < ScreenModel::kColumns) view.Left = ViewLeftFor(model);
+  return view;
+}
+
+namespace {
+
+using RowCells = std::array<Cell, ScreenModel::kColumns>;
+
+RowCells CellsOf(const ScreenModel& model, int row) {
+  RowCells cells;
+  for (int x = 1; x <= ScreenModel::kColumns; ++x)
+    cells[static_cast<std::size_t>(x - 1)] =
+        model.At(static_cast<std::int16_t>(x), static_cast<std::int16_t>(row));
+  return cells;
+}
+
+// The screen column where the cell that starts at column x ends. The renderer sees cells,
+// not the grid: the cell is the mark (or blank) at x, one blank, and the name up to the next
+// two blanks, a frame glyph or the screen's edge. The grid leaves at least two blanks after
+// a name, so only a name holding two blanks in a row is cut short, and that costs a pan.
+int CellEnd(const RowCells& cells, int x) {
+  auto at = [&](int k) -> const Cell& { return cells[static_cast<std::size_t>(k - 1)]; };
+  auto blank = [&](int k) {
+    return k > ScreenModel::kColumns || (!at(k).IsGlyph && at(k).Byte == ' ');
+  };
+  int end = std::min<int>(x + 1, ScreenModel::kColumns);
+  for (int k = x + 2; k <= ScreenModel::kColumns; ++k) {
+    if (at(k).IsGlyph || (blank(k) && blank(k + 1))) break;
+    end = k;
+  }
+  return end;
+}
+
+}  // namespace
+
+int TerminalRenderer::ViewLeftFor(const ScreenModel& model) const {
+  RowCells cells = CellsOf(model, model.ScreenCursorRow());
+  std::vector<DisplayCell> layout = LayOutRow(cells, charset_, glyphs_);
+  int x = model.ScreenCursorColumn();
+  if (x > ScreenModel::kColumns)
+    return std::max(layout.back().Column + layout.back().Width - columns_, 0);
+  int end = CellEnd(cells, x);
+  int first = layout[static_cast<std::size_t>(x - 1)].Column;
+  int last = first;
+  for (int k = x; k <= end; ++k) {
+    const DisplayCell& cell = layout[static_cast<std::size_t>(k - 1)];
+    last = std::max(last, cell.Column + cell.Width - 1);
+  }
+  return std::clamp(last - columns_, 0, first - 1);
+}
+
 int TerminalRenderer::PaintLimit(int row) const {
   return row == rows_ ? columns_ - 1 : columns_;
 }
@@ -87,6 +142,14 @@ void TerminalRenderer::Clear(std::string& out) {
 
 void TerminalRenderer::Render(ScreenModel& model, std::string& out) {
   std::vector<ScrollEvent> scrolls = model.TakeScrolls();
+  View view = ViewFor(model);
+  if (!(view == View{view_top_, view_left_})) {
+    // A pan moves every row or column the terminal shows: painting them on a cleared
+    // terminal costs about what moving them would.
+    view_top_ = view.Top;
+    view_left_ = view.Left;
+    clear_pending_ = true;
+  }
   if (clear_pending_) {
     Clear(out);
     clear_pending_ = false;
@@ -116,8 +179,8 @@ void TerminalRenderer::Render(ScreenModel& model, std::string& out) {
 }
 
 void TerminalRenderer::PrepareRegion(const ScreenModel& model, std::string& out) {
-  int top = model.WindowTop();
-  int bottom = std::min<int>(model.WindowBottom(), VisibleRows());
+  int top = std::max(model.WindowTop() - view_top_, 1);
+  int bottom = std::min(model.WindowBottom() - view_top_, VisibleRows());
   if (caps_.ScrollRegion.empty() || top >= bottom) return;
   if (region_top_ == top && region_bottom_ == bottom) return;
   out += FormatCap(caps_.ScrollRegion, top - 1, bottom - 1);
@@ -129,11 +192,9 @@ void TerminalRenderer::PrepareRegion(const ScreenModel& model, std::string& out)
 void TerminalRenderer::PaintRows(const ScreenModel& model, std::string& out) {
   for (int row = 1; row <= VisibleRows(); ++row) {
     ShownRow next;
-    for (int x = 1; x <= ScreenModel::kColumns; ++x)
-      next.Cells[static_cast<std::size_t>(x - 1)] =
-          model.At(static_cast<std::int16_t>(x), static_cast<std::int16_t>(row));
+    next.Cells = CellsOf(model, row + view_top_);
     ShownRow& shown = shown_[static_cast<std::size_t>(row - 1)];
-    if (shown.Known && next.Cells == shown.Cells) continue;
+    if (shown.Known && shown.StaleColumn == 0 && next.Cells == shown.Cells) continue;
     next.Layout = LayOutRow(next.Cells, charset_, glyphs_);
     PaintRow(row, next, out);
     shown = std::move(next);
@@ -153,8 +214,9 @@ void TerminalRenderer::ApplyScrolls(std::vector<ScrollEvent> scrolls, std::strin
       lines += scrolls[i].Lines;
       ++i;
     }
-    // Where the terminal cannot move the rows, the paint below repaints them.
-    HardwareScroll(first.Top, first.Bottom, lines, out);
+    // Where the terminal cannot move the rows, the paint below repaints them. Rows that
+    // scroll in from outside the view are painted there too.
+    HardwareScroll(std::max(first.Top - view_top_, 1), first.Bottom - view_top_, lines, out);
   }
 }
 
@@ -174,9 +236,9 @@ bool TerminalRenderer::HardwareScroll(int top, int bottom, int lines, std::strin
     return false;
   }
   ShiftShownRows(top, bottom, lines);
-  // The terminal's last row lacks its bottom-right cell; moved up, it needs painting again.
+  // The terminal's last row lacks its bottom-right cell; moved up, that cell needs painting.
   if (lines > 0 && bottom == rows_ && columns_ <= ScreenModel::kColumns)
-    shown_[static_cast<std::size_t>(bottom - count - 1)] = Unknown();
+    shown_[static_cast<std::size_t>(bottom - count - 1)].StaleColumn = columns_;
   return true;
 }
 
@@ -260,6 +322,8 @@ void TerminalRenderer::ShiftShownRows(int top, int bottom, int lines) {
 }
 
 std::size_t TerminalRenderer::GapMoveBytes(int from, int to) const {
+  from = std::max(from, 1);
+  to = std::max(to, from + 1);
   std::string best = CursorAddress(1, to);
   for (std::string candidate :
        {FormatCap(caps_.ColumnAddress, to - 1), FormatCap(caps_.CursorRight, to - from)})
@@ -272,7 +336,13 @@ void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out)
   const std::vector<DisplayCell>& now = next.Layout;
   std::size_t n = now.size();
   std::vector<bool> changed(n);
-  for (std::size_t i = 0; i < n; ++i) changed[i] = !old.Known || !(old.Layout[i] == now[i]);
+  auto stale = [&](const DisplayCell& cell) {
+    int column = ViewColumn(cell);
+    return cell.Width > 0 && column <= old.StaleColumn &&
+           old.StaleColumn <= column + cell.Width - 1;
+  };
+  for (std::size_t i = 0; i < n; ++i)
+    changed[i] = !old.Known || !(old.Layout[i] == now[i]) || stale(now[i]);
 
   std::size_t i = 0;
   while (i < n) {
@@ -292,7 +362,7 @@ void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out)
       // Sending a short gap of equal cells again is cheaper than moving over it.
       std::size_t gap_bytes = 0;
       for (std::size_t k = end; k < next_change; ++k) gap_bytes += now[k].Text.size();
-      if (gap_bytes > GapMoveBytes(now[end].Column, now[next_change].Column)) break;
+      if (gap_bytes > GapMoveBytes(ViewColumn(now[end]), ViewColumn(now[next_change]))) break;
       end = next_change;
     }
     PaintRun(row, now, first, end, BlankTail(now), out);
@@ -308,30 +378,52 @@ std::size_t TerminalRenderer::BlankTail(const std::vector<DisplayCell>& cells) {
   return tail;
 }
 
+void TerminalRenderer::PaintLeftEdge(int row, const DisplayCell& cell, std::string& out) {
+  int shown = ViewColumn(cell) + cell.Width - 1;
+  MoveTo(row, 1, out);
+  // Padding blanks come before the one character they pad; a wide character cut by the
+  // edge shows as blanks.
+  std::size_t text = cell.Text.find_first_not_of(' ');
+  bool padded = text != std::string::npos && text > 0;
+  SetLineDrawing(padded && cell.LineDrawing, out);
+  out.append(static_cast<std::size_t>(padded ? shown - 1 : shown), ' ');
+  if (padded) out += cell.Text.substr(text);
+  cursor_column_ += shown;
+}
+
 void TerminalRenderer::PaintRun(int row, const std::vector<DisplayCell>& cells, std::size_t first,
                                 std::size_t end, std::size_t blank_tail, std::string& out) {
   int limit = PaintLimit(row);
-  if (cells[first].Column > limit) return;
-  MoveTo(row, cells[first].Column, out);
+  bool lead_shown = false;  // whether a joined cell's character went out whole
   for (std::size_t k = first; k < end; ++k) {
     const DisplayCell& cell = cells[k];
     if (cell.Text.empty()) continue;
-    if (cell.Column > limit) break;
+    if (cell.Joined && !lead_shown) continue;
+    int column = ViewColumn(cell);
+    if (column > limit) break;
+    int last_column = column + std::max<int>(cell.Width, 1) - 1;
+    lead_shown = column >= 1;
+    if (last_column < 1) continue;
     // The rest of the row is blank: erasing it may cost less than sending the blanks.
-    int blanks = cells[end - 1].Column + cells[end - 1].Width - cell.Column;
+    int blanks = ViewColumn(cells[end - 1]) + cells[end - 1].Width - std::max(column, 1);
     if (k >= blank_tail && !caps_.ClearToLineEnd.empty() &&
         static_cast<std::size_t>(blanks) > caps_.ClearToLineEnd.size()) {
+      MoveTo(row, std::max(column, 1), out);
       SetLineDrawing(false, out);
       out += caps_.ClearToLineEnd;
       return;
     }
-    int last_column = cell.Column + std::max<int>(cell.Width, 1) - 1;
+    if (column < 1) {
+      PaintLeftEdge(row, cell, out);
+      continue;
+    }
+    MoveTo(row, column, out);
     if (last_column > limit) {
       // Cut at the edge: blanks over what the terminal showed where the cell begins.
-      int room = limit - cell.Column + 1;
+      int room = limit - column + 1;
       SetLineDrawing(false, out);
-      if (room > 0) out.append(static_cast<std::size_t>(room), ' ');
-      cursor_column_ += std::max(room, 0);
+      out.append(static_cast<std::size_t>(room), ' ');
+      cursor_column_ += room;
       break;
     }
     SetLineDrawing(cell.LineDrawing, out);
@@ -343,12 +435,12 @@ void TerminalRenderer::PaintRun(int row, const std::vector<DisplayCell>& cells, 
 }
 
 void TerminalRenderer::PlaceCursor(const ScreenModel& model, std::string& out) {
-  int model_row = model.ScreenCursorRow();
+  int row = std::clamp(model.ScreenCursorRow() - view_top_, 1, VisibleRows());
   int x = model.ScreenCursorColumn();
-  const std::vector<DisplayCell>& layout = shown_[static_cast<std::size_t>(model_row - 1)].Layout;
+  const std::vector<DisplayCell>& layout = shown_[static_cast<std::size_t>(row - 1)].Layout;
   int column = x <= ScreenModel::kColumns ? layout[static_cast<std::size_t>(x - 1)].Column
                                           : layout.back().Column + layout.back().Width;
-  MoveTo(std::min(model_row, rows_), std::clamp(column, 1, columns_), out);
+  MoveTo(row, std::clamp(column - view_left_, 1, columns_), out);
 }
 
 std::string TerminalRenderer::EndBytes() const {

@@ -11,7 +11,8 @@
 // Brings a terminal from what it shows to what a ScreenModel holds, with the fewest bytes
 // it can find: scrolls become hardware scrolls, changed cells are painted in runs, then
 // the cursor goes where the model's is. The 80 by 25 screen sits at the terminal's
-// top-left; what does not fit on a smaller terminal is left out, and the terminal's
+// top-left. A smaller terminal shows a view of it that holds the cursor's row and cell,
+// as near the top-left as it can be; a view that moves repaints. The terminal's
 // bottom-right cell is never written (it would scroll on some terminals).
 class TerminalRenderer {
  public:
@@ -30,8 +31,10 @@ class TerminalRenderer {
   // after its last row. The screen stays as drawn.
   std::string EndBytes() const;
 
-  // The part of the 80 by 25 screen the terminal shows: its top-left cell's offset from the
-  // screen's, in rows and columns (0 where the terminal is large enough).
+  // The part of the 80 by 25 screen the terminal shows since the last Render: its top-left
+  // cell's offset from the screen's, in rows and in terminal columns of the laid-out rows
+  // (screen columns where every character is as wide as its bytes); 0 where the terminal
+  // is large enough.
   int ViewTop() const { return view_top_; }
   int ViewLeft() const { return view_left_; }
 
@@ -39,12 +42,26 @@ class TerminalRenderer {
   struct ShownRow {
     std::array<Cell, ScreenModel::kColumns> Cells;
     std::vector<DisplayCell> Layout;
-    bool Known = true;  // false: what the terminal shows there is not known
+    bool Known = true;    // false: what the terminal shows there is not known
+    int StaleColumn = 0;  // a terminal column whose cell is not known; 0: none
+  };
+
+  struct View {
+    int Top = 0;
+    int Left = 0;
+    bool operator==(const View&) const = default;
   };
 
   // A row whose cells the terminal may show otherwise than any model row would.
   ShownRow Unknown() const;
   int VisibleRows() const;
+  // Where the view must stand for the model's cursor.
+  View ViewFor(const ScreenModel& model) const;
+  int ViewLeftFor(const ScreenModel& model) const;
+  // The terminal column where a laid-out cell starts in the view.
+  int ViewColumn(const DisplayCell& cell) const { return cell.Column - view_left_; }
+  // Sends what shows of a cell that starts left of the view, in its first columns.
+  void PaintLeftEdge(int row, const DisplayCell& cell, std::string& out);
   void Clear(std::string& out);
   void ApplyScrolls(std::vector<ScrollEvent> scrolls, std::string& out);
   bool HardwareScroll(int top, int bottom, int lines, std::string& out);
@@ -65,7 +82,7 @@ class TerminalRenderer {
   std::string MoveOnRow(int column) const;
   // What a move over a gap of equal cells on one row costs, from column from to column to.
   std::size_t GapMoveBytes(int from, int to) const;
-  // Brings every visible row to the model's, after any scrolls.
+  // Brings every terminal row to the model's row in the view, after any scrolls.
   void PaintRows(const ScreenModel& model, std::string& out);
   void SetLineDrawing(bool on, std::string& out);
   std::string CursorAddress(int row, int column) const;

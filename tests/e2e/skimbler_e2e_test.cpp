@@ -304,10 +304,11 @@ TEST(Terminal, SmallTerminalAndResizeDoNotBreakTheScreen) {
     return session.Row(4).find("s " + Name(3)) != std::string::npos;
   })) << session.Screen();
   session.Resize(12, 30);
-  session.Pump(100);
   session.Send("\r");
   EXPECT_EQ(session.WaitExit(), 0);
   EXPECT_EQ(dir.Read("out.lst"), Name(3) + "\r\n");
+  // The report is wider than the pane: the view holds the cursor after it, and its end.
+  EXPECT_NE(session.Screen().find("file names to: out.lst"), std::string::npos) << session.Screen();
 }
 
 TEST(Faults, AFullDeviceEndsWithTheRuntimeErrorReportAndNothingElse) {

@@ -244,16 +244,17 @@ TEST(TerminalConsoleScreen, ResizeRedrawsTheScreen) {
   EXPECT_EQ(session.WaitExit(), 0);
 }
 
-TEST(TerminalConsoleScreen, SmallerTerminalShowsTheTopLeftPart) {
-  PtySession session(Driver("", {"frame", "move:70,20", "keys:1"}, 10, 40));
-  ASSERT_TRUE(session.WaitForText("\u2551- name9.txt"));
-  EXPECT_EQ(session.Row(1), "\u2554" + Repeat("\u2550", 39));
+TEST(TerminalConsoleScreen, SmallerTerminalShowsThePartThatHoldsTheCursor) {
+  PtySession session(Driver("", {"frame", "move:1,20", "keys:1"}, 10, 40));
+  ASSERT_TRUE(session.WaitForText("\u2551- name20.txt"));
+  EXPECT_EQ(session.Row(1), "\u2551- name11.txt");
   EXPECT_EQ(session.CursorRow(), 10);
-  EXPECT_EQ(session.CursorColumn(), 40);
+  EXPECT_EQ(session.CursorColumn(), 2);
   session.Send("x");
   ASSERT_EQ(session.WaitExit(), 0);
-  // The last row, then a line end: the shell goes on below the screen.
-  EXPECT_EQ(session.Row(9), "\u2551- name9.txt");
+  // The last row, with what the driver wrote at the cursor, then a line end: the shell goes
+  // on below the screen.
+  EXPECT_EQ(session.Row(9), "\u2551keys:120.txt");
   EXPECT_EQ(session.Row(10), "");
   EXPECT_EQ(session.CursorRow(), 10);
   EXPECT_EQ(session.CursorColumn(), 1);

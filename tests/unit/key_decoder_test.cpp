@@ -50,7 +50,7 @@ TEST(KeyDecoderTest, PlainBytes) {
       {"letter", "a", true, Byte(1, 'a')},
       {"only the first byte", "ab", true, Byte(1, 'a')},
       {"Enter is CR", "\r", true, Byte(1, 13)},
-      {"LF counts as Enter", "\n", true, Byte(1, 13)},
+      {"Ctrl-J is 10, not Enter", "\n", true, Byte(1, 10)},
       {"DEL is Backspace", "\x7f", true, Byte(1, 8)},
       {"BS is Backspace", "\b", true, Byte(1, 8)},
       {"Tab", "\t", true, Byte(1, 9)},

@@ -16,7 +16,7 @@ class LineOutputTest : public Utf8LocaleTest {
 };
 
 LineOutput Utf8Lines() {
-  return LineOutput(TextCharset::Utf8, UnicodeGlyphForms(), "\x1b(0", "\x1b(B");
+  return LineOutput(TextCharset::Utf8, UnicodeGlyphForms(), "\x1b(0", "\x1b(B", "\r\n");
 }
 
 struct LineCase {
@@ -95,11 +95,23 @@ TEST_F(LineOutputTest, SendsWhatTheTerminalShouldShow) {
 
 TEST_F(LineOutputTest, LineDrawingGlyphsAreWrappedInTheSetSwitch) {
   LineOutput line(TextCharset::Bytes, GlyphForms{{"l", "k", "m", "j", "q", "x"}, true}, "\x1b(0",
-                  "\x1b(B");
+                  "\x1b(B", "\r\n");
   std::string out;
   line.Write("\xc3\xb6", out);
   line.WriteGlyph(FrameGlyph::Vertical, out);
   EXPECT_EQ(out, "??\x1b(0x\x1b(B");
+}
+
+TEST_F(LineOutputTest, LinesAndWrapsEndWithTheLineEndItWasGiven) {
+  // Where the lines go to a pipe with SKIMBLER_LINE_END=lf, the console gives LF alone.
+  LineOutput line(TextCharset::Utf8, UnicodeGlyphForms(), "\x1b(0", "\x1b(B", "\n");
+  std::string out;
+  line.Write("a\xc3", out);
+  line.WriteLineEnd(out);
+  line.WriteLineEnd(out);
+  line.Write(std::string(81, 'x'), out);
+  line.Finish(out);
+  EXPECT_EQ(out, "a?\n\n" + std::string(80, 'x') + "\nx");
 }
 
 }  // namespace

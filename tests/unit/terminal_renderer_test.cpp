@@ -265,20 +265,42 @@ TerminalCaps WithoutScrolling(TerminalCaps caps) {
   return caps;
 }
 
-// What a terminal of the given width should show on a screen row: the row's layout as far
-// as it fits, cut with blanks at the edge.
-std::string ExpectedRow(const ScreenModel& model, int row, int limit) {
+// What a terminal of the given width should show on a screen row, from the row's layout
+// column left + 1 on: as far as it fits, a character cut by either edge shown as blanks.
+std::string ExpectedRow(const ScreenModel& model, int row, int limit, int left = 0) {
   std::vector<Cell> cells;
   for (std::int16_t x = 1; x <= ScreenModel::kColumns; ++x)
     cells.push_back(model.At(x, static_cast<std::int16_t>(row)));
-  std::string text;
+  // What each layout column shows: a character, "" under the rest of a wide one.
+  std::vector<std::string> columns(ScreenModel::kColumns + 2, " ");
+  std::vector<int> widths(columns.size(), 1);
+  std::size_t lead = 0;  // the column of the last character, which a combining mark joins
   for (const DisplayCell& d : LayOutRow(cells, TextCharset::Utf8, UnicodeGlyphForms())) {
     if (d.Text.empty()) continue;
-    if (d.Column + std::max<int>(d.Width, 1) - 1 > limit) {
-      text.append(static_cast<std::size_t>(std::max(limit - d.Column + 1, 0)), ' ');
-      break;
+    if (d.Width == 0) {
+      columns[lead] += d.Text;
+      continue;
     }
-    text += d.Text;
+    std::size_t at = static_cast<std::size_t>(d.Column);
+    std::size_t pad = d.Text.find_first_not_of(' ');
+    if (pad == std::string::npos || pad > 0) {
+      // Blanks that pad, then at most one narrow character.
+      for (int k = 0; k < d.Width; ++k) columns[at + static_cast<std::size_t>(k)] = " ";
+      lead = at + static_cast<std::size_t>(d.Width - 1);
+      if (pad != std::string::npos) columns[lead] = d.Text.substr(pad);
+      continue;
+    }
+    lead = at;
+    columns[at] = d.Text;
+    widths[at] = d.Width;
+    for (int k = 1; k < d.Width; ++k) columns[at + static_cast<std::size_t>(k)] = "";
+  }
+  std::string text;
+  for (int c = left + 1; c <= left + limit && c <= ScreenModel::kColumns; ++c) {
+    const std::string& shown = columns[static_cast<std::size_t>(c)];
+    if (shown.empty() && c == left + 1) text += ' ';
+    if (shown.empty()) continue;
+    text += c + widths[static_cast<std::size_t>(c)] - 1 > left + limit ? " " : shown;
   }
   return text.erase(text.find_last_not_of(' ') + 1);
 }
@@ -302,14 +324,17 @@ class TerminalRendererTest : public Utf8LocaleTest {
     return out;
   }
 
+  // Every terminal row shows its screen row in the renderer's view.
   void ExpectTerminalShowsModel(const std::string& label = "") {
     int visible = std::min(rows_, 25);
     for (int row = 1; row <= visible; ++row) {
       // The bottom-right cell is never painted, but a scroll may bring a character there.
       int limit = row == rows_ ? columns_ - 1 : columns_;
-      ASSERT_EQ(terminal_->Row(row, limit), ExpectedRow(model_, row, limit))
+      ASSERT_EQ(terminal_->Row(row, limit),
+                ExpectedRow(model_, row + renderer_->ViewTop(), limit, renderer_->ViewLeft()))
           << label << " row " << row;
     }
+    EXPECT_EQ(terminal_->CursorRow(), model_.ScreenCursorRow() - renderer_->ViewTop()) << label;
     EXPECT_TRUE(terminal_->Errors().empty()) << label << " " << terminal_->Errors().front();
   }
 
@@ -493,19 +518,120 @@ TEST_F(TerminalRendererTest, WithoutRegionScrollsByLineEdits) {
   ExpectTerminalShowsModel("down");
 }
 
-TEST_F(TerminalRendererTest, SmallerTerminalShowsTheTopLeftPart) {
-  Use(XtermLikeCaps(), 10, 40);
+struct ViewCase {
+  const char* Label;
+  int Rows, Columns;
+  // Where the cursor goes in the list window; with Report, the report row after Enter.
+  int WindowColumn, WindowRow;
+  bool Report;
+  int Top, Left;
+  int CursorRow, CursorColumn;
+  int LiteralRow;  // 0: none
+  const char* LiteralText;
+};
+
+class TerminalRendererViewTest : public TerminalRendererTest,
+                                 public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(TerminalRendererViewTest, HoldsTheCursorsRowAndCellNearestTheTopLeft) {
+  const ViewCase& c = GetParam();
+  Use(XtermLikeCaps(), c.Rows, c.Columns);
   DrawSelectionScreen();
+  if (c.Report) {
+    model_.SetTextWindow(1, 1, 78, 25);
+    model_.MoveCursor(1, 24);
+    model_.ClearToLineEnd();
+    model_.Write("Writing 3 file names to: out.lst  ");
+  } else {
+    model_.MoveCursor(static_cast<std::int16_t>(c.WindowColumn),
+                      static_cast<std::int16_t>(c.WindowRow));
+  }
   Render();
+  EXPECT_EQ(renderer_->ViewTop(), c.Top);
+  EXPECT_EQ(renderer_->ViewLeft(), c.Left);
+  EXPECT_EQ(terminal_->CursorRow(), c.CursorRow);
+  EXPECT_EQ(terminal_->CursorColumn(), c.CursorColumn);
+  if (c.LiteralRow > 0) {
+    EXPECT_EQ(terminal_->Row(c.LiteralRow), c.LiteralText);
+  }
   ExpectTerminalShowsModel();
-  model_.MoveCursor(1, 1);
-  model_.DeleteLine();
-  PaintNames(21, 77);
-  model_.MoveCursor(60, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, TerminalRendererViewTest,
+    ::testing::Values(
+        ViewCase{"TopLeftCell", 20, 60, 1, 1, false, 0, 0, 2, 2, 2,
+                 "\u2551- name1a.txt       - name1001a.txt    - name2001a.txt    -"},
+        ViewCase{"LastRowThatFits", 20, 60, 1, 19, false, 0, 0, 20, 2, 0, ""},
+        ViewCase{"OneRowFurtherPansOneRow", 20, 60, 1, 20, false, 1, 0, 20, 2, 1,
+                 "\u2551- name1a.txt       - name1001a.txt    - name2001a.txt    -"},
+        ViewCase{"ThirdColumnFitsWithoutPanning", 20, 60, 39, 1, false, 0, 0, 2, 40, 0, ""},
+        ViewCase{"LastColumnPansToHoldItsName", 20, 60, 58, 1, false, 0, 13, 2, 46, 2,
+                 "       - name1001a.txt    - name2001a.txt    - name3001a.txt"},
+        ViewCase{"BottomRightCellOfTheWindow", 20, 60, 58, 21, false, 2, 13, 20, 46, 20,
+                 "t      - name1021a.txt    - name2021a.txt    - name3021a.tx"},
+        ViewCase{"CellWiderThanThePaneStartsAtItsMark", 10, 10, 58, 21, false, 12, 58, 10, 1, 10,
+                 "- name302"},
+        ViewCase{"ReportAfterEnter", 20, 60, 0, 0, true, 4, 0, 20, 35, 20,
+                 "Writing 3 file names to: out.lst"},
+        ViewCase{"WholeScreenOnATerminalOfItsSize", 25, 80, 58, 21, false, 0, 0, 22, 59, 0, ""},
+        ViewCase{"WholeScreenAtTheTopLeftOfALargerTerminal", 30, 100, 58, 21, false, 0, 0, 22, 59,
+                 0, ""}),
+    [](const ::testing::TestParamInfo<ViewCase>& param) { return std::string(param.param.Label); });
+
+TEST_F(TerminalRendererTest, ScrollsInAViewThatStaysAreHardwareScrollsAndAPanRepaints) {
+  Use(XtermLikeCaps(), 20, 60);
+  DrawSelectionScreen();
+  model_.MoveCursor(1, 21);
   Render();
-  ExpectTerminalShowsModel("after a scroll");
-  EXPECT_LE(terminal_->CursorRow(), 10);
-  EXPECT_LE(terminal_->CursorColumn(), 40);
+  ASSERT_EQ(renderer_->ViewTop(), 2);
+  for (int step = 1; step <= 3; ++step) {
+    model_.MoveCursor(1, 1);
+    model_.DeleteLine();
+    PaintNames(21, 21 + step);
+    model_.MoveCursor(1, 21);
+    std::string out = Render();
+    EXPECT_EQ(out.find("\x1b[J"), std::string::npos) << "step " << step;
+    EXPECT_LE(out.size(), RowBytes(22) + 40) << "step " << step;
+    ExpectTerminalShowsModel("step " + std::to_string(step));
+  }
+  model_.MoveCursor(58, 21);
+  EXPECT_NE(Render().find("\x1b[H\x1b[J"), std::string::npos) << "a pan to the right";
+  EXPECT_EQ(renderer_->ViewLeft(), 13);
+  ExpectTerminalShowsModel("right");
+  model_.MoveCursor(1, 1);
+  EXPECT_NE(Render().find("\x1b[H\x1b[J"), std::string::npos) << "back to the top-left";
+  EXPECT_EQ(renderer_->ViewTop(), 0);
+  EXPECT_EQ(renderer_->ViewLeft(), 0);
+  EXPECT_EQ(terminal_->Row(1).rfind("\u2554\u2550", 0), 0u);
+  ExpectTerminalShowsModel("home");
+  model_.MoveCursor(1, 21);
+  Render();
+  renderer_->SetSize(25, 80);
+  terminal_ = std::make_unique<FakeTerminal>(25, 80);
+  rows_ = 25;
+  columns_ = 80;
+  Render();
+  EXPECT_EQ(renderer_->ViewTop(), 0) << "a resize to the full size shows it all";
+  ExpectTerminalShowsModel("resized");
+}
+
+TEST_F(TerminalRendererTest, CharactersCutByTheViewsLeftEdgeShowWhatIsLeftOfThem) {
+  Use(XtermLikeCaps(), 25, 12);
+  model_.MoveCursor(1, 5);
+  model_.Write("a\xe4\xb8\xad  - target");
+  model_.MoveCursor(1, 6);
+  model_.Write("\xc3\xb6");
+  model_.WriteGlyph(FrameGlyph::Vertical);
+  model_.Write("z");
+  model_.MoveCursor(7, 5);
+  Render();
+  EXPECT_EQ(renderer_->ViewLeft(), 2);
+  // The wide character's right half is a blank; the padded glyph keeps its place.
+  EXPECT_EQ(terminal_->Row(5), "    - target");
+  EXPECT_EQ(terminal_->Row(6), "\u2551z");
+  EXPECT_EQ(terminal_->CursorColumn(), 5);
+  ExpectTerminalShowsModel();
 }
 
 TEST_F(TerminalRendererTest, BottomRightCellIsNeverWritten) {
@@ -588,6 +714,8 @@ TEST_F(TerminalRendererTest, RandomEditsAlwaysEndOnTheModel) {
       {"large", XtermLikeCaps(), 40, 120},
       {"small", XtermLikeCaps(), 10, 40},
       {"small line edits", WithoutRegion(AnsiTerminalCaps()), 12, 50},
+      {"tiny", XtermLikeCaps(), 3, 7},
+      {"one cell", XtermLikeCaps(), 1, 1},
   };
   static const char* const kNames[] = {"a.txt",
                                        "b\xc3\xb6se.c",
