@@ -13,8 +13,9 @@
 // characters narrower than their bytes. Line ends are CR LF.
 class LineOutput {
  public:
+  // enable_line_drawing (enacs) goes once before the first line-drawing glyph.
   LineOutput(TextCharset charset, GlyphForms glyphs, std::string enter_line_drawing,
-             std::string exit_line_drawing);
+             std::string exit_line_drawing, std::string enable_line_drawing = {});
 
   void Write(std::string_view bytes, std::string& out);
   void WriteGlyph(FrameGlyph glyph, std::string& out);
@@ -35,7 +36,8 @@ class LineOutput {
   GlyphForms glyphs_;
   std::string enter_line_drawing_;
   std::string exit_line_drawing_;
-  std::string pending_;      // the first bytes of a character
-  int column_ = 1;           // the model's column for the next byte, 1 to 81
-  int terminal_column_ = 1;  // where the terminal's cursor is
+  std::string enable_line_drawing_;  // emptied once sent
+  std::string pending_;              // the first bytes of a character
+  int column_ = 1;                   // the model's column for the next byte, 1 to 81
+  int terminal_column_ = 1;          // where the terminal's cursor is
 };
