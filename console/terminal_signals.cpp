@@ -244,7 +244,7 @@ bool WasIgnored(int signal_number) {
 
 void CopyCut(std::string_view from, char* to, std::size_t capacity, std::size_t& length) {
   length = std::min(from.size(), capacity);
-  std::memcpy(to, from.data(), length);
+  if (length > 0) std::memcpy(to, from.data(), length);
 }
 
 void ClearFlags() {

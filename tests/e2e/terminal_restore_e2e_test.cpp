@@ -371,8 +371,12 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
   } else {
     kill(GetParam().Order == StopOrder::WholeJob ? -job_leader : picker, SIGTSTP);
     ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-    EXPECT_EQ(ProcessState(picker), 'T');
-    EXPECT_TRUE(SameTermios(before, session.Termios()));
+    ASSERT_TRUE(Eventually(session, [&] { return ProcessState(picker) == 'T'; }));
+    // Where the picker is its job, its shell waits for it to give the terminal back; under a
+    // subshell the shell may take the terminal first, and the picker then leaves it alone.
+    if (!GetParam().InSubshell) {
+      EXPECT_TRUE(SameTermios(before, session.Termios()));
+    }
   }
   session.Send("\n");
   // The redraw clears what the shell wrote.
