@@ -82,6 +82,7 @@ TerminalCaps LoadTerminalCaps(int fd) {
   caps.ClearToLineEnd = WithoutPadding(StringCap("el"));
   caps.EnterLineDrawing = WithoutPadding(StringCap("smacs"));
   caps.ExitLineDrawing = WithoutPadding(StringCap("rmacs"));
+  caps.EnableLineDrawing = WithoutPadding(StringCap("enacs"));
   caps.LineDrawingPairs = StringCap("acsc");
   caps.Lines = NumberCap("lines");
   caps.Columns = NumberCap("cols");

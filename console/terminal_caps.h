@@ -8,25 +8,26 @@
 // terminal lacks. Parameterised ones are terminfo templates for FormatCap. Every member
 // has an initializer, so designated initializers may leave any out.
 struct TerminalCaps {
-  std::string CursorAddress{};     // cup: row, column from 0
-  std::string ColumnAddress{};     // hpa: column from 0, on the cursor's row
-  std::string CursorRight{};       // cuf: count
-  std::string CarriageReturn{};    // cr
-  std::string ScrollRegion{};      // csr: top, bottom row from 0
-  std::string ScrollForward{};     // ind: at the region's bottom row
-  std::string ScrollReverse{};     // ri: at the region's top row
-  std::string ScrollForwardN{};    // indn: count
-  std::string ScrollReverseN{};    // rin: count
-  std::string InsertLine{};        // il1
-  std::string DeleteLine{};        // dl1
-  std::string InsertLines{};       // il: count
-  std::string DeleteLines{};       // dl: count
-  std::string ClearScreen{};       // clear: blanks the screen, cursor home
-  std::string ClearToLineEnd{};    // el: blanks from the cursor on, which stays
-  std::string EnterLineDrawing{};  // smacs
-  std::string ExitLineDrawing{};   // rmacs
-  std::string LineDrawingPairs{};  // acsc: VT100 line-drawing character, then the terminal's
-  int Lines = 0;                   // the terminal's size, where terminfo knows it
+  std::string CursorAddress{};      // cup: row, column from 0
+  std::string ColumnAddress{};      // hpa: column from 0, on the cursor's row
+  std::string CursorRight{};        // cuf: count
+  std::string CarriageReturn{};     // cr
+  std::string ScrollRegion{};       // csr: top, bottom row from 0
+  std::string ScrollForward{};      // ind: at the region's bottom row
+  std::string ScrollReverse{};      // ri: at the region's top row
+  std::string ScrollForwardN{};     // indn: count
+  std::string ScrollReverseN{};     // rin: count
+  std::string InsertLine{};         // il1
+  std::string DeleteLine{};         // dl1
+  std::string InsertLines{};        // il: count
+  std::string DeleteLines{};        // dl: count
+  std::string ClearScreen{};        // clear: blanks the screen, cursor home
+  std::string ClearToLineEnd{};     // el: blanks from the cursor on, which stays
+  std::string EnterLineDrawing{};   // smacs
+  std::string ExitLineDrawing{};    // rmacs
+  std::string EnableLineDrawing{};  // enacs: once, before the first smacs
+  std::string LineDrawingPairs{};   // acsc: VT100 line-drawing character, then the terminal's
+  int Lines = 0;                    // the terminal's size, where terminfo knows it
   int Columns = 0;
 };
 

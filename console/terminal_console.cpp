@@ -79,12 +79,17 @@ class TerminalConsole final : public Console {
   void Flush() override;
   std::uint8_t ReadKeyByte() override;
   void ReadLine() override;
-  void ReleaseKeyboard() override {}
+  void ReleaseKeyboard() override;
 
  private:
   bool FullScreen() const { return renderer_ != nullptr; }
   void EnterFullScreen();
-  void SetModes(const termios& modes);
+  // The keyboard in raw mode again after it was released; nothing if it was not.
+  void TakeKeyboard();
+  void GiveModesBack();
+  TerminalEndBytes EndBytesBySize() const;
+  // While released, what a continue sends to bring the screen back at once.
+  void UpdateRedrawBytes();
   std::pair<int, int> TerminalSize() const;
   void TakeNotices();
   void Send();
@@ -108,6 +113,7 @@ class TerminalConsole final : public Console {
   std::string out_;
   std::string input_;
   std::optional<std::uint8_t> queued_key_;
+  bool released_ = false;
 };
 
 TerminalConsole::TerminalConsole()
@@ -121,13 +127,16 @@ TerminalConsole::TerminalConsole()
     caps_ = LoadTerminalCaps(tty_);
     glyphs_ = charset_ == TextCharset::Utf8 ? UnicodeGlyphForms() : LineDrawingGlyphForms(caps_);
     termios modes{};
-    if (tcgetattr(tty_, &modes) == 0)
+    if (tcgetattr(tty_, &modes) == 0) {
       saved_modes_ = modes;
-    else
+      KeepTerminal(tty_, modes);
+    } else {
       saved_modes_error_ = errno;
+    }
   }
   line_.emplace(charset_, glyphs_, caps_.EnterLineDrawing, caps_.ExitLineDrawing,
-                std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? TextLineEnd() : "\r\n"));
+                std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? TextLineEnd() : "\r\n"),
+                caps_.EnableLineDrawing);
   InstallTerminalSignals();
   SetRestoreHook(RestoreTerminal);
 }
@@ -137,11 +146,12 @@ TerminalConsole::~TerminalConsole() {
     TakeNotices();
     renderer_->Render(model_, out_);
     Send();
-    RestoreTerminal();
   } else {
     line_->Finish(out_);
     Send();
   }
+  RestoreTerminal();
+  ForgetTerminal();
   SetRestoreHook(nullptr);
   RemoveTerminalSignals();
   if (tty_ >= 0) close(tty_);
@@ -173,11 +183,47 @@ std::pair<int, int> TerminalConsole::TerminalSize() const {
   return {caps_.Lines > 0 ? caps_.Lines : 24, caps_.Columns > 0 ? caps_.Columns : 80};
 }
 
-void TerminalConsole::SetModes(const termios& modes) {
-  while (tcsetattr(tty_, TCSADRAIN, &modes) != 0) {
-    if (errno == EINTR) continue;
-    RuntimeError(errno, "setting the terminal modes");
+TerminalEndBytes TerminalConsole::EndBytesBySize() const {
+  TerminalEndBytes end;
+  for (std::size_t rows = 0; rows < end.size(); ++rows)
+    end[rows] = renderer_->EndBytes(static_cast<int>(rows));
+  return end;
+}
+
+void TerminalConsole::TakeKeyboard() {
+  if (!released_) return;
+  if (int error = UseTerminalModes(RawModes(*saved_modes_)))
+    RuntimeError(error, "setting the terminal modes");
+  renderer_->SetLineFeedReturns(false);
+  SetRedrawBytes({});
+  released_ = false;
+}
+
+void TerminalConsole::GiveModesBack() {
+  if (released_) return;
+  if (int error = UseStartingModes()) RuntimeError(error, "setting the terminal modes");
+  const tcflag_t returns = OPOST | ONLCR;
+  renderer_->SetLineFeedReturns((saved_modes_->c_oflag & returns) == returns);
+  released_ = true;
+}
+
+void TerminalConsole::UpdateRedrawBytes() {
+  TerminalRenderer fresh = *renderer_;
+  fresh.TerminalLost();
+  ScreenModel model = model_;
+  std::string bytes;
+  fresh.Render(model, bytes);
+  SetRedrawBytes(bytes);
+}
+
+void TerminalConsole::ReleaseKeyboard() {
+  if (!FullScreen()) {
+    Send();
+    return;
   }
+  Flush();
+  GiveModesBack();
+  UpdateRedrawBytes();
 }
 
 void TerminalConsole::EnterFullScreen() {
@@ -191,9 +237,9 @@ void TerminalConsole::EnterFullScreen() {
   renderer_->SetSize(rows, columns);
   // Line output scrolled the model; none of that is on the cleared terminal.
   model_.TakeScrolls();
-  termios raw = RawModes(*saved_modes_);
-  ArmTerminalRestore(tty_, *saved_modes_, raw, renderer_->EndBytes());
-  SetModes(raw);
+  ClaimScreen(EndBytesBySize());
+  if (int error = UseTerminalModes(RawModes(*saved_modes_)))
+    RuntimeError(error, "setting the terminal modes");
   TakeResizeNotice();
   TakeRedrawNotice();
 }
@@ -202,9 +248,9 @@ void TerminalConsole::TakeNotices() {
   if (TakeResizeNotice()) {
     auto [rows, columns] = TerminalSize();
     renderer_->SetSize(rows, columns);
-    SetTerminalEndBytes(renderer_->EndBytes());
+    ClaimScreen(EndBytesBySize());
   }
-  if (TakeRedrawNotice()) renderer_->Invalidate();
+  if (TakeRedrawNotice()) renderer_->TerminalLost();
 }
 
 void TerminalConsole::SetTextWindow(std::int16_t left, std::int16_t top, std::int16_t right,
@@ -273,6 +319,7 @@ void TerminalConsole::Flush() {
     renderer_->Render(model_, out_);
   }
   Send();
+  if (FullScreen() && released_) UpdateRedrawBytes();
 }
 
 bool TerminalConsole::ReadInput(int timeout_ms) {
@@ -304,6 +351,7 @@ bool TerminalConsole::ReadInput(int timeout_ms) {
 
 std::uint8_t TerminalConsole::ReadKeyByte() {
   EnterFullScreen();
+  TakeKeyboard();
   if (queued_key_) {
     std::uint8_t key = *queued_key_;
     queued_key_.reset();
@@ -353,9 +401,9 @@ void TerminalConsole::ReadLine() {
     return;
   }
   Flush();
-  SetModes(*saved_modes_);
+  GiveModesBack();
   ReadOneLine(tty_);
-  SetModes(RawModes(*saved_modes_));
+  TakeKeyboard();
   // The echo wrote over the screen.
   renderer_->Invalidate();
 }

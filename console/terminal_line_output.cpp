@@ -3,12 +3,14 @@
 #include <utility>
 
 LineOutput::LineOutput(TextCharset charset, GlyphForms glyphs, std::string enter_line_drawing,
-                       std::string exit_line_drawing, std::string line_end)
+                       std::string exit_line_drawing, std::string line_end,
+                       std::string enable_line_drawing)
     : charset_(charset),
       glyphs_(std::move(glyphs)),
       enter_line_drawing_(std::move(enter_line_drawing)),
       exit_line_drawing_(std::move(exit_line_drawing)),
-      line_end_(std::move(line_end)) {}
+      line_end_(std::move(line_end)),
+      enable_line_drawing_(std::move(enable_line_drawing)) {}
 
 void LineOutput::WrapIfFull(std::string& out) {
   if (column_ <= ScreenModel::kColumns) return;
@@ -52,9 +54,11 @@ void LineOutput::WriteGlyph(FrameGlyph glyph, std::string& out) {
   Drain(false, out);
   PadTo(column_, out);
   const std::string& text = glyphs_.Text[static_cast<std::size_t>(glyph)];
-  if (glyphs_.LineDrawing)
+  if (glyphs_.LineDrawing) {
+    out += enable_line_drawing_;
+    enable_line_drawing_.clear();
     out += enter_line_drawing_ + text + exit_line_drawing_;
-  else
+  } else
     out += text;
   ++terminal_column_;
   ++column_;

@@ -14,9 +14,11 @@
 class LineOutput {
  public:
   // line_end ends every line, the wraps after column 80 included: CR LF for a terminal, the
-  // text line end where the lines go to a file or a pipe.
+  // text line end where the lines go to a file or a pipe. enable_line_drawing (enacs) goes
+  // once before the first line-drawing glyph.
   LineOutput(TextCharset charset, GlyphForms glyphs, std::string enter_line_drawing,
-             std::string exit_line_drawing, std::string line_end);
+             std::string exit_line_drawing, std::string line_end,
+             std::string enable_line_drawing = {});
 
   void Write(std::string_view bytes, std::string& out);
   void WriteGlyph(FrameGlyph glyph, std::string& out);
@@ -38,7 +40,8 @@ class LineOutput {
   std::string enter_line_drawing_;
   std::string exit_line_drawing_;
   std::string line_end_;
-  std::string pending_;      // the first bytes of a character
-  int column_ = 1;           // the model's column for the next byte, 1 to 81
-  int terminal_column_ = 1;  // where the terminal's cursor is
+  std::string enable_line_drawing_;  // emptied once sent
+  std::string pending_;              // the first bytes of a character
+  int column_ = 1;                   // the model's column for the next byte, 1 to 81
+  int terminal_column_ = 1;          // where the terminal's cursor is
 };

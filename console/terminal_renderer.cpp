@@ -115,8 +115,20 @@ void TerminalRenderer::MoveTo(int row, int column, std::string& out) {
   cursor_column_ = column;
 }
 
+void TerminalRenderer::TerminalLost() {
+  clear_pending_ = true;
+  region_top_ = region_bottom_ = 0;
+  line_drawing_ = false;
+  line_drawing_enabled_ = false;
+}
+
 void TerminalRenderer::SetLineDrawing(bool on, std::string& out) {
   if (on == line_drawing_) return;
+  // Some terminals show the set only once it is enabled, whatever ran before.
+  if (on && !line_drawing_enabled_) {
+    out += caps_.EnableLineDrawing;
+    line_drawing_enabled_ = true;
+  }
   out += on ? caps_.EnterLineDrawing : caps_.ExitLineDrawing;
   line_drawing_ = on;
 }
@@ -275,6 +287,7 @@ bool TerminalRenderer::ScrollWithRegion(int top, int bottom, int lines, std::str
   int edge = forward ? bottom : top;
   if (cursor_row_ != edge || cursor_column_ < 1 || cursor_column_ > columns_) MoveTo(edge, 1, out);
   CountedOrRepeated(counted, single, std::abs(lines), out);
+  if (line_feed_returns_) cursor_column_ = 0;
   return true;
 }
 
@@ -443,11 +456,22 @@ void TerminalRenderer::PlaceCursor(const ScreenModel& model, std::string& out) {
   MoveTo(row, std::clamp(column - view_left_, 1, columns_), out);
 }
 
-std::string TerminalRenderer::EndBytes() const {
+namespace {
+
+// The ANSI region, which resets to the whole screen with no parameters.
+constexpr std::string_view kAnsiScrollRegion = "\x1b[%i%p1%d;%p2%dr";
+
+}  // namespace
+
+std::string TerminalRenderer::EndBytes(int rows) const {
+  int now = rows > 0 ? rows : rows_;
   std::string out;
   if (glyphs_.LineDrawing) out += caps_.ExitLineDrawing;
-  if (!caps_.ScrollRegion.empty()) out += FormatCap(caps_.ScrollRegion, 0, rows_ - 1);
-  out += CursorAddress(VisibleRows(), 1);
-  if (rows_ < ScreenModel::kRows) out += "\r\n";
+  if (caps_.ScrollRegion == kAnsiScrollRegion)
+    out += "\x1b[r";
+  else if (!caps_.ScrollRegion.empty())
+    out += FormatCap(caps_.ScrollRegion, 0, now - 1);
+  out += CursorAddress(std::min<int>(now, ScreenModel::kRows), 1);
+  if (now < ScreenModel::kRows) out += "\r\n";
   return out;
 }

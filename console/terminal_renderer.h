@@ -26,10 +26,19 @@ class TerminalRenderer {
   // Appends to out the bytes that make the terminal show model; takes the model's scrolls.
   void Render(ScreenModel& model, std::string& out);
 
-  // What leaves the terminal to the shell: the scroll region reset, line drawing off, and
-  // the cursor at the start of screen row 25, or on a terminal with fewer rows a line end
-  // after its last row. The screen stays as drawn.
-  std::string EndBytes() const;
+  // What leaves the terminal to the shell: line drawing off, the scroll region reset to the
+  // whole screen, and the cursor at the start of screen row 25, or on a terminal with fewer
+  // rows a line end after its last row. The screen stays as drawn. rows is the terminal's
+  // size at that moment, 0 where it is not known (the size set is used, but never for the
+  // region where the terminal can reset it without one).
+  std::string EndBytes(int rows = 0) const;
+
+  // Output processing is on (the terminal's own modes): a line feed then also returns the
+  // carriage, so the column after a scroll is not known.
+  void SetLineFeedReturns(bool on) { line_feed_returns_ = on; }
+  // The terminal went through other hands (a stop): the next Render clears it and sets its
+  // region and line-drawing set again.
+  void TerminalLost();
 
   // The part of the 80 by 25 screen the terminal shows since the last Render: its top-left
   // cell's offset from the screen's, in rows and in terminal columns of the laid-out rows
@@ -104,6 +113,8 @@ class TerminalRenderer {
   int region_top_ = 0;
   int region_bottom_ = 0;
   bool line_drawing_ = false;
+  bool line_drawing_enabled_ = false;  // enacs sent
+  bool line_feed_returns_ = false;
   int view_top_ = 0;
   int view_left_ = 0;
 };

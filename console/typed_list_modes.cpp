@@ -1,5 +1,24 @@
 #include "console/typed_list_modes.h"
 
-TypedListModes::TypedListModes(int fd) : fd_(fd) {}
+#include <termios.h>
+#include <unistd.h>
 
-TypedListModes::~TypedListModes() = default;
+#include "console/terminal_signals.h"
+
+TypedListModes::TypedListModes(int fd) : fd_(fd) {
+  termios found{};
+  if (isatty(fd) != 1 || tcgetattr(fd, &found) != 0) return;
+  KeepTerminal(fd, found);
+  termios typing = found;
+  // Ctrl-Z goes into the line as byte 26, the list's end; line editing stays.
+  typing.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  typing.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  // A terminal that can't take them just keeps its modes: the list still ends at Ctrl-D.
+  changed_ = UseTerminalModes(typing) == 0;
+}
+
+TypedListModes::~TypedListModes() {
+  if (changed_) UseStartingModes();
+}

@@ -216,7 +216,16 @@ INSTANTIATE_TEST_SUITE_P(Signals, Breaks,
                          ::testing::Values(BreakCase{"CtrlC", 0, 130},
                                            BreakCase{"Interrupt", SIGINT, 130},
                                            BreakCase{"Terminate", SIGTERM, 143},
-                                           BreakCase{"HangUp", SIGHUP, 129}),
+                                           BreakCase{"HangUp", SIGHUP, 129},
+                                           BreakCase{"Quit", SIGQUIT, 131},
+                                           BreakCase{"User1", SIGUSR1, 138},
+                                           BreakCase{"User2", SIGUSR2, 140},
+                                           BreakCase{"Alarm", SIGALRM, 142},
+                                           BreakCase{"VirtualAlarm", SIGVTALRM, 154},
+                                           BreakCase{"Profiling", SIGPROF, 155},
+                                           BreakCase{"CpuLimit", SIGXCPU, 152},
+                                           BreakCase{"Poll", SIGPOLL, 157},
+                                           BreakCase{"RealTime", SIGRTMIN, 128 + SIGRTMIN}),
                          [](const auto& param_info) { return param_info.param.name; });
 
 TEST(Pipeline, NamesFromStandardInputAndMarkedNamesToStandardOutput) {

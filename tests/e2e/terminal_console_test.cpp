@@ -2,10 +2,15 @@
 // operations in a pseudo-terminal that libvterm reads.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -216,6 +221,103 @@ TEST(TerminalConsoleScreen, StoppedAndContinuedComesBackInRawMode) {
   session.Send("x");
   ASSERT_TRUE(session.WaitForText("keys:120"));
   EXPECT_EQ(session.WaitExit(), 0);
+}
+
+// The process waits in an open (of a FIFO without its other end).
+bool BlockedInOpen(pid_t pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return call >> number && number == SYS_openat;
+}
+
+// Pumps the session until the condition holds, for a condition no output announces.
+bool Eventually(PtySession& session, const std::function<bool()>& ready) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    session.WaitFor([] { return false; }, 2);
+  }
+  return true;
+}
+
+struct Fifo {
+  Fifo() {
+    char pattern[] = "/tmp/console-fifo-XXXXXX";
+    dir = mkdtemp(pattern);
+    path = dir + "/fifo";
+    mkfifo(path.c_str(), 0600);
+  }
+  ~Fifo() {
+    unlink(path.c_str());
+    rmdir(dir.c_str());
+  }
+  std::string dir, path;
+};
+
+TEST(TerminalConsoleReleased, TheTerminalHasItsModesAndCtrlCBreaks) {
+  Fifo fifo;
+  PtySession session(Driver("read go", {"frame", "flush", "release", "open:" + fifo.path}));
+  termios before = session.Termios();
+  session.Send("\n");
+  ASSERT_TRUE(session.WaitForText(kBottomEdge));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  EXPECT_TRUE(SameTermios(before, session.Termios())) << "released while it waits";
+  EXPECT_EQ(session.Row(1), kTopEdge) << "the screen stays";
+  session.Send("\x03");
+  ASSERT_EQ(session.WaitExit(), 130);
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+  EXPECT_EQ(session.CursorRow(), 25);
+  EXPECT_EQ(session.CursorColumn(), 1);
+}
+
+TEST(TerminalConsoleReleased, LaterTextDrawsRightAndAKeyTakesTheKeyboardAgain) {
+  Fifo fifo;
+  PtySession session(
+      Driver("", {"frame", "flush", "release", "open:" + fifo.path, "window:1,1,78,25", "move:1,24",
+                  "text:Writing 1 file names to: x", "line", "flush", "keys:1"}));
+  ASSERT_TRUE(session.WaitForText(kBottomEdge));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  int reader = open(fifo.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(session.WaitForText("Writing 1 file names to: x")) << session.Screen();
+  EXPECT_EQ(session.Row(24), "Writing 1 file names to: x");
+  EXPECT_EQ(session.Row(2), WindowRow("- name1.txt"));
+  ASSERT_TRUE(session.WaitFor([&] { return (session.Termios().c_lflag & ICANON) == 0; }));
+  session.Send("y");
+  ASSERT_TRUE(session.WaitForText("keys:121")) << session.Screen();
+  EXPECT_EQ(session.WaitExit(), 0);
+  close(reader);
+}
+
+TEST(TerminalConsoleReleased, StoppedAndContinuedComesBackReleasedAndRedrawn) {
+  Fifo fifo;
+  PtyOptions options =
+      Driver("", {"frame", "flush", "release", "open:" + fifo.path, "text:done", "flush"});
+  options.argv[2] = "set -m\n\"$0\" \"$@\"\necho stopped\nread line\nfg";
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText(kBottomEdge));
+  pid_t driver = 0;
+  ASSERT_TRUE(Eventually(session, [&] {
+    std::ifstream children("/proc/" + std::to_string(session.pid()) + "/task/" +
+                           std::to_string(session.pid()) + "/children");
+    return children >> driver && BlockedInOpen(driver);
+  }));
+  termios released = session.Termios();
+  EXPECT_NE(released.c_lflag & ICANON, 0u);
+  session.Send("\x1a");  // Ctrl-Z is the terminal's own again
+  ASSERT_TRUE(session.WaitForText("stopped"));
+  session.Send("\n");
+  ASSERT_TRUE(session.WaitFor([&] {
+    return session.Screen().find("stopped") == std::string::npos && session.Row(1) == kTopEdge &&
+           session.Row(23) == kBottomEdge;
+  })) << "redrawn while it still waits\n"
+      << session.Screen();
+  EXPECT_TRUE(SameTermios(released, session.Termios())) << "still released";
+  int reader = open(fifo.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(session.WaitForText("done")) << session.Screen();
+  EXPECT_EQ(session.WaitExit(), 0);
+  close(reader);
 }
 
 TEST(TerminalConsoleScreen, RuntimeErrorRestoresTheTerminalBeforeItsReport) {

@@ -671,14 +671,41 @@ TEST_F(TerminalRendererTest, WideAndNarrowCharactersKeepLaterColumns) {
   ExpectTerminalShowsModel("changed");
 }
 
-TEST_F(TerminalRendererTest, EndBytesLeaveTheCursorBelowTheScreen) {
-  Use(XtermLikeCaps());
-  EXPECT_EQ(renderer_->EndBytes(), "\x1b[1;25r\x1b[25;1H");
-  renderer_->SetSize(40, 132);
-  EXPECT_EQ(renderer_->EndBytes(), "\x1b[1;40r\x1b[25;1H");
-  renderer_->SetSize(10, 40);
-  EXPECT_EQ(renderer_->EndBytes(), "\x1b[1;10r\x1b[10;1H\r\n");
+struct EndCase {
+  const char* Label;
+  TerminalCaps Caps;
+  int SetRows;  // the size the renderer last knew
+  int NowRows;  // the terminal's at the end; 0: not known
+  std::string Expected;
+};
+
+TerminalCaps OddRegionCaps() {
+  TerminalCaps caps = AnsiTerminalCaps();
+  caps.ScrollRegion = "\x1b[%p1%d;%p2%d;r";
+  return caps;
 }
+
+class EndBytesTest : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(EndBytesTest, ResetTheWholeScreenAndLeaveTheCursorBelowIt) {
+  TerminalRenderer renderer(GetParam().Caps, TextCharset::Utf8, UnicodeGlyphForms());
+  renderer.SetSize(GetParam().SetRows, 80);
+  EXPECT_EQ(renderer.EndBytes(GetParam().NowRows), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, EndBytesTest,
+    ::testing::Values(
+        EndCase{"FullSize", XtermLikeCaps(), 25, 0, "\x1b[r\x1b[25;1H"},
+        EndCase{"Larger", XtermLikeCaps(), 40, 0, "\x1b[r\x1b[25;1H"},
+        EndCase{"Smaller", XtermLikeCaps(), 10, 0, "\x1b[r\x1b[10;1H\r\n"},
+        EndCase{"GrownBeforeTheRedraw", XtermLikeCaps(), 25, 50, "\x1b[r\x1b[25;1H"},
+        EndCase{"ShrunkBeforeTheRedraw", XtermLikeCaps(), 25, 12, "\x1b[r\x1b[12;1H\r\n"},
+        EndCase{"UnknownSizeDrawnAs24", XtermLikeCaps(), 24, 0, "\x1b[r\x1b[24;1H\r\n"},
+        EndCase{"OtherRegionForTheSizeNow", OddRegionCaps(), 25, 50, "\x1b[0;49;r\x1b[25;1H"},
+        EndCase{"OtherRegionForTheSizeSet", OddRegionCaps(), 30, 0, "\x1b[0;29;r\x1b[25;1H"},
+        EndCase{"NoRegion", WithoutRegion(XtermLikeCaps()), 25, 0, "\x1b[25;1H"}),
+    [](const ::testing::TestParamInfo<EndCase>& row) { return std::string(row.param.Label); });
 
 TEST_F(TerminalRendererTest, LineDrawingSetForTheFrame) {
   TerminalCaps caps = AnsiTerminalCaps();

@@ -11,7 +11,11 @@
 //   frame           the selection screen: frame, window 2..22 and 21 rows of names
 //   error:N         ends the run with the runtime error report N
 //   pid             writes "pid N", the driver's process id
+//   release         ReleaseKeyboard
+//   open:PATH       opens PATH for writing (a FIFO waits for a reader), writes "x\n"
+#include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -133,6 +137,14 @@ void Perform(Console& console, std::string_view op) {
     DrawSelectionScreen(console);
   } else if (name == "pid") {
     console.Write("pid " + std::to_string(getpid()));
+  } else if (name == "release") {
+    console.ReleaseKeyboard();
+  } else if (name == "open") {
+    std::string path(arg);
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) RuntimeError(errno, "driver open");
+    if (write(fd, "x\n", 2) != 2) RuntimeError(errno, "driver write");
+    close(fd);
   } else if (name == "error") {
     RuntimeError(N(n, 0), "driver asked");
   } else {

@@ -1,0 +1,453 @@
+// The terminal given back at every way out: signals in every phase of a run, resizes,
+// stops and continues, the released keyboard and the line-drawing set, in a pseudo-terminal
+// read through libvterm.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pty_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const char kHelp[] =
+    " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
+const std::string kDown = "\033[B";
+
+std::string Name(int i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "name%04d.txt", i);
+  return name;
+}
+
+struct Dir : TempDir {
+  void Numbered(int count) const {
+    for (int i = 1; i <= count; ++i) File(Name(i), "");
+  }
+  std::set<std::string> Listing() const {
+    std::set<std::string> names;
+    if (DIR* d = opendir(path.c_str())) {
+      while (dirent* entry = readdir(d)) names.insert(entry->d_name);
+      closedir(d);
+    }
+    return names;
+  }
+  void Fifo(const std::string& name) const { mkfifo(At(name).c_str(), 0644); }
+};
+
+// The modes a shell leaves the terminal in, which every run must give back.
+termios StartingModes() {
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", "exit 0"};
+  PtySession shell(options);
+  shell.WaitExit();
+  return shell.Termios();
+}
+
+// Pumps the session until the condition holds, for a condition that no output announces
+// (a process's state); false after timeout_ms.
+bool Eventually(PtySession& session, const std::function<bool()>& ready, int timeout_ms = 5000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    session.WaitFor([] { return false; }, 2);
+  }
+  return true;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The process waits in an open (of a FIFO without its other end).
+bool BlockedInOpen(pid_t pid) {
+  std::istringstream call(ReadText("/proc/" + std::to_string(pid) + "/syscall"));
+  long number = -1;
+  return call >> number && number == SYS_openat;
+}
+
+char ProcessState(pid_t pid) {
+  std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t close_paren = stat.rfind(')');
+  return close_paren == std::string::npos || close_paren + 2 >= stat.size() ? '?'
+                                                                            : stat[close_paren + 2];
+}
+
+// A child of parent, or 0.
+pid_t ChildOf(pid_t parent) {
+  std::istringstream children(ReadText("/proc/" + std::to_string(parent) + "/task/" +
+                                       std::to_string(parent) + "/children"));
+  pid_t child = 0;
+  return children >> child ? child : 0;
+}
+
+// The last scroll-region sequence sent ("" if none): what the terminal is left with.
+std::string LastRegion(const std::string& output) {
+  std::string last;
+  for (std::size_t at = output.find("\x1b["); at != std::string::npos;
+       at = output.find("\x1b[", at + 1)) {
+    std::size_t end = output.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && output[end] == 'r') last = output.substr(at, end - at + 1);
+  }
+  return last;
+}
+
+PtyOptions Picker(const Dir& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), SKIMBLER_PATH);
+  PtyOptions options;
+  options.argv = args;
+  options.cwd = dir.path;
+  return options;
+}
+
+// The picker under a shell that goes on after it, with `after`; the shell ends with the
+// picker's status.
+PtyOptions PickerThen(const Dir& dir, const std::string& after, std::vector<std::string> args) {
+  PtyOptions options = Picker(dir, {});
+  options.argv = {"/bin/sh", "-c", "\"$0\" \"$@\"; s=$?; " + after + "; exit $s", SKIMBLER_PATH};
+  options.argv.insert(options.argv.end(), args.begin(), args.end());
+  return options;
+}
+
+bool SelectionShown(PtySession& session) {
+  return session.WaitForText(kHelp) && session.WaitFor([&] {
+    return session.CursorRow() == 2 && session.Row(2).find(Name(1)) != std::string::npos;
+  });
+}
+
+// ---- Every ending signal in every phase of a run.
+
+struct Phase {
+  const char* Label;
+  // Makes the files, starts the picker and brings it to the phase.
+  std::function<bool(const Dir&, std::optional<PtySession>&)> Reach;
+  std::string Region;  // the last scroll region sent by then
+};
+
+const Phase kPhases[] = {
+    {"Collecting",
+     [](const Dir& dir, std::optional<PtySession>& session) {
+       dir.Fifo("names.fifo");
+       session.emplace(Picker(dir, {"out.lst", "-i", "names.fifo"}));
+       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
+     },
+     ""},
+    {"TruncationReport",
+     [](const Dir& dir, std::optional<PtySession>& session) {
+       dir.Numbered(1300);
+       session.emplace(Picker(dir, {"out.lst"}));
+       return session->WaitForText("CR to continue", 20000);
+     },
+     ""},
+    {"Selection",
+     [](const Dir& dir, std::optional<PtySession>& session) {
+       dir.Numbered(30);
+       session.emplace(Picker(dir, {"out.lst"}));
+       if (!SelectionShown(*session)) return false;
+       session->Send("ss");
+       return session->WaitFor([&] { return session->CursorRow() == 4; });
+     },
+     "\x1b[r"},
+    {"WritingToAFifo",
+     [](const Dir& dir, std::optional<PtySession>& session) {
+       dir.Numbered(3);
+       dir.Fifo("out.fifo");
+       session.emplace(Picker(dir, {"out.fifo"}));
+       if (!SelectionShown(*session)) return false;
+       session->Send("s\r");
+       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
+     },
+     "\x1b[r"},
+};
+
+struct Ending {
+  const char* Label;
+  int Signal;
+  int Status;
+};
+
+const Ending kEndings[] = {
+    {"Int", SIGINT, 130},   {"Term", SIGTERM, 143}, {"Hup", SIGHUP, 129},
+    {"Quit", SIGQUIT, 131}, {"Usr1", SIGUSR1, 138}, {"Alrm", SIGALRM, 142},
+};
+
+class SignalsByPhase : public ::testing::TestWithParam<std::tuple<Phase, Ending>> {};
+
+TEST_P(SignalsByPhase, RestoreTheTerminalAndLeaveTheFilesAlone) {
+  const auto& [phase, ending] = GetParam();
+  Dir dir;
+  dir.File("out.lst", "keep me\r\n");
+  termios before = StartingModes();
+  std::optional<PtySession> session;
+  ASSERT_TRUE(phase.Reach(dir, session)) << session->Screen();
+  std::set<std::string> files = dir.Listing();
+  session->Signal(ending.Signal);
+  EXPECT_EQ(session->WaitExit(), ending.Status);
+  EXPECT_TRUE(SameTermios(before, session->Termios()));
+  EXPECT_EQ(LastRegion(session->Output()), phase.Region) << "the whole screen scrolls";
+  EXPECT_EQ(dir.Read("out.lst"), "keep me\r\n");
+  EXPECT_EQ(dir.Listing(), files) << "no list file made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SignalsByPhase,
+                         ::testing::Combine(::testing::ValuesIn(kPhases),
+                                            ::testing::ValuesIn(kEndings)),
+                         [](const ::testing::TestParamInfo<std::tuple<Phase, Ending>>& row) {
+                           return std::string(std::get<0>(row.param).Label) + "_" +
+                                  std::get<1>(row.param).Label;
+                         });
+
+// ---- The restore as a shell sees it: what it prints next scrolls the whole screen.
+
+TEST(RestoreUnderAShell, LinesAfterASignalScrollTheWholeScreen) {
+  for (int signal_number : {SIGQUIT, SIGUSR1}) {
+    Dir dir;
+    dir.Numbered(30);
+    PtySession session(PickerThen(dir, "seq 1 40", {"out.lst"}));
+    ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+    pid_t picker = ChildOf(session.pid());
+    ASSERT_GT(picker, 0);
+    kill(picker, signal_number);
+    EXPECT_EQ(session.WaitExit(), 128 + signal_number);
+    EXPECT_EQ(session.Row(1), "17") << session.Screen();
+    EXPECT_EQ(session.Row(24), "40");
+    EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));
+  }
+}
+
+TEST(RestoreUnderAShell, AResizeNotYetDrawnStillGetsTheWholeNewScreen) {
+  Dir dir;
+  dir.Numbered(3);
+  dir.Fifo("out.fifo");
+  PtySession session(PickerThen(dir, "seq 1 60", {"out.fifo"}));
+  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+  pid_t picker = ChildOf(session.pid());
+  session.Send("s\r");
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(picker); }));
+  // Blocked in the open, the picker draws nothing for the new size.
+  session.Resize(50, 100);
+  kill(picker, SIGINT);
+  EXPECT_EQ(session.WaitExit(), 130);
+  EXPECT_EQ(session.Row(49), "60") << session.Screen();
+  EXPECT_EQ(session.Row(1), "12");
+  EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));
+}
+
+TEST(RestoreUnderAShell, ANoughtByNoughtSizeReportLeavesNoRegion) {
+  Dir dir;
+  dir.Numbered(30);
+  PtyOptions options = PickerThen(dir, "seq 1 40", {"out.lst"});
+  options.argv[2] = "stty rows 0 cols 0; " + options.argv[2];
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText(kHelp)) << session.Screen();
+  session.Send("\033");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(session.Row(24), "40") << session.Screen();
+  EXPECT_EQ(session.Row(1), "17");
+}
+
+// ---- Fault signals: the terminal first, then the signal's own course.
+
+TEST(FaultSignals, RestoreTheTerminalAndStillEndByTheSignal) {
+#if defined(__SANITIZE_ADDRESS__)
+  const int segv_status = 1;  // the sanitizer's report of the signal
+#else
+  const int segv_status = 128 + SIGSEGV;
+#endif
+  for (auto [signal_number, status] :
+       {std::pair{SIGSEGV, segv_status}, std::pair{SIGABRT, 128 + SIGABRT}}) {
+    Dir dir;
+    dir.Numbered(30);
+    dir.File("out.lst", "keep me\r\n");
+    PtyOptions options = Picker(dir, {"out.lst"});
+    options.env = {"ASAN_OPTIONS=disable_coredump=1"};
+    PtySession session(options);
+    ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+    session.Signal(signal_number);
+    EXPECT_EQ(session.WaitExit(), status) << signal_number;
+    EXPECT_TRUE(SameTermios(StartingModes(), session.Termios())) << signal_number;
+    EXPECT_EQ(LastRegion(session.Output()), "\x1b[r");
+    EXPECT_EQ(dir.Read("out.lst"), "keep me\r\n");
+  }
+}
+
+// ---- An interrupted open is carried on.
+
+TEST(InterruptedOpens, AResizeAndAContinueWhileTheListIsOpenedAreNoFailure) {
+  Dir dir;
+  dir.Fifo("names.fifo");
+  PtySession session(Picker(dir, {"out.lst", "-i", "names.fifo"}));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  session.Resize(30, 90);
+  session.Signal(SIGCONT);
+  int fd = -1;
+  ASSERT_TRUE(Eventually(session, [&] {
+    fd = open(dir.At("names.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    return fd >= 0;
+  })) << "the picker still waits for the list";
+  ASSERT_EQ(write(fd, "beta\r\nalpha\r\n", 13), 13);
+  close(fd);
+  ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
+  session.Send("s\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("out.lst"), "alpha\r\n");
+}
+
+TEST(InterruptedOpens, AResizeAndAContinueWhileTheOutputIsOpenedAreNoFailure) {
+  Dir dir;
+  dir.Numbered(3);
+  dir.Fifo("out.fifo");
+  PtySession session(Picker(dir, {"out.fifo"}));
+  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+  session.Send("s\r");
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  session.Resize(30, 90);
+  session.Signal(SIGCONT);
+  int reader = open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(session.WaitExit(), 0);
+  char text[64] = {};
+  ssize_t got = read(reader, text, sizeof text);
+  close(reader);
+  EXPECT_EQ(std::string(text, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
+            Name(1) + "\r\n");
+}
+
+// ---- Stops and continues under a shell with job control.
+
+enum class StopOrder {
+  PickerAlone,  // kill -TSTP to the picker
+  WholeJob,     // kill -TSTP to the job's process group
+  ShellFirst,   // the job's shell stops, its shell takes the terminal, then the picker stops
+};
+
+struct StopCase {
+  const char* Label;
+  bool InSubshell;  // the picker runs in `sh -c '...; echo done'`
+  StopOrder Order;
+};
+
+class Stops : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
+  Dir dir;
+  dir.Numbered(30);
+  PtyOptions options = Picker(dir, {});
+  std::string job =
+      GetParam().InSubshell ? "sh -c '\"$0\" \"$@\"; echo done' \"$0\" \"$@\"" : "\"$0\" \"$@\"";
+  options.argv = {"/bin/sh", "-c", "set -m\n" + job + "\necho stopped\nread line\nfg\necho after",
+                  SKIMBLER_PATH, "out.lst"};
+  PtySession session(options);
+  termios before = StartingModes();
+  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+  pid_t job_leader = ChildOf(session.pid());
+  pid_t picker = GetParam().InSubshell ? ChildOf(job_leader) : job_leader;
+  ASSERT_GT(picker, 0);
+  if (GetParam().Order == StopOrder::ShellFirst) {
+    kill(job_leader, SIGTSTP);
+    ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
+    // From the background the picker may not touch the terminal, and must not stop on it.
+    kill(picker, SIGTSTP);
+    ASSERT_TRUE(Eventually(session, [&] { return ProcessState(picker) == 'T'; }));
+  } else {
+    kill(GetParam().Order == StopOrder::WholeJob ? -job_leader : picker, SIGTSTP);
+    ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
+    ASSERT_TRUE(Eventually(session, [&] { return ProcessState(picker) == 'T'; }));
+    // Where the picker is its job, its shell waits for it to give the terminal back; under a
+    // subshell the shell may take the terminal first, and the picker then leaves it alone.
+    if (!GetParam().InSubshell) {
+      EXPECT_TRUE(SameTermios(before, session.Termios()));
+    }
+  }
+  session.Send("\n");
+  // The redraw clears what the shell wrote.
+  ASSERT_TRUE(session.WaitFor([&] {
+    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+           session.Row(3).find(Name(2)) != std::string::npos;
+  })) << session.Screen();
+  EXPECT_EQ(session.Termios().c_lflag & ICANON, 0u);
+  session.Send(kDown);
+  EXPECT_TRUE(session.WaitFor([&] { return session.CursorRow() == 3; })) << "keys are taken";
+  EXPECT_NE(ProcessState(picker), 'T') << "not stopped again";
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, Stops,
+    ::testing::Values(StopCase{"Process", false, StopOrder::PickerAlone},
+                      StopCase{"ProcessAsItsJob", false, StopOrder::WholeJob},
+                      StopCase{"WholeJobOfASubshell", true, StopOrder::WholeJob},
+                      StopCase{"PickerAfterItsShell", true, StopOrder::ShellFirst}),
+    [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.Label); });
+
+// ---- The line-drawing set where the locale can't show the frame.
+
+TEST(LineDrawing, WithLangCTheFrameIsDrawnInLinesOnATerminalThatNeedsItEnabled) {
+  for (const char* term : {"screen", "xterm-256color"}) {
+    Dir dir;
+    dir.Numbered(30);
+    PtyOptions options = Picker(dir, {"out.lst"});
+    options.env = {"LANG=C", std::string("TERM=") + term};
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText(kHelp)) << term << "\n" << session.Screen();
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(23).size() > 3; }));
+    EXPECT_EQ(session.Row(1).substr(0, 6), "\u250c\u2500") << term << "\n" << session.Screen();
+    EXPECT_EQ(session.Row(2).substr(0, 3), "\u2502") << term;
+    EXPECT_EQ(session.Row(23).substr(0, 3), "\u2514") << term;
+    session.Send("\033");
+    EXPECT_EQ(session.WaitExit(), 0);
+  }
+}
+
+// ---- A list typed at the terminal (needs the list reader to hold TypedListModes).
+
+TEST(TypedList, CtrlZSentWithEnterEndsTheListAndCtrlCBreaks) {
+  Dir dir;
+  termios before = StartingModes();
+  {
+    PtySession session(Picker(dir, {"o.lst", "-i", "con"}));
+    ASSERT_TRUE(Eventually(session, [&] {
+      return (session.Termios().c_cc[VSUSP]) == _POSIX_VDISABLE;
+    })) << "Ctrl-Z is no stop while the list is typed";
+    session.Send("beta\ralpha\r\x1a\r");
+    ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
+    EXPECT_TRUE(session.WaitForText("- beta"));
+    session.Send("s\r");
+    EXPECT_EQ(session.WaitExit(), 0);
+    EXPECT_EQ(dir.Read("o.lst"), "alpha\r\n");
+    EXPECT_TRUE(SameTermios(before, session.Termios()));
+  }
+  {
+    PtySession session(Picker(dir, {"o.lst", "-i", "con"}));
+    ASSERT_TRUE(
+        Eventually(session, [&] { return (session.Termios().c_cc[VSUSP]) == _POSIX_VDISABLE; }));
+    session.Send("gamma\r\x03");
+    EXPECT_EQ(session.WaitExit(), 130);
+    EXPECT_TRUE(SameTermios(before, session.Termios()));
+    EXPECT_EQ(dir.Read("o.lst"), "alpha\r\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The terminal's line-drawing set enabled as terminfo says, and the caps read for it.
+#include "console/terminal_caps.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/screen_model.h"
+#include "console/terminal_line_output.h"
+#include "console/terminal_renderer.h"
+
+namespace {
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// Caps of TERM, read with the environment's TERM set for the call only.
+TerminalCaps CapsOf(const char* term) {
+  const char* old = std::getenv("TERM");
+  std::string saved = old ? old : "";
+  setenv("TERM", term, 1);
+  int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  TerminalCaps caps = LoadTerminalCaps(fd);
+  close(fd);
+  if (old)
+    setenv("TERM", saved.c_str(), 1);
+  else
+    unsetenv("TERM");
+  return caps;
+}
+
+struct CapsCase {
+  const char* Label;
+  const char* Term;
+  std::string Enable;  // enacs
+  std::string Enter;   // smacs
+  std::string Region;  // csr
+};
+
+class LoadedCaps : public ::testing::TestWithParam<CapsCase> {};
+
+TEST_P(LoadedCaps, HoldTheLineDrawingEnableAndTheRegion) {
+  TerminalCaps caps = CapsOf(GetParam().Term);
+  EXPECT_EQ(caps.EnableLineDrawing, GetParam().Enable);
+  EXPECT_EQ(caps.EnterLineDrawing, GetParam().Enter);
+  EXPECT_EQ(caps.ScrollRegion, GetParam().Region);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terms, LoadedCaps,
+    ::testing::Values(CapsCase{"Screen", "screen", "\x1b(B\x1b)0", "\x0e", "\x1b[%i%p1%d;%p2%dr"},
+                      CapsCase{"Vt100", "vt100", "\x1b(B\x1b)0", "\x0e", "\x1b[%i%p1%d;%p2%dr"},
+                      CapsCase{"Xterm", "xterm-256color", "", "\x1b(0", "\x1b[%i%p1%d;%p2%dr"},
+                      CapsCase{"UnknownGetsAnsi", "no-such-terminal", "", "\x1b(0",
+                               "\x1b[%i%p1%d;%p2%dr"}),
+    [](const ::testing::TestParamInfo<CapsCase>& row) { return std::string(row.param.Label); });
+
+// A terminal like screen's entry: the set is shifted in and must be designated first.
+TerminalCaps ShiftedSetCaps() {
+  TerminalCaps caps = AnsiTerminalCaps();
+  caps.EnableLineDrawing = "\x1b(B\x1b)0";
+  caps.EnterLineDrawing = "\x0e";
+  caps.ExitLineDrawing = "\x0f";
+  return caps;
+}
+
+void WriteTopEdge(ScreenModel& model) {
+  model.WriteGlyph(FrameGlyph::TopLeft);
+  model.WriteGlyph(FrameGlyph::Horizontal);
+  model.WriteGlyph(FrameGlyph::TopRight);
+}
+
+TEST(LineDrawingEnable, RendererSendsItOnceBeforeTheFirstGlyphAndAgainAfterALoss) {
+  TerminalCaps caps = ShiftedSetCaps();
+  TerminalRenderer renderer(caps, TextCharset::Bytes, LineDrawingGlyphForms(caps));
+  renderer.SetSize(25, 80);
+  ScreenModel model;
+  WriteTopEdge(model);
+  model.MoveCursor(1, 5);
+  WriteTopEdge(model);
+  std::string first;
+  renderer.Render(model, first);
+  EXPECT_EQ(Count(first, "\x1b(B\x1b)0"), 1u);
+  EXPECT_LT(first.find("\x1b(B\x1b)0"), first.find('\x0e'));
+
+  model.MoveCursor(1, 9);
+  WriteTopEdge(model);
+  std::string more;
+  renderer.Render(model, more);
+  EXPECT_EQ(Count(more, "\x1b(B\x1b)0"), 0u) << "enabled once is enough";
+
+  renderer.TerminalLost();
+  std::string again;
+  renderer.Render(model, again);
+  EXPECT_EQ(Count(again, "\x1b(B\x1b)0"), 1u);
+  EXPECT_LT(again.find("\x1b(B\x1b)0"), again.find('\x0e'));
+}
+
+TEST(LineDrawingEnable, RendererWithoutTheCapSendsTheSetAlone) {
+  TerminalCaps caps = AnsiTerminalCaps();
+  TerminalRenderer renderer(caps, TextCharset::Bytes, LineDrawingGlyphForms(caps));
+  renderer.SetSize(25, 80);
+  ScreenModel model;
+  WriteTopEdge(model);
+  std::string out;
+  renderer.Render(model, out);
+  EXPECT_NE(out.find("\x1b(0lqk\x1b(B"), std::string::npos) << out;
+}
+
+TEST(LineDrawingEnable, LineOutputSendsItOnceBeforeTheFirstGlyph) {
+  TerminalCaps caps = ShiftedSetCaps();
+  LineOutput lines(TextCharset::Bytes, LineDrawingGlyphForms(caps), caps.EnterLineDrawing,
+                   caps.ExitLineDrawing, "\r\n", caps.EnableLineDrawing);
+  std::string out;
+  lines.Write("ab", out);
+  EXPECT_EQ(out, "ab");
+  lines.WriteGlyph(FrameGlyph::TopLeft, out);
+  lines.WriteGlyph(FrameGlyph::Horizontal, out);
+  EXPECT_EQ(out, "ab\x1b(B\x1b)0\x0el\x0f\x0eq\x0f");
+}
+
+}  // namespace
