@@ -1,4 +1,4 @@
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -7,13 +7,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 PtyOptions Shell(std::string script) {
   PtyOptions options;
@@ -157,38 +154,18 @@ TEST(PtySession, TermiosStartsCookedAndShowsWhatTheProgramLeaves) {
   }
 }
 
-class PtySessionFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pty_session_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = fs::canonical(pattern);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
-  std::string Read(const fs::path& path) {
-    std::ostringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-  }
-
-  fs::path dir_;
-};
-
-TEST_F(PtySessionFiles, StandardStreamsGoToFilesAndTheTerminalStaysControlling) {
-  Write(dir_ / "in", "alpha\nbeta\n");
-  Write(dir_ / "out", "stale text that is longer than the new one\n");
+TEST(PtySession, StandardStreamsGoToFilesAndTheTerminalStaysControlling) {
+  TempDir dir;
+  dir.File("in", "alpha\nbeta\n");
+  dir.File("out", "stale text that is longer than the new one\n");
   PtyOptions options =
       Shell("read a; read b; printf '%s+%s\\n' \"$a\" \"$b\"; pwd; printf 'on the tty' > /dev/tty");
-  options.cwd = dir_.string();
-  options.stdin_path = (dir_ / "in").string();
-  options.stdout_path = (dir_ / "out").string();
+  options.cwd = dir.path;
+  options.stdin_path = dir.At("in");
+  options.stdout_path = dir.At("out");
   PtySession session(options);
   ASSERT_EQ(session.WaitExit(), 0);
-  EXPECT_EQ(Read(dir_ / "out"), "alpha+beta\n" + dir_.string() + "\n");
+  EXPECT_EQ(dir.Read("out"), "alpha+beta\n" + dir.path + "\n");
   EXPECT_EQ(session.Output(), "on the tty");
 }
 
