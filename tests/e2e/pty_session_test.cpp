@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/unique_fd.h"
 
 namespace {
 
@@ -190,6 +191,76 @@ TEST(PtySession, EnvironmentHasTheDefaultsUnlessOverridden) {
     EXPECT_EQ(session.Row(1), c.shown);
   }
   unsetenv("COLUMNS");
+}
+
+TEST(PtySession, StandardInputMayBeAPipeTheCallerFeeds) {
+  Pipe names = MakePipe();
+  ASSERT_GE(names.read.get(), 0);
+  PtySession session(PtyOptions{.argv = {"/bin/sh", "-c", "read a; read b; printf '%s+%s' $a $b"},
+                                .stdin_fd = names.read.get()});
+  names.read.Reset();
+  std::string_view text = "alpha\nbeta\n";
+  ASSERT_EQ(write(names.write.get(), text.data(), text.size()), 11);
+  names.write.Reset();
+  ASSERT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(session.Row(1), "alpha+beta");
+}
+
+TEST(PtySession, OutputNotEmulatedIsCountedButNeitherShownNorKept) {
+  const struct {
+    bool emulate;
+    const char* row;
+    const char* output;
+  } cases[] = {
+      {true, "twelve bytes", "twelve bytes"},
+      {false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.emulate);
+    PtySession session(
+        PtyOptions{.argv = {"/bin/sh", "-c", "printf 'twelve bytes'"}, .emulate = c.emulate});
+    ASSERT_EQ(session.WaitExit(), 0);
+    EXPECT_EQ(session.BytesRead(), 12u);
+    EXPECT_EQ(session.Row(1), c.row);
+    EXPECT_EQ(session.Output(), c.output);
+  }
+}
+
+TEST(PtySession, TimesFollowTheOrderOfWhatHappened) {
+  PtySession session(Shell("printf ready; read line; printf got; read line"));
+  EXPECT_EQ(session.LastOutputAt(), session.Started());
+  EXPECT_EQ(session.ExitedAt(), session.Started());
+  ASSERT_TRUE(session.WaitForText("ready"));
+  PtySession::TimePoint ready = session.LastOutputAt();
+  EXPECT_GT(ready, session.Started());
+  session.Send("\n");
+  EXPECT_GE(session.SentAt(), ready);
+  ASSERT_TRUE(session.WaitForText("got"));
+  PtySession::TimePoint got = session.LastOutputAt();
+  EXPECT_GE(got, session.SentAt());
+  session.Send("\n");
+  ASSERT_EQ(session.WaitExit(), 0);
+  EXPECT_GE(session.ExitedAt(), session.SentAt());
+  EXPECT_GT(session.ExitedAt(), got);
+}
+
+TEST(PtySession, PeakMemoryIsTheChildsOwnOnceReaped) {
+  // The shell holds a 20 MB string: 19,531 KiB at least, where a bare shell needs a few MiB.
+  const struct {
+    const char* script;
+    bool large;
+  } cases[] = {
+      {"exit 0", false},
+      {"x=$(head -c 20000000 /dev/zero | tr '\\0' a); exit 0", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    PtySession session(Shell(c.script));
+    EXPECT_EQ(session.PeakKiB(), 0);
+    ASSERT_EQ(session.WaitExit(), 0);
+    EXPECT_GT(session.PeakKiB(), 0);
+    EXPECT_EQ(session.PeakKiB() >= 19531, c.large);
+  }
 }
 
 }  // namespace

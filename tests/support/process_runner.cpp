@@ -64,6 +64,8 @@ StartedProcess::StartedProcess(const std::vector<std::string>& argv,
   out_ = std::move(out.read);
   err_ = std::move(err.read);
   if (options.stdin_fd < 0 && !options.stdin_data.empty()) {
+    // A blocking write would wait for a reader that waits for us to read its output.
+    fcntl(in.write.get(), F_SETFL, O_NONBLOCK);
     in_ = std::move(in.write);
     pending_ = options.stdin_data;
   }
@@ -89,7 +91,7 @@ void StartedProcess::Pump() {
   if (fds[2].revents == 0) return;
   ssize_t wrote = write(in_.get(), pending_.data(), pending_.size());
   if (wrote > 0) pending_.erase(0, static_cast<std::size_t>(wrote));
-  if ((wrote < 0 && errno != EINTR) || pending_.empty()) in_.Reset();
+  if ((wrote < 0 && errno != EINTR && errno != EAGAIN) || pending_.empty()) in_.Reset();
 }
 
 ProcessResult StartedProcess::Finish() {
