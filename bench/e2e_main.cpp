@@ -50,6 +50,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 }  // namespace
 
+// A session that cannot start or reach its terminal says so; its figure shows as missing.
+void ReportPtyFailure(const std::string& what) {
+  std::fprintf(stderr, "bench: %s\n", what.c_str());
+}
+
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
@@ -67,7 +72,7 @@ int main(int argc, char** argv) {
   for (int files : options.Sizes) {
     bool small = files <= MaxEntries;
     OnFirstScreen on_screen;
-    if (small) on_screen = [&keys](PtyProgram& program) { MeasureKeys(program, keys); };
+    if (small) on_screen = [&keys](PtySession& program) { MeasureKeys(program, keys); };
     StartupSamples samples = MeasureStartup(options.Skimbler, files,
                                             small ? options.Runs : options.LargeRuns, on_screen);
     AddStartupFigures(table, files, samples);

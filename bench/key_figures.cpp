@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "bench/process_timing.h"
 #include "bench/screen_names.h"
 
 namespace {
@@ -33,14 +34,15 @@ const KeySeries* Find(const KeySamples& samples, const std::string& label) {
 }
 
 // One press: the time to the last output that followed it, with the screen quiet after.
-void Press(PtyProgram& program, KeySamples& samples, const std::string& label,
+void Press(PtySession& program, KeySamples& samples, const std::string& label,
            const std::string& bytes, int times = 1) {
   for (int n = 0; n < times; ++n) {
     std::set<std::string> names = NamesShown(program);
     std::vector<std::string> rows = ListRowsShown(program);
     std::size_t written = program.BytesRead();
-    Instant sent = program.Send(bytes);
-    Instant last = program.WaitQuiet(sent, kQuietMs);
+    program.Send(bytes);
+    Instant sent = program.SentAt();
+    Instant last = QuietAfter(program, sent, kQuietMs);
     KeySeries& series = SeriesFor(samples, label);
     series.Ms.push_back(MsBetween(sent, last));
     series.Bytes.push_back(static_cast<double>(program.BytesRead() - written));
@@ -92,7 +94,7 @@ void AddLatencies(FigureTable& table, const KeySamples& samples) {
 
 }  // namespace
 
-void MeasureKeys(PtyProgram& skimbler, KeySamples& samples) {
+void MeasureKeys(PtySession& skimbler, KeySamples& samples) {
   Press(skimbler, samples, "Down within the window", kDown, 20);
   Press(skimbler, samples, "Down that scrolls", kDown, 10);
   Press(skimbler, samples, "PgDn", kPgDn, 5);
@@ -116,25 +118,27 @@ void MeasureKeys(PtyProgram& skimbler, KeySamples& samples) {
 }
 
 void MeasureEchoFloor(int presses, KeySamples& samples) {
-  PtyProgram cat({.Argv = {"sh", "-c", "stty raw -echo && echo ready && exec cat"}});
-  std::optional<Instant> ready = cat.WaitForText("ready", 10'000);
+  PtySession cat({.argv = {"sh", "-c", "stty raw -echo && echo ready && exec cat"}});
+  std::optional<Instant> ready = ShownAt(cat, "ready", 10'000);
   if (!ready) return;
-  cat.WaitQuiet(*ready, kQuietMs);
+  QuietAfter(cat, *ready, kQuietMs);
   for (int n = 0; n < presses; ++n) {
-    Instant sent = cat.Send("x");
-    samples.EchoMs.push_back(MsBetween(sent, cat.WaitQuiet(sent, kQuietMs)));
+    cat.Send("x");
+    Instant sent = cat.SentAt();
+    samples.EchoMs.push_back(MsBetween(sent, QuietAfter(cat, sent, kQuietMs)));
   }
 }
 
 void MeasureDialogEsc(int runs, KeySamples& samples) {
   for (int n = 0; n < runs; ++n) {
-    PtyProgram dialog({.Argv = {"dialog", "--checklist", "Pick", "20", "60", "12", "one", "first",
+    PtySession dialog({.argv = {"dialog", "--checklist", "Pick", "20", "60", "12", "one", "first",
                                 "off", "two", "second", "off", "three", "third", "off"}});
-    std::optional<Instant> shown = dialog.WaitForText("third", 10'000);
-    dialog.WaitQuiet(shown.value_or(dialog.Started()), kQuietMs);
-    Instant esc = dialog.Send("\033");
-    std::optional<ChildExit> exit = dialog.WaitExit(10'000);
-    samples.DialogEscMs.push_back(shown && exit ? MsBetween(esc, exit->At) : NAN);
+    std::optional<Instant> shown = ShownAt(dialog, "third", 10'000);
+    QuietAfter(dialog, shown.value_or(dialog.Started()), kQuietMs);
+    dialog.Send("\033");
+    Instant esc = dialog.SentAt();
+    bool exited = Exited(dialog, 10'000);
+    samples.DialogEscMs.push_back(shown && exited ? MsBetween(esc, dialog.ExitedAt()) : NAN);
   }
 }
 

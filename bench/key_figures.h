@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bench/figures.h"
-#include "bench/pty_driver.h"
+#include "tests/support/pty_session.h"
 
 // What one key cost, one entry per press: key to the last byte of its answer, the bytes it
 // wrote, the bytes of the names it newly showed, and of the whole rows it newly showed.
@@ -21,7 +21,7 @@ struct KeySamples {
 
 // Presses the key script on skimbler's first screen of 1,200 names (cursor on entry 1):
 // Down within the window and scrolling, PgDn, marks, and the other moves for their latency.
-void MeasureKeys(PtyProgram& skimbler, KeySamples& samples);
+void MeasureKeys(PtySession& skimbler, KeySamples& samples);
 
 // A raw-mode cat on the pty, key to its echo, `presses` times: what waking a reader and
 // writing back costs here, and how often the machine itself stalls.

@@ -1,28 +1,29 @@
 #pragma once
 
-#include <sys/types.h>
+#include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "bench/pty_driver.h"
+#include "tests/support/pty_session.h"
 
+using Instant = std::chrono::steady_clock::time_point;
 using Command = std::vector<std::string>;
 
-// A started child and the descriptor its exit can be waited for on.
-struct Spawned {
-  pid_t Pid = -1;
-  OwnedFd Pidfd;
-};
+// Milliseconds from one instant to a later one.
+double MsBetween(Instant from, Instant to);
 
-// Starts command with the given standard input and output (-1: this process's own).
-Spawned Spawn(const Command& command, int stdin_fd, int stdout_fd);
+// The arrival of the output that put the text on the session's screen; nothing at the timeout
+// or once the program has gone.
+std::optional<Instant> ShownAt(PtySession& session, std::string_view text, int timeout_ms);
 
-// A pipe whose ends close on exec (the child's dup2 copies stay open).
-struct Pipe {
-  OwnedFd Read;
-  OwnedFd Write;
-};
-Pipe MakePipe();
+// Reads until nothing has come for quiet_ms; the arrival of the last output after `since`,
+// or `since` when none came.
+Instant QuietAfter(PtySession& session, Instant since, int quiet_ms);
+
+// Reads to the program's exit and reaps it; whether it ended within the timeout.
+bool Exited(PtySession& session, int timeout_ms);
 
 struct PipelineRun {
   double Ms = 0;              // from the first start to the last exit

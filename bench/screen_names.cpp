@@ -25,7 +25,7 @@ std::size_t TotalBytes(const std::set<std::string>& names) {
 
 }  // namespace
 
-std::set<std::string> NamesShown(const PtyProgram& program) {
+std::set<std::string> NamesShown(const PtySession& program) {
   std::set<std::string> names;
   for (int row = kFirstListRow; row <= kLastListRow; ++row) {
     std::istringstream words(program.Row(row));
@@ -35,7 +35,7 @@ std::set<std::string> NamesShown(const PtyProgram& program) {
   return names;
 }
 
-std::size_t NameBytesShown(const PtyProgram& program) {
+std::size_t NameBytesShown(const PtySession& program) {
   return TotalBytes(NamesShown(program));
 }
 
@@ -46,7 +46,7 @@ std::size_t NewNameBytes(const std::set<std::string>& before, const std::set<std
   return bytes;
 }
 
-std::vector<std::string> ListRowsShown(const PtyProgram& program) {
+std::vector<std::string> ListRowsShown(const PtySession& program) {
   std::vector<std::string> rows;
   for (int row = kFirstListRow; row <= kLastListRow; ++row) rows.push_back(program.Row(row));
   return rows;

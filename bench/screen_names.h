@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "bench/pty_driver.h"
+#include "tests/support/pty_session.h"
 
 // The benchmark names (BenchFileName's form) visible in skimbler's list window, rows 2 to 22.
-std::set<std::string> NamesShown(const PtyProgram& program);
+std::set<std::string> NamesShown(const PtySession& program);
 
-std::size_t NameBytesShown(const PtyProgram& program);
+std::size_t NameBytesShown(const PtySession& program);
 
 // The text of skimbler's list window rows, 2 to 22, each as the terminal shows it.
-std::vector<std::string> ListRowsShown(const PtyProgram& program);
+std::vector<std::string> ListRowsShown(const PtySession& program);
 
 // The bytes of the rows in `after` that `before` did not show, frame and blanks included.
 std::size_t NewRowBytes(const std::vector<std::string>& before,

@@ -12,6 +12,8 @@
 #include "picker/directory_search.h"
 #include "picker/ordering.h"
 #include "picker/picker_state.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/unique_fd.h"
 
 namespace {
 
@@ -60,21 +62,22 @@ void MeasureFloor(Run& run) {
 
 // Start to the first screen; past the table's size, start to the report, then Enter to the
 // screen.
-void MeasureSkimblerStart(Run& run, PtyProgram& program) {
+void MeasureSkimblerStart(Run& run, PtySession& program) {
   StartupSamples& s = run.Samples;
   if (run.Files <= MaxEntries) {
-    s.SkimblerMs.push_back(Elapsed(program.Started(), program.WaitForText(run.FirstName, 10'000)));
+    s.SkimblerMs.push_back(Elapsed(program.Started(), ShownAt(program, run.FirstName, 10'000)));
     s.SkimblerAfterEnterMs.push_back(kMissing);
     return;
   }
   s.SkimblerMs.push_back(
-      Elapsed(program.Started(), program.WaitForText("CR to continue", kLongWaitMs)));
-  Instant enter = program.Send("\r");
-  s.SkimblerAfterEnterMs.push_back(Elapsed(enter, program.WaitForText(run.FirstName, 10'000)));
+      Elapsed(program.Started(), ShownAt(program, "CR to continue", kLongWaitMs)));
+  program.Send("\r");
+  Instant enter = program.SentAt();
+  s.SkimblerAfterEnterMs.push_back(Elapsed(enter, ShownAt(program, run.FirstName, 10'000)));
 }
 
 // What the terminal showed when a program did not get where it was expected to.
-void ShowScreen(const PtyProgram& program) {
+void ShowScreen(const PtySession& program) {
   std::string screen = program.Screen();
   while (!screen.empty() && (screen.back() == '\n' || screen.back() == ' ')) screen.pop_back();
   std::fprintf(stderr, "%s\n", screen.c_str());
@@ -82,20 +85,21 @@ void ShowScreen(const PtyProgram& program) {
 
 void MeasureSkimbler(Run& run) {
   StartupSamples& s = run.Samples;
-  PtyProgram program({.Argv = {run.Skimbler, "out.lst"}, .Cwd = run.Directory});
+  PtySession program({.argv = {run.Skimbler, "out.lst"}, .cwd = run.Directory});
   MeasureSkimblerStart(run, program);
   if (std::isnan(s.SkimblerMs.back())) {
     Warn("skimbler", run.Files, "no first screen; the terminal shows:");
     ShowScreen(program);
   }
-  program.WaitQuiet(program.Started(), kQuietMs);
+  QuietAfter(program, program.Started(), kQuietMs);
   s.SkimblerStartBytes.push_back(static_cast<double>(program.BytesRead()));
   s.StartFloorBytes.push_back(static_cast<double>(NameBytesShown(program)));
   if (run.Hook && std::isfinite(s.SkimblerMs.back())) run.Hook(program);
-  Instant esc = program.Send("\033");
-  std::optional<ChildExit> exit = program.WaitExit(10'000);
-  s.SkimblerEscMs.push_back(exit ? MsBetween(esc, exit->At) : kMissing);
-  s.SkimblerKiB.push_back(exit ? static_cast<double>(exit->PeakKiB) : kMissing);
+  program.Send("\033");
+  Instant esc = program.SentAt();
+  bool exited = Exited(program, 10'000);
+  s.SkimblerEscMs.push_back(exited ? MsBetween(esc, program.ExitedAt()) : kMissing);
+  s.SkimblerKiB.push_back(exited ? static_cast<double>(program.PeakKiB()) : kMissing);
   if (access((run.Directory + "/out.lst").c_str(), F_OK) == 0) {
     Warn("skimbler", run.Files, "wrote out.lst after Esc; removed");
     unlink((run.Directory + "/out.lst").c_str());
@@ -103,50 +107,51 @@ void MeasureSkimbler(Run& run) {
 }
 
 void MeasureLs(Run& run) {
-  PtyProgram program({.Argv = {"ls", "-C", run.Directory}, .Emulate = false});
-  std::optional<ChildExit> exit = program.WaitExit(kLongWaitMs);
-  run.Samples.LsMs.push_back(exit ? MsBetween(program.Started(), exit->At) : kMissing);
-  run.Samples.LsKiB.push_back(exit ? static_cast<double>(exit->PeakKiB) : kMissing);
+  PtySession program({.argv = {"ls", "-C", run.Directory}, .emulate = false});
+  bool exited = Exited(program, kLongWaitMs);
+  run.Samples.LsMs.push_back(exited ? MsBetween(program.Started(), program.ExitedAt()) : kMissing);
+  run.Samples.LsKiB.push_back(exited ? static_cast<double>(program.PeakKiB()) : kMissing);
 }
 
 // find feeds fzf through a pipe; the list is read when fzf counts every name.
 void MeasureFzf(Run& run) {
   Instant started = std::chrono::steady_clock::now();
   Pipe names = MakePipe();
-  Spawned find = Spawn({"find", run.Directory, "-type", "f"}, -1, names.Write.get());
-  names.Write.Reset();
-  PtyProgram program({.Argv = {"fzf", "-m"}, .StdinFd = names.Read.get()});
-  names.Read.Reset();
+  StartedProcess find({"find", run.Directory, "-type", "f"}, {.stdout_fd = names.write.get()});
+  names.write.Reset();
+  PtySession program({.argv = {"fzf", "-m"}, .stdin_fd = names.read.get()});
+  names.read.Reset();
   std::string count = std::to_string(run.Files);
-  std::optional<Instant> listed = program.WaitForText(count + "/" + count, kLongWaitMs);
+  std::optional<Instant> listed = ShownAt(program, count + "/" + count, kLongWaitMs);
   run.Samples.FzfMs.push_back(Elapsed(started, listed));
-  program.WaitQuiet(listed.value_or(started), kQuietMs);
-  Instant esc = program.Send("\033");
-  std::optional<ChildExit> exit = program.WaitExit(10'000);
-  run.Samples.FzfEscMs.push_back(exit ? MsBetween(esc, exit->At) : kMissing);
-  run.Samples.FzfKiB.push_back(exit ? static_cast<double>(exit->PeakKiB) : kMissing);
-  ReapChild(find.Pid, find.Pidfd.get());
+  QuietAfter(program, listed.value_or(started), kQuietMs);
+  program.Send("\033");
+  Instant esc = program.SentAt();
+  bool exited = Exited(program, 10'000);
+  run.Samples.FzfEscMs.push_back(exited ? MsBetween(esc, program.ExitedAt()) : kMissing);
+  run.Samples.FzfKiB.push_back(exited ? static_cast<double>(program.PeakKiB()) : kMissing);
+  find.Finish();
 }
 
 void MeasureNnn(Run& run) {
-  PtyProgram program({.Argv = {"nnn", "-p", "-", run.Directory}});
+  PtySession program({.argv = {"nnn", "-p", "-", run.Directory}});
   run.Samples.NnnMs.push_back(
-      Elapsed(program.Started(), program.WaitForText(BenchFileName(0), kLongWaitMs)));
-  program.WaitQuiet(program.Started(), kQuietMs);
+      Elapsed(program.Started(), ShownAt(program, BenchFileName(0), kLongWaitMs)));
+  QuietAfter(program, program.Started(), kQuietMs);
   program.Send("q");
-  std::optional<ChildExit> exit = program.WaitExit(10'000);
-  run.Samples.NnnKiB.push_back(exit ? static_cast<double>(exit->PeakKiB) : kMissing);
+  bool exited = Exited(program, 10'000);
+  run.Samples.NnnKiB.push_back(exited ? static_cast<double>(program.PeakKiB()) : kMissing);
 }
 
 void MeasureFixedCosts(Run& run) {
-  PtyProgram empty({.Argv = {run.Skimbler, "out.lst"}, .Cwd = BenchDirectory(0)});
-  run.Samples.EmptyScreenMs.push_back(
-      Elapsed(empty.Started(), empty.WaitForText("to abort", 10'000)));
+  PtySession empty({.argv = {run.Skimbler, "out.lst"}, .cwd = BenchDirectory(0)});
+  run.Samples.EmptyScreenMs.push_back(Elapsed(empty.Started(), ShownAt(empty, "to abort", 10'000)));
   empty.Send("\033");
   empty.WaitExit(10'000);
-  PtyProgram nothing({.Argv = {"/bin/true"}});
-  std::optional<ChildExit> exit = nothing.WaitExit(10'000);
-  run.Samples.TrueMs.push_back(exit ? MsBetween(nothing.Started(), exit->At) : kMissing);
+  PtySession nothing({.argv = {"/bin/true"}});
+  bool exited = Exited(nothing, 10'000);
+  run.Samples.TrueMs.push_back(exited ? MsBetween(nothing.Started(), nothing.ExitedAt())
+                                      : kMissing);
 }
 
 void MeasureOnce(Run& run) {

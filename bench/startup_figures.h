@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bench/figures.h"
-#include "bench/pty_driver.h"
+#include "tests/support/pty_session.h"
 
 // One sample per run in every series; a run in which a program did not get there holds NaN.
 struct StartupSamples {
@@ -22,7 +22,7 @@ struct StartupSamples {
 };
 
 // Called with skimbler's first screen shown and quiet, before Esc ends it.
-using OnFirstScreen = std::function<void(PtyProgram&)>;
+using OnFirstScreen = std::function<void(PtySession&)>;
 
 // Runs, `runs` times after one unrecorded warm-up, the reading floor, skimbler, ls -C, fzf and
 // nnn on the directory of `files` empty files.

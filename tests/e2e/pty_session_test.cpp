@@ -1,4 +1,4 @@
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -7,13 +7,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/unique_fd.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 PtyOptions Shell(std::string script) {
   PtyOptions options;
@@ -157,38 +155,18 @@ TEST(PtySession, TermiosStartsCookedAndShowsWhatTheProgramLeaves) {
   }
 }
 
-class PtySessionFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pty_session_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = fs::canonical(pattern);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
-  std::string Read(const fs::path& path) {
-    std::ostringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-  }
-
-  fs::path dir_;
-};
-
-TEST_F(PtySessionFiles, StandardStreamsGoToFilesAndTheTerminalStaysControlling) {
-  Write(dir_ / "in", "alpha\nbeta\n");
-  Write(dir_ / "out", "stale text that is longer than the new one\n");
+TEST(PtySession, StandardStreamsGoToFilesAndTheTerminalStaysControlling) {
+  TempDir dir;
+  dir.File("in", "alpha\nbeta\n");
+  dir.File("out", "stale text that is longer than the new one\n");
   PtyOptions options =
       Shell("read a; read b; printf '%s+%s\\n' \"$a\" \"$b\"; pwd; printf 'on the tty' > /dev/tty");
-  options.cwd = dir_.string();
-  options.stdin_path = (dir_ / "in").string();
-  options.stdout_path = (dir_ / "out").string();
+  options.cwd = dir.path;
+  options.stdin_path = dir.At("in");
+  options.stdout_path = dir.At("out");
   PtySession session(options);
   ASSERT_EQ(session.WaitExit(), 0);
-  EXPECT_EQ(Read(dir_ / "out"), "alpha+beta\n" + dir_.string() + "\n");
+  EXPECT_EQ(dir.Read("out"), "alpha+beta\n" + dir.path + "\n");
   EXPECT_EQ(session.Output(), "on the tty");
 }
 
@@ -213,6 +191,76 @@ TEST(PtySession, EnvironmentHasTheDefaultsUnlessOverridden) {
     EXPECT_EQ(session.Row(1), c.shown);
   }
   unsetenv("COLUMNS");
+}
+
+TEST(PtySession, StandardInputMayBeAPipeTheCallerFeeds) {
+  Pipe names = MakePipe();
+  ASSERT_GE(names.read.get(), 0);
+  PtySession session(PtyOptions{.argv = {"/bin/sh", "-c", "read a; read b; printf '%s+%s' $a $b"},
+                                .stdin_fd = names.read.get()});
+  names.read.Reset();
+  std::string_view text = "alpha\nbeta\n";
+  ASSERT_EQ(write(names.write.get(), text.data(), text.size()), 11);
+  names.write.Reset();
+  ASSERT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(session.Row(1), "alpha+beta");
+}
+
+TEST(PtySession, OutputNotEmulatedIsCountedButNeitherShownNorKept) {
+  const struct {
+    bool emulate;
+    const char* row;
+    const char* output;
+  } cases[] = {
+      {true, "twelve bytes", "twelve bytes"},
+      {false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.emulate);
+    PtySession session(
+        PtyOptions{.argv = {"/bin/sh", "-c", "printf 'twelve bytes'"}, .emulate = c.emulate});
+    ASSERT_EQ(session.WaitExit(), 0);
+    EXPECT_EQ(session.BytesRead(), 12u);
+    EXPECT_EQ(session.Row(1), c.row);
+    EXPECT_EQ(session.Output(), c.output);
+  }
+}
+
+TEST(PtySession, TimesFollowTheOrderOfWhatHappened) {
+  PtySession session(Shell("printf ready; read line; printf got; read line"));
+  EXPECT_EQ(session.LastOutputAt(), session.Started());
+  EXPECT_EQ(session.ExitedAt(), session.Started());
+  ASSERT_TRUE(session.WaitForText("ready"));
+  PtySession::TimePoint ready = session.LastOutputAt();
+  EXPECT_GT(ready, session.Started());
+  session.Send("\n");
+  EXPECT_GE(session.SentAt(), ready);
+  ASSERT_TRUE(session.WaitForText("got"));
+  PtySession::TimePoint got = session.LastOutputAt();
+  EXPECT_GE(got, session.SentAt());
+  session.Send("\n");
+  ASSERT_EQ(session.WaitExit(), 0);
+  EXPECT_GE(session.ExitedAt(), session.SentAt());
+  EXPECT_GT(session.ExitedAt(), got);
+}
+
+TEST(PtySession, PeakMemoryIsTheChildsOwnOnceReaped) {
+  // The shell holds a 20 MB string: 19,531 KiB at least, where a bare shell needs a few MiB.
+  const struct {
+    const char* script;
+    bool large;
+  } cases[] = {
+      {"exit 0", false},
+      {"x=$(head -c 20000000 /dev/zero | tr '\\0' a); exit 0", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    PtySession session(Shell(c.script));
+    EXPECT_EQ(session.PeakKiB(), 0);
+    ASSERT_EQ(session.WaitExit(), 0);
+    EXPECT_GT(session.PeakKiB(), 0);
+    EXPECT_EQ(session.PeakKiB() >= 19531, c.large);
+  }
 }
 
 }  // namespace

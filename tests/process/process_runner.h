@@ -1,19 +1,4 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
-struct ProcessResult {
-  int status = -1;  // the exit code, or 128 plus the signal that ended it
-  std::string out;
-  std::string err;
-};
-
-struct ProcessOptions {
-  std::string cwd{};          // empty: inherit
-  std::string stdin_data{};   // what the program reads on its standard input
-  std::string stdout_path{};  // non-empty: standard output goes to this file instead
-};
-
-// Runs argv in a new session with no controlling terminal, as cron or CI would, and waits.
-ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+// The runner lives in tests/support, where the benchmarks link it too.
+#include "tests/support/process_runner.h"

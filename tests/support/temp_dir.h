@@ -2,18 +2,28 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
 
-// A fresh directory under /tmp that goes away with everything in it.
+// A fresh directory under /tmp that goes away with everything in it. Its path has no symbolic
+// link in it, so it reads the same as a child's getcwd().
 class TempDir {
  public:
   TempDir() {
     char pattern[] = "/tmp/skimbler-test-XXXXXX";
-    path = mkdtemp(pattern);
+    if (mkdtemp(pattern) == nullptr) {
+      // Going on would write the test's files under "/".
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    std::error_code failed;
+    path = std::filesystem::canonical(pattern, failed).string();
+    if (failed) path = pattern;
   }
   ~TempDir() {
     std::error_code ignored;

@@ -1,9 +1,10 @@
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +13,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/pty_child.h"
 
@@ -37,10 +36,14 @@ int MsUntil(Clock::time_point deadline) {
   return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
+void ReportErrno(const std::string& what) {
+  ReportPtyFailure(what + ": " + std::strerror(errno));
+}
+
 int OpenRedirect(const std::string& path, int flags) {
   if (path.empty()) return -1;
   int fd = open(path.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd < 0) ADD_FAILURE() << "open " << path << ": " << std::strerror(errno);
+  if (fd < 0) ReportErrno("open " + path);
   return fd;
 }
 
@@ -70,12 +73,8 @@ int OpenPidfd(pid_t pid) {
 
 }  // namespace
 
-void PtySession::Fd::Reset(int fd) {
-  if (fd_ >= 0) close(fd_);
-  fd_ = fd;
-}
-
-PtySession::PtySession(const PtyOptions& options) : vt_(vterm_new(options.rows, options.cols)) {
+PtySession::PtySession(const PtyOptions& options)
+    : vt_(vterm_new(options.rows, options.cols)), emulate_(options.emulate) {
   vterm_set_utf8(vt_.get(), 1);
   vterm_output_set_callback(vt_.get(), &PtySession::OnTerminalOutput, this);
   screen_ = vterm_obtain_screen(vt_.get());
@@ -99,12 +98,13 @@ PtySession::~PtySession() {
 }
 
 void PtySession::Start(const PtyOptions& options) {
+  started_ = last_output_at_ = sent_at_ = exited_at_ = Clock::now();
   if (options.argv.empty()) {
-    ADD_FAILURE() << "PtySession needs a program";
+    ReportPtyFailure("PtySession needs a program");
     return;
   }
-  Fd in(OpenRedirect(options.stdin_path, O_RDONLY));
-  Fd out(OpenRedirect(options.stdout_path, O_WRONLY | O_CREAT | O_TRUNC));
+  UniqueFd in(OpenRedirect(options.stdin_path, O_RDONLY));
+  UniqueFd out(OpenRedirect(options.stdout_path, O_WRONLY | O_CREAT | O_TRUNC));
   if ((!options.stdin_path.empty() && in.get() < 0) ||
       (!options.stdout_path.empty() && out.get() < 0)) {
     return;
@@ -118,11 +118,13 @@ void PtySession::Start(const PtyOptions& options) {
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.cols);
 
+  int stdin_fd = options.stdin_fd >= 0 ? options.stdin_fd : in.get();
   int master = -1;
+  started_ = last_output_at_ = sent_at_ = exited_at_ = Clock::now();
   pid_ = forkpty(&master, nullptr, &modes, &size);
-  if (pid_ == 0) ExecChild(options, in.get(), out.get(), argv.data(), envp.data());
+  if (pid_ == 0) ExecChild(options, stdin_fd, out.get(), argv.data(), envp.data());
   if (pid_ < 0) {
-    ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+    ReportErrno("forkpty");
     return;
   }
   master_.Reset(master);
@@ -137,6 +139,7 @@ void PtySession::Send(std::string_view bytes) {
   pending_.append(bytes);
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kSendLimitMs);
   while (!pending_.empty() && !hung_up_ && MsUntil(deadline) > 0) PumpOnce(MsUntil(deadline));
+  sent_at_ = Clock::now();
 }
 
 bool PtySession::WaitForText(std::string_view text, int timeout_ms) {
@@ -181,13 +184,17 @@ bool PtySession::PumpOnce(int timeout_ms) {
 }
 
 bool PtySession::ReadAvailable() {
-  char buffer[4096];
+  char buffer[16384];
   bool got = false;
   for (;;) {
     ssize_t n = read(master_.get(), buffer, sizeof buffer);
     if (n > 0) {
-      output_.append(buffer, static_cast<size_t>(n));
-      vterm_input_write(vt_.get(), buffer, static_cast<size_t>(n));
+      last_output_at_ = Clock::now();
+      bytes_read_ += static_cast<size_t>(n);
+      if (emulate_) {
+        output_.append(buffer, static_cast<size_t>(n));
+        vterm_input_write(vt_.get(), buffer, static_cast<size_t>(n));
+      }
       got = true;
       continue;
     }
@@ -213,8 +220,11 @@ void PtySession::WritePending() {
 
 bool PtySession::TryReap() {
   int status = 0;
-  pid_t got = waitpid(pid_, &status, WNOHANG);
+  rusage usage{};
+  pid_t got = wait4(pid_, &status, WNOHANG, &usage);
   if (got != pid_) return false;
+  exited_at_ = Clock::now();
+  peak_kib_ = usage.ru_maxrss;
   reaped_ = true;
   status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   pidfd_.Reset();
@@ -242,9 +252,7 @@ void PtySession::Resize(int rows, int cols) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
-  if (ioctl(master_.get(), TIOCSWINSZ, &size) < 0) {
-    ADD_FAILURE() << "TIOCSWINSZ: " << std::strerror(errno);
-  }
+  if (ioctl(master_.get(), TIOCSWINSZ, &size) < 0) ReportErrno("TIOCSWINSZ");
 }
 
 std::string PtySession::Row(int row) const {
@@ -289,9 +297,7 @@ int PtySession::CursorColumn() const {
 
 termios PtySession::Termios() const {
   termios modes{};
-  if (master_.get() >= 0 && tcgetattr(master_.get(), &modes) < 0) {
-    ADD_FAILURE() << "tcgetattr: " << std::strerror(errno);
-  }
+  if (master_.get() >= 0 && tcgetattr(master_.get(), &modes) < 0) ReportErrno("tcgetattr");
   return modes;
 }
 
