@@ -4,28 +4,54 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/memory_console.h"
 #include "fuzz_support.h"
 #include "picker/command_line.h"
 
+namespace {
+
+// An empty directory that the names after "-i" are looked up in; libFuzzer's own paths
+// stay relative to where it was started.
+std::string& ScratchDirectory() {
+  static std::string directory;
+  return directory;
+}
+
+void RemoveScratchDirectory() {
+  rmdir(ScratchDirectory().c_str());
+}
+
+// The argument after "-i" names a file to open: one under the scratch directory. Options
+// take the argument after them along, as the parse does.
+void PlaceListNames(std::vector<std::string>& args) {
+  for (std::size_t n = 0; n < args.size(); ++n) {
+    std::string_view a = args[n];
+    bool list = a == "-i" || a == "-I";
+    if ((list || a == "-o" || a == "-O") && n + 1 < args.size()) {
+      if (list) args[n + 1] = ScratchDirectory() + "/" + args[n + 1];
+      ++n;
+    }
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // "-i" opens whatever it names: give it an empty place to look.
   char pattern[] = "/tmp/skimbler-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  if (mkdtemp(pattern) == nullptr) std::abort();
+  ScratchDirectory() = pattern;
+  std::atexit(RemoveScratchDirectory);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in{{reinterpret_cast<const char*>(data), size}};
   std::vector<std::string> storage;
-  while (!in.rest.empty() && storage.size() < 2000) {
-    std::string arg(in.Field());
-    // Standard input is the fuzzer's own: name no list file through it.
-    if (arg.empty() || arg.starts_with('/')) arg = "x" + arg;
-    storage.push_back(arg);
-  }
+  while (!in.rest.empty() && storage.size() < 2000) storage.emplace_back(in.Field());
+  PlaceListNames(storage);
   std::vector<std::string_view> args(storage.begin(), storage.end());
   MemoryConsole console;
   PickerState state;

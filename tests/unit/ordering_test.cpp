@@ -162,6 +162,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Layout,
                                            LayoutCase{1200, 1, false, 25, 48, Steps(25, 2, 3)},
                                            LayoutCase{1200, 0, false, 38, 32, Steps(38, 2, 2)},
                                            LayoutCase{1199, 0, true, 19, 64, Steps(19, 2, 4)},
-                                           LayoutCase{1195, 6, true, 7, 171, Steps(7, 2, 11)}));
+                                           LayoutCase{1195, 6, true, 7, 171, Steps(7, 2, 11)}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& row) {
+                           const LayoutCase& c = row.param;
+                           return std::to_string(c.names) + "NamesOf" + std::to_string(c.longest) +
+                                  (c.select_mode ? "ToSelect" : "ToView");
+                         });
 
 }  // namespace
