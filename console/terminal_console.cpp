@@ -266,6 +266,7 @@ void TerminalConsole::MoveCursor(std::int16_t column, std::int16_t row) {
   }
   // Line output moves only along the current line; the window is the whole screen.
   if (column < 1 || column > ScreenModel::kColumns) return;
+  if (tty_ >= 0) line_->SetTerminalColumns(TerminalSize().second);
   model_.MoveCursor(column, model_.CursorRow());
   line_->MoveToColumn(column, out_);
   SendIfLarge();

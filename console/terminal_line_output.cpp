@@ -1,5 +1,6 @@
 #include "console/terminal_line_output.h"
 
+#include <algorithm>
 #include <utility>
 
 LineOutput::LineOutput(TextCharset charset, GlyphForms glyphs, std::string enter_line_drawing,
@@ -73,8 +74,8 @@ void LineOutput::WriteLineEnd(std::string& out) {
 void LineOutput::MoveToColumn(int column, std::string& out) {
   Drain(false, out);
   PadTo(column, out);
-  if (column < terminal_column_)
-    out.append(static_cast<std::size_t>(terminal_column_ - column), '\b');
+  int at = terminal_columns_ > 0 ? std::min(terminal_column_, terminal_columns_) : terminal_column_;
+  if (column < at) out.append(static_cast<std::size_t>(at - column), '\b');
   column_ = terminal_column_ = column;
 }
 

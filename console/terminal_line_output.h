@@ -25,6 +25,9 @@ class LineOutput {
   void WriteLineEnd(std::string& out);
   // To a screen column of the current line, 1 to 80: blanks forward, backspaces back.
   void MoveToColumn(int column, std::string& out);
+  // The terminal's width, where there is one: a full line leaves the cursor waiting on the
+  // last column of a terminal just 80 wide, and past it on a wider one.
+  void SetTerminalColumns(int columns) { terminal_columns_ = columns; }
   // Sends a character that still waits for its later bytes, as "?".
   void Finish(std::string& out);
   // The terminal's cursor is at the start of a line (after the echo of a line read).
@@ -44,4 +47,5 @@ class LineOutput {
   std::string pending_;              // the first bytes of a character
   int column_ = 1;                   // the model's column for the next byte, 1 to 81
   int terminal_column_ = 1;          // where the terminal's cursor is
+  int terminal_columns_ = 0;         // 0: no width, nothing waits at an edge
 };

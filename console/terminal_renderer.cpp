@@ -295,6 +295,13 @@ bool TerminalRenderer::ScrollWithLineEdits(int top, int bottom, int lines, std::
   bool single = !caps_.InsertLine.empty() && !caps_.DeleteLine.empty();
   bool counted = !caps_.InsertLines.empty() && !caps_.DeleteLines.empty();
   if (!single && !counted) return false;
+  // Line edits outside a region that another window left would be ignored.
+  if (!caps_.ScrollRegion.empty() && (region_top_ != 1 || region_bottom_ != rows_)) {
+    out += FormatCap(caps_.ScrollRegion, 0, rows_ - 1);
+    region_top_ = 1;
+    region_bottom_ = rows_;
+    cursor_row_ = cursor_column_ = 0;  // setting the region homes the cursor
+  }
   auto remove = [&](int n) {
     CountedOrRepeated(counted ? caps_.DeleteLines : "", caps_.DeleteLine, n, out);
   };

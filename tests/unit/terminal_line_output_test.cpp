@@ -115,3 +115,21 @@ TEST_F(LineOutputTest, LinesAndWrapsEndWithTheLineEndItWasGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a full line the cursor waits on the last column of a terminal 80 wide, and stands
+// past it on a wider one: a move back counts from where it really is.
+TEST_F(LineOutputTest, AMoveBackFromAFullLineCountsFromTheTerminalsEdge) {
+  for (int columns : {80, 100, 0}) {
+    LineOutput line = Utf8Lines();
+    line.SetTerminalColumns(columns);
+    std::string out;
+    line.Write(std::string(80, 'x'), out);
+    out.clear();
+    line.MoveToColumn(2, out);
+    EXPECT_EQ(out, std::string(columns == 80 ? 78 : 79, '\b')) << columns << " columns";
+  }
+}
+
+}  // namespace

@@ -518,6 +518,24 @@ TEST_F(TerminalRendererTest, WithoutRegionScrollsByLineEdits) {
   ExpectTerminalShowsModel("down");
 }
 
+// Without ind and ri a region cannot scroll, so line edits do; a region that the list
+// window left behind would make the terminal ignore an edit above it.
+TEST_F(TerminalRendererTest, LineEditsOutsideARegionLeftByAnotherWindowStillMoveTheRows) {
+  TerminalCaps caps = AnsiTerminalCaps();
+  caps.ScrollForward.clear();
+  caps.ScrollReverse.clear();
+  Use(caps);
+  model_.SetTextWindow(2, 2, 78, 22);
+  model_.Write("a");
+  Render();
+  model_.SetTextWindow(1, 1, 80, 25);
+  model_.InsertLine();
+  Render();
+  EXPECT_EQ(terminal_->Row(2, 80), "");
+  EXPECT_EQ(terminal_->Row(3, 80), " a");
+  ExpectTerminalShowsModel();
+}
+
 struct ViewCase {
   const char* Label;
   int Rows, Columns;
