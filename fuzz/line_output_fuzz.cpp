@@ -158,7 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int rows = 1 + static_cast<int>(in.Byte() % 60);
   int columns = ScreenModel::kColumns + static_cast<int>(in.Byte() % 41);
   EmulatedTerminal terminal(rows, columns);
-  LineOutput output(charset, glyphs, caps.EnterLineDrawing, caps.ExitLineDrawing);
+  LineOutput output(charset, glyphs, caps.EnterLineDrawing, caps.ExitLineDrawing, "\r\n",
+                    caps.EnableLineDrawing);
+  output.SetTerminalColumns(columns);
   Lines lines(charset);
   std::string out;
   while (!in.rest.empty()) {
