@@ -25,6 +25,7 @@ void Drain(int fd, std::string& into) {
   dup2(out_fd, 1);
   dup2(err_fd, 2);
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+  for (const std::string& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
