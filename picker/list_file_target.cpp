@@ -168,7 +168,8 @@ bool ListFileTarget::OpenInPlace(const std::string& path, int flags) {
   if (error != 0) return Fail(ListStep::Open, error);
   fd_ = fd;
   owned_ = true;
-  if (int status_error = ops_.FileStatus(fd_, old_)) return Fail(ListStep::Open, status_error);
+  if (int status_error = Retried([&] { return ops_.FileStatus(fd_, old_); }))
+    return Fail(ListStep::Open, status_error);
   empty_first_ = S_ISREG(old_.st_mode);
   return true;
 }
@@ -205,14 +206,15 @@ bool ListFileTarget::TakeOldPermissions() {
   mode_t mode = old_exists_ ? old_.st_mode & 07777 : 0666 & ~CreationMask();
   if (old_exists_) {
     struct stat mine {};
-    if (int error = ops_.FileStatus(fd_, mine)) return Fail(ListStep::Permissions, error);
+    if (int error = Retried([&] { return ops_.FileStatus(fd_, mine); }))
+      return Fail(ListStep::Permissions, error);
     // Only root may give a file away; anyone else keeps the new file as theirs.
     if (mine.st_uid != old_.st_uid || mine.st_gid != old_.st_gid) {
-      int error = ops_.SetOwner(fd_, old_.st_uid, old_.st_gid);
+      int error = Retried([&] { return ops_.SetOwner(fd_, old_.st_uid, old_.st_gid); });
       if (error != 0 && error != EPERM) return Fail(ListStep::Permissions, error);
     }
   }
-  int error = ops_.SetPermissions(fd_, mode);
+  int error = Retried([&] { return ops_.SetPermissions(fd_, mode); });
   return error == 0 || Fail(ListStep::Permissions, error);
 }
 
