@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "blocked_call.h"
 #include "pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -370,7 +372,7 @@ TEST(Faults, AnOutputFileThatCannotBeCreatedGivesTheMessageBelowAnIntactFrame) {
 TEST(TerminalLists, NamesTypedAtTheTerminalAreOnePerLine) {
   Dir dir;
   PtySession session(Picker(dir, {"out.lst", "-i"}));
-  session.Pump(100);
+  ASSERT_TRUE(WaitForProcess(session, [&] { return BlockedIn(session.pid(), SYS_read); }));
   session.Send("alpha\rbeta\r\x04");  // one end of input is enough
   ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
   EXPECT_TRUE(session.WaitForText("- beta"));
@@ -411,7 +413,7 @@ TEST(Faults, AnOutputFifoThatNobodyReadsCanStillBeBroken) {
   PtySession session(Picker(dir, {"fifo"}));
   ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
   session.Send("s\r");
-  session.Pump(100);  // the open waits for a reader
+  ASSERT_TRUE(WaitForProcess(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
   session.Signal(SIGTERM);
   EXPECT_EQ(session.WaitExit(), 143);
   EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));
