@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,12 +25,22 @@ enum class Output { Regular, New, Link, HardLinked, DanglingLink, kCount };
 
 constexpr int kErrors[] = {ENOSPC, EFBIG, EIO, EINTR, EACCES, EROFS, EPERM, EXDEV, EDQUOT, ENOENT};
 
-const std::string& Scratch() {
-  static const std::string dir = [] {
+// One directory for the whole run, removed when the fuzzer ends.
+struct ScratchDirectory {
+  ScratchDirectory() {
     char pattern[] = "/tmp/skimbler-list-writer-fuzz-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  return dir;
+    path = mkdtemp(pattern);
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+
+const std::string& Scratch() {
+  static const ScratchDirectory dir;
+  return dir.path;
 }
 
 std::string At(const std::string& name) {
