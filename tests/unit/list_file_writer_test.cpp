@@ -386,20 +386,19 @@ TEST_P(Failures, LeaveTheOldListAsItWas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, Failures,
-                         ::testing::Values(FailureCase{ListCall::Open, EIO, ListStep::Open},
-                                           FailureCase{ListCall::Write, ENOSPC, ListStep::Write},
-                                           FailureCase{ListCall::Write, EFBIG, ListStep::Write},
-                                           FailureCase{ListCall::Sync, EIO, ListStep::Sync},
-                                           FailureCase{ListCall::FileStatus, EIO, ListStep::Open, false},
-                                           FailureCase{ListCall::SetPermissions, EPERM,
-                                                       ListStep::Permissions},
-                                           FailureCase{ListCall::Close, EDQUOT, ListStep::Close},
-                                           FailureCase{ListCall::Rename, EXDEV, ListStep::Rename}),
-                         [](const auto& row) {
-                           return std::string(ListCallName(row.param.call)) + "_" +
-                                  std::to_string(row.param.error);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Failures,
+    ::testing::Values(FailureCase{ListCall::Open, EIO, ListStep::Open},
+                      FailureCase{ListCall::Write, ENOSPC, ListStep::Write},
+                      FailureCase{ListCall::Write, EFBIG, ListStep::Write},
+                      FailureCase{ListCall::Sync, EIO, ListStep::Sync},
+                      FailureCase{ListCall::FileStatus, EIO, ListStep::Open, false},
+                      FailureCase{ListCall::SetPermissions, EPERM, ListStep::Permissions},
+                      FailureCase{ListCall::Close, EDQUOT, ListStep::Close},
+                      FailureCase{ListCall::Rename, EXDEV, ListStep::Rename}),
+    [](const auto& row) {
+      return std::string(ListCallName(row.param.call)) + "_" + std::to_string(row.param.error);
+    });
 
 TEST_F(WriterFixture, AFailedRenameGivesTheOpenMessageWithItsError) {
   ReadyToReplace("keep\r\n");
