@@ -195,9 +195,10 @@ TEST(ListInput, AFifoListWaitsThroughAResize) {
   ASSERT_TRUE(WaitForProcess(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
-  EXPECT_TRUE(WaitForProcess(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
-  int fd = open(dir.At("names.fifo").c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(WaitForProcess(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  // Without waiting: a picker that gave up holds no reading end, and the open fails.
+  int fd = open(dir.At("names.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << session.Screen();
   std::string names = "alpha\nbeta\n";
   ASSERT_EQ(write(fd, names.data(), names.size()), static_cast<ssize_t>(names.size()));
   close(fd);
