@@ -20,5 +20,9 @@ TypedListModes::TypedListModes(int fd) : fd_(fd) {
 }
 
 TypedListModes::~TypedListModes() {
-  if (changed_) UseStartingModes();
+  if (!changed_) return;
+  // What was typed after the list's end is no key for the screen that follows: a stray
+  // Enter there would write the list.
+  tcflush(fd_, TCIFLUSH);
+  UseStartingModes();
 }

@@ -2,8 +2,8 @@
 
 // While a list is typed at the terminal fd (lines sent with Enter): Ctrl-Z is a byte of the
 // list, not a stop. The terminal's modes come back when the object goes, and at every way
-// out before that (the runtime error report, an ending signal). Does nothing where fd is no
-// terminal.
+// out before that (the runtime error report, an ending signal); what was typed after the
+// list's end goes with them. Does nothing where fd is no terminal.
 class TypedListModes {
  public:
   explicit TypedListModes(int fd);

@@ -51,8 +51,10 @@ void DropLeadingDash(PickerState& state) {
 }
 
 bool OpenListFile(PickerState& state) {
-  if (state.ListInputText.Open(state.ListFilePath) == 0) return true;
-  WriteStandardOutputLine(state, "Could not open the file (" + state.ListFileName + ") Crashed.");
+  int error = state.ListInputText.Open(state.ListFilePath);
+  if (error == 0) return true;
+  state.ExitStatus = error;
+  WriteMessageLine(state, "Could not open the file (" + state.ListFileName + ") Crashed.");
   return false;
 }
 

@@ -4,21 +4,32 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 #include <cerrno>
 
 #include "console/runtime_error.h"
+
+namespace {
+
+// A FIFO's open waits for a writer; a resize or a continue meanwhile is no failure.
+int OpenForReading(const char* path) {
+  int fd;
+  do fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
 
 int InputStream::Open(const std::string& name) {
   Close();
   int fd = STDIN_FILENO;
   bool owned = false;
   if (strcasecmp(name.c_str(), "con") == 0) {
-    fd = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    fd = OpenForReading("/dev/tty");
     owned = fd >= 0;
     if (!owned) fd = STDIN_FILENO;
   } else if (!name.empty()) {
-    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    fd = OpenForReading(name.c_str());
     if (fd < 0) return errno;
     owned = true;
     struct stat status {};
@@ -30,7 +41,7 @@ int InputStream::Open(const std::string& name) {
   fd_ = fd;
   owned_ = owned;
   at_end_ = false;
-  terminal_ = isatty(fd) == 1;
+  if (isatty(fd) == 1) typed_.emplace(fd);
   buffer_ = std::make_unique<char[]>(kBufferSize);
   position_ = length_ = 0;
   return 0;
@@ -47,11 +58,11 @@ std::string_view InputStream::Available() {
   position_ = 0;
   length_ = static_cast<std::size_t>(got);
   at_end_ = got == 0;
-  if (terminal_) std::replace(buffer_.get(), buffer_.get() + length_, '\n', '\r');
   return {buffer_.get(), length_};
 }
 
 void InputStream::Close() {
+  typed_.reset();
   if (owned_ && fd_ >= 0 && close(fd_) != 0 && errno != EINTR)
     RuntimeError(errno, "closing the list file");
   fd_ = -1;

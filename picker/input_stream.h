@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "console/typed_list_modes.h"
 
 // A text stream open for reading through a buffer of its own. Read failures end the run with
 // the runtime error report.
@@ -19,9 +22,8 @@ class InputStream {
   // directory cannot be opened as a text stream (EISDIR).
   int Open(const std::string& name);
 
-  // The bytes buffered and not yet taken; empty only at the end of the stream. Typed at a
-  // terminal, where Enter arrives as a line feed, a line ends with a carriage return as in a
-  // list file.
+  // The bytes buffered and not yet taken; empty only at the end of the stream. A list typed
+  // at a terminal arrives a line at a time, Ctrl-Z among its bytes; Ctrl-D ends it.
   std::string_view Available();
   void Consume(std::size_t count) { position_ += count; }
   void Close();
@@ -31,7 +33,7 @@ class InputStream {
   int fd_ = -1;
   bool owned_ = false;
   bool at_end_ = false;  // a read gave 0: a terminal would wait for a second end of input
-  bool terminal_ = false;
+  std::optional<TypedListModes> typed_;  // while a terminal is read
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;

@@ -2,12 +2,8 @@
 
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,35 +11,6 @@
 #include "picker/standard_output.h"
 
 namespace {
-
-// Where the lines go: a file, the standard output, or, when that is a terminal, the picker's
-// list of lines to show on it once the screen is done.
-struct ListTarget {
-  int Fd = -1;
-  bool Owned = false;
-  bool ToTerminal = false;
-  bool RegularFile = false;
-  std::string Pending;  // lines not yet written to Fd
-};
-
-// While a regular file is emptied and written, a break request or a signal waits, so that
-// Enter never leaves half a list behind. Nothing else is held: a FIFO or a device can block,
-// and then the user must still be able to break.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
-    sigprocmask(SIG_BLOCK, &set, &previous_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t previous_{};
-};
 
 bool IsConsoleName(const std::string& name) {
   return strcasecmp(name.c_str(), "con") == 0;
@@ -56,88 +23,87 @@ bool TerminalPresent() {
   return true;
 }
 
-// Opens the output without emptying it yet (the open may wait on a FIFO and must stay
-// breakable). Returns 0 or the error of the open.
-int CreateTarget(PickerState& state, ListTarget& target) {
+// False: the output could not be opened. to_terminal: the lines are for the terminal.
+bool OpenOutput(PickerState& state, ListFileTarget& target, bool& to_terminal) {
   const std::string& name = state.ListOutputName;
   if (name.empty() || IsConsoleName(name)) {
-    target.ToTerminal = name.empty() ? state.StandardOutputIsTerminal : TerminalPresent();
-    target.Fd = state.StandardOutputFd;
-    return 0;
+    to_terminal = name.empty() ? state.StandardOutputIsTerminal : TerminalPresent();
+    target.Use(state.StandardOutputFd);
+    return true;
   }
-  target.Fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (target.Fd < 0) return errno;
-  target.Owned = true;
-  struct stat status {};
-  target.RegularFile = fstat(target.Fd, &status) == 0 && S_ISREG(status.st_mode);
-  target.ToTerminal = isatty(target.Fd) == 1;
-  return 0;
+  if (!target.Open(name)) return false;
+  to_terminal = isatty(target.Descriptor()) == 1;
+  return true;
 }
 
-void EmptyTarget(const ListTarget& target) {
-  if (target.RegularFile && ftruncate(target.Fd, 0) != 0)
-    RuntimeError(errno, "emptying the list file");
+const char* FailedStep(ListStep step) {
+  switch (step) {
+    case ListStep::Empty:
+      return "emptying the list file";
+    case ListStep::Sync:
+      return "flushing the list file to the disk";
+    case ListStep::Permissions:
+      return "setting the list file's permissions";
+    case ListStep::Close:
+      return "closing the list file";
+    default:
+      return "writing the list file";
+  }
 }
 
-void Flush(ListTarget& target) {
-  if (int error = WriteAll(target.Fd, target.Pending)) RuntimeError(error, "writing the list file");
-  target.Pending.clear();
-}
-
-void WriteLine(PickerState& state, ListTarget& target, std::string_view prefix,
-               std::string_view name) {
-  if (target.ToTerminal) {
-    state.LinesForTerminal.emplace_back(prefix).append(name);
+void ReportOpenFailure(PickerState& state, int error) {
+  state.ExitStatus = error;
+  std::string message = "Could not open the output file (" + state.OutputFileName + "); crashed.";
+  if (MessageStreamIsTerminal(state)) {
+    state.LinesForTerminal.emplace_back();
+    state.LinesForTerminal.push_back(std::move(message));
     return;
   }
-  target.Pending.append(prefix).append(name).append("\r\n");
-  if (target.Pending.size() >= 64 * 1024) Flush(target);
-}
-
-void CloseTarget(ListTarget& target) {
-  if (!target.ToTerminal) Flush(target);
-  if (target.Owned && close(target.Fd) != 0 && errno != EINTR)
-    RuntimeError(errno, "closing the list file");
-}
-
-void ReportOpenFailure(PickerState& state) {
-  WriteStandardOutputLine(state, "");
-  WriteStandardOutputLine(
-      state, "Could not open the output file (" + state.OutputFileName + "); crashed.");
-}
-
-std::int16_t WriteMarkedNames(PickerState& state, ListTarget& target) {
-  std::optional<SignalsHeld> held;
-  if (target.RegularFile) held.emplace();
-  EmptyTarget(target);
-  std::int16_t written = 0;
-  for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
-    const NameEntry& entry = state.Names[k];
-    if (entry.Selected == 0 || entry.NameLength == 0) continue;
-    WriteLine(state, target, state.ListDirectoryPath, state.Names.KeptName(k));
-    ++written;
-  }
-  CloseTarget(target);
-  return written;
+  WriteMessageLine(state, "");
+  WriteMessageLine(state, message);
 }
 
 }  // namespace
 
-void WriteListFile(PickerState& state) {
-  state.ConsoleText->Flush();
-  ListTarget target;
-  if (CreateTarget(state, target) != 0) {
-    ReportOpenFailure(state);
-    return;
+ListWriteOutcome WriteMarkedNames(PickerState& state, ListFileOperations& ops) {
+  ListWriteOutcome outcome;
+  ListFileTarget target(ops, state.LineEnd);
+  bool to_terminal = false;
+  if (!OpenOutput(state, target, to_terminal)) {
+    outcome.Failure = target.Failure();
+    return outcome;
   }
   if (!state.SingleMask) {
     state.ListDirectory.clear();
     state.ListDirectoryPath.clear();
   }
-  std::int16_t written = WriteMarkedNames(state, target);
+  for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
+    const NameEntry& entry = state.Names[k];
+    if (entry.Selected == 0 || entry.NameLength == 0) continue;
+    if (to_terminal)
+      state.LinesForTerminal.emplace_back(state.ListDirectoryPath).append(state.Names.KeptName(k));
+    else
+      target.AddLine(state.ListDirectoryPath, state.Names.KeptName(k));
+    ++outcome.Written;
+  }
+  if (!target.Finish()) outcome.Failure = target.Failure();
+  return outcome;
+}
+
+void WriteListFile(PickerState& state) {
   Console& console = *state.ConsoleText;
-  console.Write("Writing " + std::to_string(written) + " file names to: " + state.OutputFileName +
-                "  ");
+  console.Flush();
+  console.ReleaseKeyboard();
+  ListFileOperations& ops = state.ListFiles ? *state.ListFiles : PosixListFileOperations();
+  ListWriteOutcome outcome = WriteMarkedNames(state, ops);
+  const ListFailure& failure = outcome.Failure;
+  if (failure.Step == ListStep::Open || failure.Step == ListStep::Rename) {
+    ReportOpenFailure(state, failure.Error);
+    return;
+  }
+  if (failure.Step != ListStep::None) RuntimeError(failure.Error, FailedStep(failure.Step));
+  console.Write("Writing " + std::to_string(outcome.Written) +
+                " file names to: " + state.OutputFileName + "  ");
   console.Flush();
 }
 

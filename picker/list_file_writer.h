@@ -1,13 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "picker/list_file_operations.h"
+#include "picker/list_file_target.h"
 #include "picker/picker_state.h"
 
-// Creates (or empties) the output file, writes one CR LF line per marked entry with a name,
-// in table order, closes it and reports the count on the console. Lines for a terminal are
-// kept in LinesForTerminal instead, to come below the screen once it is done.
+struct ListWriteOutcome {
+  std::int16_t Written = 0;
+  ListFailure Failure;
+};
+
+// Writes one line per marked entry with a name, in table order, to the output through ops:
+// no report, and a failure only returned. Lines for a terminal are kept in LinesForTerminal.
+ListWriteOutcome WriteMarkedNames(PickerState& state, ListFileOperations& ops);
+
+// The list file writer after Enter: gives the terminal its own modes back (so that a wait
+// for a FIFO's reader can be broken), writes the marked names and reports the count on the
+// console. An output that cannot be opened or put in place gives the message, with its
+// error as ExitStatus; any other failure ends the run with the runtime error report.
 void WriteListFile(PickerState& state);
 
 // Shows the lines as ordinary lines of output, each byte that could drive the terminal as

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "console/clock.h"
+#include "console/line_end.h"
 #include "console/runtime_error.h"
 #include "console/terminal_console.h"
 #include "picker/directory_search.h"
@@ -18,8 +19,10 @@ void OutOfMemory() {
 
 int main(int argc, char** argv) {
   std::set_new_handler(OutOfMemory);
-  // A reader that goes away shows as a failed write, reported like any other.
+  // A reader that goes away, or a file-size limit, shows as a failed write, reported like
+  // any other.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   std::unique_ptr<Console> console = OpenTerminalConsole();
   SystemClock clock;
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
   state.TimeOfDay = &clock;
   state.Search = search.get();
   state.StandardOutputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  state.StandardErrorIsTerminal = isatty(STDERR_FILENO) == 1;
+  state.LineEnd = TextLineEnd();
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   int status = RunPicker(state, args);

@@ -5,9 +5,9 @@
 #include "picker/selection_screen.h"
 
 int RunPicker(PickerState& state, const std::vector<std::string_view>& args) {
-  if (ParseCommandLine(state, args) == ParseOutcome::EndRun) return 0;
+  if (ParseCommandLine(state, args) == ParseOutcome::EndRun) return state.ExitStatus;
   BuildNameList(state);
   SelectNames(state);
   state.ConsoleText->Flush();
-  return 0;
+  return state.ExitStatus;
 }

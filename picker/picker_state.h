@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "picker/directory_search.h"
 #include "picker/input_stream.h"
+#include "picker/list_file_operations.h"
 
 // Counts and indexes are 16-bit signed and count from 1, as the screen, the navigator's
 // arithmetic and the table limits all assume; slot 0 of every 1-based array is unused.
@@ -68,6 +69,13 @@ struct PickerState {
   DirectorySearch* Search = nullptr;
   int StandardOutputFd = 1;
   bool StandardOutputIsTerminal = false;  // messages then go through the console
+  int StandardErrorFd = 2;
+  bool StandardErrorIsTerminal = false;
+  // What list lines and message lines to a file or a pipe end with (TextLineEnd()).
+  std::string_view LineEnd = "\r\n";
+  ListFileOperations* ListFiles = nullptr;  // null: the real file system
+  // Not 0 once a file named by the user could not be opened: that error's number.
+  int ExitStatus = 0;
 
   std::string ListOutputName;  // the name ListOutputText is bound to, in full
   InputStream ListInputText;
@@ -88,7 +96,7 @@ struct PickerState {
   std::string ListFileName;  // as shown: at most 77 bytes
   std::string ListFilePath;  // in full
 
-  // A list written to the terminal: shown below the screen once the console is closed, so
-  // the terminal scrolls every line as output of its own.
+  // A list or a message for the terminal after the screen: shown below it once the console
+  // is closed, so the terminal scrolls every line as output of its own.
   std::vector<std::string> LinesForTerminal;
 };

@@ -6,6 +6,14 @@
 
 #include "console/runtime_error.h"
 
+namespace {
+
+bool MessagesToStandardError(const PickerState& state) {
+  return state.SelectMode && state.ListOutputName.empty();
+}
+
+}  // namespace
+
 int WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     ssize_t wrote = write(fd, text.data(), text.size());
@@ -16,15 +24,22 @@ int WriteAll(int fd, std::string_view text) {
   return 0;
 }
 
-void WriteStandardOutputLine(PickerState& state, std::string_view text) {
-  if (state.StandardOutputIsTerminal) {
+bool MessageStreamIsTerminal(const PickerState& state) {
+  return MessagesToStandardError(state) ? state.StandardErrorIsTerminal
+                                        : state.StandardOutputIsTerminal;
+}
+
+void WriteMessageLine(PickerState& state, std::string_view text) {
+  if (MessageStreamIsTerminal(state)) {
     state.ConsoleText->Write(text);
     state.ConsoleText->WriteLineEnd();
     state.ConsoleText->Flush();
     return;
   }
+  bool to_error = MessagesToStandardError(state);
   std::string line(text);
-  line += "\r\n";
-  if (int error = WriteAll(state.StandardOutputFd, line))
-    RuntimeError(error, "writing to the standard output");
+  line += state.LineEnd;
+  if (int error = WriteAll(to_error ? state.StandardErrorFd : state.StandardOutputFd, line))
+    RuntimeError(error,
+                 to_error ? "writing to the standard error" : "writing to the standard output");
 }

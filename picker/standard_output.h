@@ -4,9 +4,13 @@
 
 #include "picker/picker_state.h"
 
-// Writes one message line, ended by CR LF, to the standard output. Where that is a terminal
-// it goes through the console, so that no byte of a name can drive the terminal.
-void WriteStandardOutputLine(PickerState& state, std::string_view text);
+// Messages go to standard error when the list goes to the standard output (an empty output
+// name), so that a message never becomes a name of the list; to the standard output else.
+bool MessageStreamIsTerminal(const PickerState& state);
+
+// Writes one message line, ended by the text line end, to the message stream. Where that is
+// a terminal it goes through the console, so that no byte of a name can drive the terminal.
+void WriteMessageLine(PickerState& state, std::string_view text);
 
 // Writes all of text to fd, retrying after interruptions; returns 0 or the error.
 int WriteAll(int fd, std::string_view text);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "blocked_call.h"
 #include "pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -333,17 +336,44 @@ TEST(Faults, AFullDeviceEndsWithTheRuntimeErrorReportAndNothingElse) {
   EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));
 }
 
-TEST(Faults, AnOutputFileThatCannotBeCreatedGivesTheMessage) {
+// The frame as drawn, rows first to last: the top edge, 21 rows of side edges and the bottom.
+bool FrameIntact(const PtySession& session, int top, int bottom) {
+  const std::string edge = [] {
+    std::string line;
+    for (int i = 0; i < 77; ++i) line += "\u2550";
+    return line;
+  }();
+  for (int row = top; row <= bottom; ++row) {
+    std::string text = session.Row(row);
+    bool ok = row == bottom ? text == "\u255a" + edge + "\u255d"
+                            : text.rfind("\u2551", 0) == 0 && text.size() > 6 &&
+                                  text.substr(text.size() - 3) == "\u2551";
+    if (!ok) return false;
+  }
+  return true;
+}
+
+TEST(Faults, AnOutputFileThatCannotBeCreatedGivesTheMessageBelowAnIntactFrame) {
   Dir dir;
   dir.Write("a.txt");
   mkdir((dir.path + "/sub").c_str(), 0755);
-  for (std::string out : {std::string("missing/dir/out.lst"), std::string("sub")}) {
-    PtySession session(Picker(dir, {out}));
+  struct Case {
+    std::string out;
+    int status;
+  };
+  for (const Case& c : {Case{"missing/dir/out.lst", ENOENT}, Case{"sub", EISDIR}}) {
+    PtySession session(Picker(dir, {c.out}));
     ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
     session.Send("s\r");
-    EXPECT_EQ(session.WaitExit(), 0);
-    EXPECT_TRUE(session.WaitForText("Could not open the output file (" + out + "); crashed."))
-        << session.Screen();
+    EXPECT_EQ(session.WaitExit(), c.status);
+    std::string message = "Could not open the output file (" + c.out + "); crashed.";
+    EXPECT_TRUE(session.WaitForText(message)) << session.Screen();
+    // Two lines below the screen scroll it up by two: the top edge is gone, the rest stands.
+    EXPECT_EQ(session.Row(23), "");
+    EXPECT_EQ(session.Row(24), message);
+    EXPECT_TRUE(FrameIntact(session, 1, 21)) << session.Screen();
+    EXPECT_EQ(session.Row(22), "");
+    EXPECT_EQ(session.CursorRow(), 25);
     EXPECT_EQ(session.Screen().find("Writing "), std::string::npos);
   }
   EXPECT_FALSE(dir.Exists("missing"));
@@ -352,7 +382,7 @@ TEST(Faults, AnOutputFileThatCannotBeCreatedGivesTheMessage) {
 TEST(TerminalLists, NamesTypedAtTheTerminalAreOnePerLine) {
   Dir dir;
   PtySession session(Picker(dir, {"out.lst", "-i"}));
-  session.Pump(100);
+  ASSERT_TRUE(WaitForProcess(session, [&] { return BlockedIn(session.pid(), SYS_read); }));
   session.Send("alpha\rbeta\r\x04");  // one end of input is enough
   ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
   EXPECT_TRUE(session.WaitForText("- beta"));
@@ -393,7 +423,7 @@ TEST(Faults, AnOutputFifoThatNobodyReadsCanStillBeBroken) {
   PtySession session(Picker(dir, {"fifo"}));
   ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
   session.Send("s\r");
-  session.Pump(100);  // the open waits for a reader
+  ASSERT_TRUE(WaitForProcess(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
   session.Signal(SIGTERM);
   EXPECT_EQ(session.WaitExit(), 143);
   EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));

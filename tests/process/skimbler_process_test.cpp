@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -46,16 +47,51 @@ TEST(SkimblerProcess, UsageTextForHelpInAnyForm) {
   }
 }
 
-TEST(SkimblerProcess, MissingUnreadableOrDirectoryListFileGivesTheMessage) {
+// The message, and the error of the open as the status.
+struct ListFailureCase {
+  std::string name;
+  std::string list;  // "@" stands for the test's directory
+  int status;
+};
+
+class ListFileFailures : public ::testing::TestWithParam<ListFailureCase> {};
+
+TEST_P(ListFileFailures, GiveTheMessageAndTheErrorAsStatus) {
   Dir dir;
   dir.Write("locked.lst", "a\r\n");
   chmod((dir.path + "/locked.lst").c_str(), 0);
-  std::vector<std::string> names = {dir.path + "/missing.lst", dir.path};
-  if (geteuid() != 0) names.push_back(dir.path + "/locked.lst");  // root reads it all the same
-  for (const std::string& name : names) {
-    ProcessResult r = Skimbler({"-?", "-i", name});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Could not open the file (" + name + ") Crashed.\r\n");
+  if (GetParam().status == EACCES && geteuid() == 0) GTEST_SKIP() << "root reads it all the same";
+  std::string list = GetParam().list;
+  list.replace(0, 1, dir.path);
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"-?", "-i", list}, std::vector<std::string>{"out", "-i", list}}) {
+    ProcessResult r = Skimbler(args);
+    EXPECT_EQ(r.status, GetParam().status);
+    EXPECT_EQ(r.out, "Could not open the file (" + list + ") Crashed.\r\n");
+    EXPECT_EQ(r.err, "");
+  }
+  // Where the list goes to the standard output, the message must not become one of its names.
+  ProcessResult piped = Skimbler({"-", "-i", list});
+  EXPECT_EQ(piped.status, GetParam().status);
+  EXPECT_EQ(piped.out, "");
+  EXPECT_EQ(piped.err, "Could not open the file (" + list + ") Crashed.\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, ListFileFailures,
+                         ::testing::Values(ListFailureCase{"Missing", "@/nosuch.lst", ENOENT},
+                                           ListFailureCase{"Directory", "@", EISDIR},
+                                           ListFailureCase{"Unreadable", "@/locked.lst", EACCES},
+                                           ListFailureCase{"InAFile", "@/locked.lst/x", ENOTDIR}),
+                         [](const auto& row) { return row.param.name; });
+
+TEST(SkimblerProcess, MessagesEndWithTheLineEndTheEnvironmentAsks) {
+  for (auto [value, end] : {std::pair<std::string, std::string>{"lf", "\n"},
+                            {"LF", "\r\n"},
+                            {"crlf", "\r\n"},
+                            {"", "\r\n"}}) {
+    ProcessResult r =
+        Skimbler({"-", "-i", "/nonexistent/x.lst"}, {.env = {"SKIMBLER_LINE_END=" + value}});
+    EXPECT_EQ(r.err, "Could not open the file (/nonexistent/x.lst) Crashed." + end) << value;
   }
 }
 

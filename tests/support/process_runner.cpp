@@ -23,15 +23,16 @@ bool Drain(int fd, std::string& into) {
   return got > 0;
 }
 
-// In the forked child: only descriptor moves, the directory and the exec.
-[[noreturn]] void StartChild(char** argv, const std::string& cwd, int in_fd, int out_fd,
+// In the forked child: only descriptor moves, the directory, the environment and the exec.
+[[noreturn]] void StartChild(char** argv, const ProcessOptions& options, int in_fd, int out_fd,
                              int err_fd) {
   setsid();
   signal(SIGPIPE, SIG_DFL);
   dup2(in_fd, 0);
   dup2(out_fd, 1);
   dup2(err_fd, 2);
-  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+  if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+  for (const std::string& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
   execvp(argv[0], argv);
   _exit(127);
 }
@@ -57,7 +58,7 @@ StartedProcess::StartedProcess(const std::vector<std::string>& argv,
   args.push_back(nullptr);
   result_.started = Clock::now();
   pid_ = fork();
-  if (pid_ == 0) StartChild(args.data(), options.cwd, in_target, out_target, err.write.get());
+  if (pid_ == 0) StartChild(args.data(), options, in_target, out_target, err.write.get());
   if (pid_ < 0) return;
   // A program that has gone must show up as a failed write here, not end this process.
   signal(SIGPIPE, SIG_IGN);

@@ -24,6 +24,7 @@ struct ProcessOptions {
   // output (out stays empty); the caller keeps its own copy. For a pipe between two programs.
   int stdin_fd = -1;
   int stdout_fd = -1;
+  std::vector<std::string> env{};  // NAME=VALUE entries added to the inherited environment
 };
 
 // A program started in a new session with no controlling terminal, as cron or CI would

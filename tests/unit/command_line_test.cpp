@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "picker_fixture.h"
 
 namespace {
@@ -136,31 +138,87 @@ TEST(CommandLine, QuestionMarkAfterTheFirstArgumentIsAMask) {
   EXPECT_EQ(f.console.transcript(), "");
 }
 
-TEST(CommandLine, MissingListFileGivesTheMessageAndNoUsage) {
-  for (std::vector<std::string_view> args :
-       {std::vector<std::string_view>{"-i", "/nonexistent/missing.lst"},
-        {"-?", "-i", "/nonexistent/missing.lst"}}) {
-    PickerFixture f;
-    EXPECT_EQ(ParseCommandLine(f.state, args), ParseOutcome::EndRun);
-    EXPECT_EQ(f.StandardOutput(),
-              "Could not open the file (/nonexistent/missing.lst) Crashed.\r\n");
-    EXPECT_EQ(f.console.transcript(), "");
-  }
-}
+// The list file that cannot be opened: the message, where it goes, and the open's error.
+struct ListFileFailure {
+  std::string name;
+  std::vector<std::string> args;  // "@" stands for a directory of the test
+  std::string shown;
+  int error;
+  bool to_standard_error;
+};
 
-TEST(CommandLine, ListFileThatIsADirectoryCannotBeOpened) {
+class ListFileFailures : public ::testing::TestWithParam<ListFileFailure> {};
+
+TEST_P(ListFileFailures, GiveTheMessageAndTheOpensError) {
+  const ListFileFailure& c = GetParam();
   PickerFixture f;
   TempDir dir;
-  EXPECT_EQ(ParseCommandLine(f.state, {"-i", dir.path}), ParseOutcome::EndRun);
-  EXPECT_EQ(f.StandardOutput(), "Could not open the file (" + dir.path + ") Crashed.\r\n");
+  dir.File("file");
+  std::vector<std::string> args;
+  for (std::string arg : c.args) {
+    if (std::size_t at = arg.find('@'); at != std::string::npos) arg.replace(at, 1, dir.path);
+    args.push_back(arg);
+  }
+  EXPECT_EQ(ParseCommandLine(f.state, std::vector<std::string_view>(args.begin(), args.end())),
+            ParseOutcome::EndRun);
+  std::string shown = c.shown;
+  if (std::size_t at = shown.find('@'); at != std::string::npos) shown.replace(at, 1, dir.path);
+  std::string message = "Could not open the file (" + shown + ") Crashed.\r\n";
+  EXPECT_EQ(f.StandardOutput(), c.to_standard_error ? "" : message);
+  EXPECT_EQ(f.StandardError(), c.to_standard_error ? message : "");
+  EXPECT_EQ(f.state.ExitStatus, c.error);
+  EXPECT_EQ(f.console.transcript(), "");  // nor the usage text
 }
 
-TEST(CommandLine, MessageShowsTheListFileNameCutTo77) {
+const std::string k90 = "/nonexistent/" + std::string(90, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Opens, ListFileFailures,
+    ::testing::Values(ListFileFailure{"Missing",
+                                      {"-i", "/nonexistent/missing.lst"},
+                                      "/nonexistent/missing.lst",
+                                      ENOENT,
+                                      false},
+                      ListFileFailure{"MissingWithHelpAsked",
+                                      {"-?", "-i", "/nonexistent/missing.lst"},
+                                      "/nonexistent/missing.lst",
+                                      ENOENT,
+                                      false},
+                      ListFileFailure{"ADirectory", {"out", "-i", "@"}, "@", EISDIR, false},
+                      ListFileFailure{"UnderAFile", {"-i", "@/file/x"}, "@/file/x", ENOTDIR, false},
+                      ListFileFailure{
+                          "NameShownCutTo77", {"-i", k90}, k90.substr(0, 77), ENOENT, false},
+                      ListFileFailure{"ListToTheStandardOutput",
+                                      {"-", "-i", "/nonexistent/x"},
+                                      "/nonexistent/x",
+                                      ENOENT,
+                                      true},
+                      ListFileFailure{"OutputOptionLastLeavesTheStandardOutput",
+                                      {"-i", "/nonexistent/x", "-o"},
+                                      "/nonexistent/x",
+                                      ENOENT,
+                                      true}),
+    [](const auto& row) { return row.param.name; });
+
+TEST(CommandLine, TheMessageEndsWithTheLineEndAsked) {
   PickerFixture f;
-  std::string name = "/nonexistent/" + std::string(90, 'x');
-  EXPECT_EQ(ParseCommandLine(f.state, {"-i", name}), ParseOutcome::EndRun);
-  EXPECT_EQ(f.StandardOutput(),
-            "Could not open the file (" + name.substr(0, 77) + ") Crashed.\r\n");
+  f.state.LineEnd = "\n";
+  EXPECT_EQ(ParseCommandLine(f.state, {"-", "-i", "/nonexistent/x"}), ParseOutcome::EndRun);
+  EXPECT_EQ(f.StandardError(), "Could not open the file (/nonexistent/x) Crashed.\n");
+}
+
+TEST(CommandLine, AMessageForATerminalGoesThroughTheConsole) {
+  PickerFixture f;
+  f.state.StandardErrorIsTerminal = true;
+  EXPECT_EQ(ParseCommandLine(f.state, {"-", "-i", "/nonexistent/\x1b[2J"}), ParseOutcome::EndRun);
+  EXPECT_EQ(f.console.transcript(), "Could not open the file (/nonexistent/\x1b[2J) Crashed.\n");
+  EXPECT_EQ(f.StandardError(), "");
+}
+
+TEST(CommandLine, AnOrderlyEndKeepsStatusZero) {
+  PickerFixture f;
+  EXPECT_EQ(ParseCommandLine(f.state, {"-?"}), ParseOutcome::EndRun);
+  EXPECT_EQ(f.state.ExitStatus, 0);
 }
 
 }  // namespace

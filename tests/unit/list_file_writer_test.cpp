@@ -1,22 +1,33 @@
 #include "picker/list_file_writer.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <map>
+
+#include "console/terminal_signals.h"
 #include "picker/command_line.h"
 #include "picker/name_collection.h"
 #include "picker/text_cut.h"
 #include "picker_fixture.h"
+#include "tests/support/faulty_list_file_operations.h"
 
 namespace {
-std::string CutText48(const std::string& text) {
-  return std::string(CutText(text, 48));
+
+// "@" in a case's text stands for the test's directory.
+std::string At(std::string text, const std::string& dir) {
+  for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, dir);
+  return text;
 }
-}  // namespace
-
-namespace {
 
 // Collects, marks the entries whose number is listed and writes the list.
 struct WriterFixture : ::testing::Test, PickerFixture {
+  WriterFixture() { state.ListFiles = &ops; }
   void Collect(const std::vector<std::string_view>& args) {
     ASSERT_EQ(ParseCommandLine(state, args), ParseOutcome::Continue);
     BuildNameList(state);
@@ -26,100 +37,178 @@ struct WriterFixture : ::testing::Test, PickerFixture {
   void Mark(std::initializer_list<int> entries) {
     for (int k : entries) state.Names[static_cast<std::int16_t>(k)].Selected = 1;
   }
+  void MarkAll() {
+    for (std::int16_t k = 1; k <= state.EntryCount; ++k) state.Names[k].Selected = 1;
+  }
   std::string Report() {
     std::string row = console.screen().RowText(24);
     return row.substr(0, row.find_last_not_of(' ') + 1);
   }
+  // Every name in the directory, sorted.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.path.c_str());
+    while (dirent* entry = readdir(d)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  struct stat Status(const std::string& name) const {
+    struct stat status {};
+    lstat(dir.At(name).c_str(), &status);
+    return status;
+  }
+  // An old list "out" and a new one of three marked names ready to replace it.
+  void ReadyToReplace(const std::string& old_contents = "old\r\n") {
+    dir.File("out", old_contents);
+    search.Results["*.*"] = {{"a"}, {"b"}, {"c"}};
+    Collect({dir.At("out")});
+    MarkAll();
+  }
   TempDir dir;
+  FaultyListFileOperations ops;
 };
 
-TEST_F(WriterFixture, WritesMarkedNamesInTableOrderBehindTheMasksDirectory) {
-  search.Results["Memos/*.*"] = {{"Zeta.TXT"}, {"alpha.txt"}, {"Mid.Doc"}};
-  std::string out = dir.path + "/sel.lst";
-  Collect({out, "Memos/*.*"});
-  Mark({1, 3});
+struct WriteCase {
+  std::string name;
+  std::map<std::string, std::vector<std::string>> found;  // search path -> names
+  std::vector<std::string> args;
+  std::vector<int> marks;
+  std::string written_to;  // "": the standard output
+  std::string lines;
+  std::string report;
+};
+
+class Writes : public WriterFixture, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(Writes, TheMarkedNamesAndTheCount) {
+  const WriteCase& c = GetParam();
+  for (const auto& [path, names] : c.found)
+    for (const std::string& name : names) search.Results[path].push_back({name});
+  dir.File("out", "old contents\r\n");
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) args.push_back(At(arg, dir.path));
+  Collect(std::vector<std::string_view>(args.begin(), args.end()));
+  for (int k : c.marks) Mark({k});
   WriteListFile(state);
-  EXPECT_EQ(dir.Read("sel.lst"), "Memos/alpha.txt\r\nMemos/Zeta.TXT\r\n");
-  EXPECT_EQ(Report(), "Writing 2 file names to: " + CutText48(out));
+  EXPECT_EQ(c.written_to.empty() ? StandardOutput() : dir.Read(c.written_to), c.lines);
+  EXPECT_EQ(Report(), CutText(At(c.report, dir.path), 25 + 48));
+  EXPECT_EQ(state.ExitStatus, 0);
+  if (!state.SingleMask) {
+    EXPECT_EQ(state.ListDirectory, "");
+  }
 }
 
-TEST_F(WriterFixture, SeveralMasksWriteEachNameWithItsOwnDirectory) {
-  search.Results["A/*.c"] = {{"One.c"}};
-  search.Results["b/*.*"] = {{"Two.h"}};
-  Collect({dir.path + "/out", "A/*.c", "b/*.*"});
-  Mark({1, 2});
-  WriteListFile(state);
-  EXPECT_EQ(dir.Read("out"), "A/One.c\r\nb/Two.h\r\n");
-  EXPECT_EQ(state.ListDirectory, "");
-}
+const std::string k60(60, 'L');
+
+INSTANTIATE_TEST_SUITE_P(Cases, Writes,
+                         ::testing::Values(WriteCase{"InTableOrderBehindTheMasksDirectory",
+                                                     {{"Memos/*.*",
+                                                       {"Zeta.TXT", "alpha.txt", "Mid.Doc"}}},
+                                                     {"@/sel.lst", "Memos/*.*"},
+                                                     {1, 3},
+                                                     "sel.lst",
+                                                     "Memos/alpha.txt\r\nMemos/Zeta.TXT\r\n",
+                                                     "Writing 2 file names to: @/sel.lst"},
+                                           WriteCase{"EachWithItsOwnMasksDirectory",
+                                                     {{"A/*.c", {"One.c"}}, {"b/*.*", {"Two.h"}}},
+                                                     {"@/out", "A/*.c", "b/*.*"},
+                                                     {1, 2},
+                                                     "out",
+                                                     "A/One.c\r\nb/Two.h\r\n",
+                                                     "Writing 2 file names to: @/out"},
+                                           WriteCase{"NothingMarkedLeavesAnEmptyFile",
+                                                     {{"*.*", {"a"}}},
+                                                     {"@/out"},
+                                                     {},
+                                                     "out",
+                                                     "",
+                                                     "Writing 0 file names to: @/out"},
+                                           WriteCase{"ALongNameIsCreatedWholeAndShownCut",
+                                                     {{"*.*", {"a"}}},
+                                                     {"first", "-@/" + k60},
+                                                     {1},
+                                                     k60,
+                                                     "a\r\n",
+                                                     "Writing 1 file names to: @/" + k60},
+                                           WriteCase{"AnEmptyNameToTheStandardOutput",
+                                                     {{"*.*", {"Keep.Case"}}},
+                                                     {"-"},
+                                                     {1},
+                                                     "",
+                                                     "Keep.Case\r\n",
+                                                     "Writing 1 file names to:"}),
+                         [](const auto& row) { return row.param.name; });
 
 TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
-  std::string names = "Beta.TXT\r\nalpha\r\n\xc3\x96l.txt\r\nesc\x1b[2J\r\n";
-  std::string list = dir.File("in.lst", names);
-  std::string out = dir.path + "/out.lst";
-  Collect({out, "-i", list});
-  for (std::int16_t k = 1; k <= state.EntryCount; ++k) state.Names[k].Selected = 1;
-  WriteListFile(state);
-  EXPECT_EQ(dir.Read("out.lst"), "alpha\r\nBeta.TXT\r\nesc\x1b[2J\r\n\xc3\x96l.txt\r\n");
+  for (std::string_view line_end : {"\r\n", "\n"}) {
+    SCOPED_TRACE(line_end.size());
+    PickerFixture f;
+    f.state.LineEnd = line_end;
+    std::string names = "Beta.TXT\r\nalpha\r\n\xc3\x96l.txt\r\nesc\x1b[2J\r\n";
+    std::string list = dir.File("in.lst", names);
+    std::string out = dir.At("out.lst");
+    ASSERT_EQ(ParseCommandLine(f.state, {out, "-i", list}), ParseOutcome::Continue);
+    BuildNameList(f.state);
+    for (std::int16_t k = 1; k <= f.state.EntryCount; ++k) f.state.Names[k].Selected = 1;
+    WriteListFile(f.state);
+    std::string expected = "alpha\r\nBeta.TXT\r\nesc\x1b[2J\r\n\xc3\x96l.txt\r\n";
+    if (line_end == "\n") std::erase(expected, '\r');
+    EXPECT_EQ(dir.Read("out.lst"), expected);
 
-  PickerFixture again;
-  ASSERT_EQ(ParseCommandLine(again.state, {"x", "-i", out}), ParseOutcome::Continue);
-  BuildNameList(again.state);
-  EXPECT_EQ(again.Names(), Names());
-}
-
-TEST_F(WriterFixture, NothingMarkedEmptiesTheFileAndCountsZero) {
-  search.Results["*.*"] = {{"a"}};
-  dir.File("out", "old contents\r\n");
-  Collect({dir.path + "/out"});
-  WriteListFile(state);
-  EXPECT_EQ(dir.Read("out"), "");
-  EXPECT_EQ(Report(), "Writing 0 file names to: " + CutText48(dir.path + "/out"));
+    PickerFixture again;
+    ASSERT_EQ(ParseCommandLine(again.state, {"x", "-i", out}), ParseOutcome::Continue);
+    BuildNameList(again.state);
+    EXPECT_EQ(again.Names(), f.Names());
+  }
 }
 
 TEST_F(WriterFixture, MarkedBlankCellsAndEmptyLinesAreNeverWritten) {
   std::string list = dir.File("in.lst", "\r\n" + std::string("b\r\n"));
-  Collect({dir.path + "/out", "-i", list});
-  for (std::int16_t k = 1; k <= state.EntryCount; ++k) state.Names[k].Selected = 1;
+  Collect({dir.At("out"), "-i", list});
+  MarkAll();
   state.Names[static_cast<std::int16_t>(state.EntryCount + 1)].Selected = 1;
   WriteListFile(state);
   EXPECT_EQ(dir.Read("out"), "b\r\n");
-  EXPECT_EQ(Report(), "Writing 1 file names to: " + CutText48(dir.path + "/out"));
+  EXPECT_EQ(Report(), "Writing 1 file names to: " + std::string(CutText(dir.At("out"), 48)));
 }
 
-TEST_F(WriterFixture, LongOutputNameIsCreatedWholeAndShownCut) {
-  search.Results["*.*"] = {{"a"}};
-  std::string name = std::string(60, 'L');
-  std::string full = dir.path + "/" + name;
-  Collect({"first", "-" + full});
-  Mark({1});
-  WriteListFile(state);
-  EXPECT_EQ(dir.Read(name), "a\r\n");
-  EXPECT_EQ(state.OutputFileName, full.substr(0, 48));
-}
-
-TEST_F(WriterFixture, AnOutputNameThatCannotBeCreatedGivesTheMessage) {
-  search.Results["*.*"] = {{"a"}};
-  for (std::string out : {dir.path + "/no/such/dir/out.lst", dir.path}) {
+TEST_F(WriterFixture, AnOutputNameThatCannotBeCreatedGivesTheMessageAndItsError) {
+  struct Case {
+    std::string out;
+    int error;
+  };
+  for (const Case& c : {Case{dir.At("no/such/dir/out.lst"), ENOENT}, Case{dir.path, EISDIR},
+                        Case{dir.At("in.lst/out"), ENOTDIR}}) {
     PickerFixture f;
+    dir.File("in.lst", "a\r\n");
     f.search.Results["*.*"] = {{"a"}};
-    ASSERT_EQ(ParseCommandLine(f.state, {out}), ParseOutcome::Continue);
+    ASSERT_EQ(ParseCommandLine(f.state, {c.out}), ParseOutcome::Continue);
     BuildNameList(f.state);
     f.state.Names[1].Selected = 1;
     WriteListFile(f.state);
     EXPECT_EQ(f.StandardOutput(),
-              "\r\nCould not open the output file (" + out.substr(0, 48) + "); crashed.\r\n");
+              "\r\nCould not open the output file (" + c.out.substr(0, 48) + "); crashed.\r\n");
+    EXPECT_EQ(f.state.ExitStatus, c.error) << c.out;
     EXPECT_EQ(f.console.transcript(), "");
   }
 }
 
-TEST_F(WriterFixture, EmptyOutputNameWritesToTheStandardOutput) {
-  search.Results["*.*"] = {{"Keep.Case"}};
-  Collect({"-"});
+TEST_F(WriterFixture, TheMessageForATerminalWaitsForTheScreenToBeDone) {
+  state.StandardOutputIsTerminal = true;
+  search.Results["*.*"] = {{"a"}};
+  Collect({dir.At("missing/out.lst")});
   Mark({1});
   WriteListFile(state);
-  EXPECT_EQ(StandardOutput(), "Keep.Case\r\n");
-  EXPECT_EQ(Report(), "Writing 1 file names to:");
+  EXPECT_EQ(state.LinesForTerminal,
+            (std::vector<std::string>{"", "Could not open the output file (" +
+                                              std::string(CutText(dir.At("missing/out.lst"), 48)) +
+                                              "); crashed."}));
+  EXPECT_EQ(console.transcript(), "");
+  EXPECT_EQ(state.ExitStatus, ENOENT);
 }
 
 TEST_F(WriterFixture, LinesForTheTerminalAreShownAsPlainLines) {
@@ -135,14 +224,228 @@ TEST_F(WriterFixture, LinesForTheTerminalAreShownAsPlainLines) {
   EXPECT_EQ(lines.counts().ClearWindows, 0);
 }
 
-TEST_F(WriterFixture, AnExistingFileIsEmptiedOnlyWhenWritingBegins) {
-  search.Results["*.*"] = {{"new"}};
-  dir.File("out", "a much longer old list\r\n");
-  Collect({dir.path + "/out"});
-  Mark({1});
+TEST_F(WriterFixture, TheKeyboardIsReleasedBeforeTheOutputIsOpened) {
+  int releases_at_open = -1;
+  ops.BeforeCall = [&](ListCall call) {
+    if (call == ListCall::Open && releases_at_open < 0)
+      releases_at_open = console.counts().KeyboardReleases;
+  };
+  ReadyToReplace();
   WriteListFile(state);
-  EXPECT_EQ(dir.Read("out"), "new\r\n");
+  EXPECT_EQ(releases_at_open, 1);
+  EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
 }
+
+TEST_F(WriterFixture, AnExistingFileIsReplacedByANewOneWithItsPermissions) {
+  ReadyToReplace("a much longer old list\r\n");
+  chmod(dir.At("out").c_str(), 0640);
+  ino_t old_inode = Status("out").st_ino;
+  int reader = open(dir.At("out").c_str(), O_RDONLY);  // one who reads the old list meanwhile
+  WriteListFile(state);
+  EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
+  EXPECT_NE(Status("out").st_ino, old_inode);
+  EXPECT_EQ(Status("out").st_mode & 07777, 0640u);
+  EXPECT_EQ(Status("out").st_uid, geteuid());
+  char old[64] = {};
+  EXPECT_EQ(read(reader, old, sizeof old), 24);
+  EXPECT_STREQ(old, "a much longer old list\r\n");
+  close(reader);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
+}
+
+TEST_F(WriterFixture, ANewFileGetsTheModeTheCreationMaskAllows) {
+  for (mode_t mask : {022u, 077u, 0u}) {
+    PickerFixture f;
+    f.search.Results["*.*"] = {{"a"}};
+    std::string out = dir.At("new" + std::to_string(mask));
+    ASSERT_EQ(ParseCommandLine(f.state, {out}), ParseOutcome::Continue);
+    BuildNameList(f.state);
+    f.state.Names[1].Selected = 1;
+    mode_t before = umask(mask);
+    WriteListFile(f.state);
+    umask(before);
+    EXPECT_EQ(dir.Read("new" + std::to_string(mask)), "a\r\n");
+    EXPECT_EQ(Status("new" + std::to_string(mask)).st_mode & 07777, 0666 & ~mask) << mask;
+  }
+}
+
+TEST_F(WriterFixture, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
+  mkdir(dir.At("real").c_str(), 0755);
+  dir.File("real/list", "old\r\n");
+  ASSERT_EQ(symlink("real/list", dir.At("link").c_str()), 0);
+  ASSERT_EQ(symlink("link", dir.At("link2").c_str()), 0);
+  ASSERT_EQ(symlink("real/none", dir.At("dangling").c_str()), 0);
+  for (std::string name : {"link2", "dangling"}) {
+    PickerFixture f;
+    f.search.Results["*.*"] = {{name}};
+    ASSERT_EQ(ParseCommandLine(f.state, {dir.At(name)}), ParseOutcome::Continue);
+    BuildNameList(f.state);
+    f.state.Names[1].Selected = 1;
+    WriteListFile(f.state);
+    EXPECT_TRUE(S_ISLNK(Status(name).st_mode)) << name;
+  }
+  EXPECT_EQ(dir.Read("real/list"), "link2\r\n");
+  EXPECT_EQ(dir.Read("real/none"), "dangling\r\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling", "link", "link2", "real"}));
+}
+
+TEST_F(WriterFixture, AFileWithAnotherLinkIsRewrittenInPlace) {
+  ReadyToReplace("a much longer old list\r\n");
+  ASSERT_EQ(link(dir.At("out").c_str(), dir.At("other").c_str()), 0);
+  ino_t inode = Status("out").st_ino;
+  WriteListFile(state);
+  EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(dir.Read("other"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(Status("out").st_ino, inode);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"other", "out"}));
+}
+
+TEST_F(WriterFixture, ADirectoryThatTakesNoNewFileHasTheFileRewrittenInPlace) {
+  for (int error : {EACCES, EROFS, EPERM}) {
+    ReadyToReplace("a much longer old list\r\n");
+    ino_t inode = Status("out").st_ino;
+    // The first open is of the old file; the second creates the new one.
+    ops.FailingCall = ListCall::Open;
+    ops.Error = error;
+    ops.Passing = 1;
+    ops.Calls = 0;
+    WriteListFile(state);
+    EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n") << error;
+    EXPECT_EQ(Status("out").st_ino, inode);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
+  }
+}
+
+TEST_F(WriterFixture, AFileTheUserMayNotWriteIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  ReadyToReplace("keep\r\n");
+  chmod(dir.At("out").c_str(), 0444);
+  WriteListFile(state);
+  EXPECT_EQ(dir.Read("out"), "keep\r\n");
+  EXPECT_EQ(state.ExitStatus, EACCES);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
+}
+
+// Every interrupted call is carried on.
+class Interruptions : public WriterFixture, public ::testing::WithParamInterface<ListCall> {};
+
+TEST_P(Interruptions, AreCarriedOn) {
+  ReadyToReplace();
+  ops.FailingCall = GetParam();
+  ops.Error = EINTR;
+  ops.Failures = 3;
+  WriteListFile(state);
+  EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(state.ExitStatus, 0);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
+  EXPECT_GE(ops.Calls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Interruptions,
+                         ::testing::Values(ListCall::Open, ListCall::Write, ListCall::Sync,
+                                           ListCall::Rename, ListCall::Close),
+                         [](const auto& row) { return ListCallName(row.param); });
+
+// A failure at any step leaves the old list as it was and no other file.
+struct FailureCase {
+  ListCall call;
+  int error;
+  ListStep step;
+  bool without_old_file = true;  // a new file makes that call too
+};
+
+class Failures : public WriterFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failures, LeaveTheOldListAsItWas) {
+  for (bool old_exists : {true, false}) {
+    if (!old_exists && !GetParam().without_old_file) continue;
+    SCOPED_TRACE(old_exists);
+    PickerFixture f;
+    // More than one write's worth: 1,200 names of 100 bytes.
+    for (int i = 0; i < 1200; ++i)
+      f.search.Results["*.*"].push_back({std::to_string(1000 + i) + std::string(96, 'x')});
+    if (old_exists) dir.File("out", "old list\r\n");
+    ASSERT_EQ(ParseCommandLine(f.state, {dir.At("out")}), ParseOutcome::Continue);
+    BuildNameList(f.state);
+    for (std::int16_t k = 1; k <= f.state.EntryCount; ++k) f.state.Names[k].Selected = 1;
+    FaultyListFileOperations faulty;
+    faulty.FailingCall = GetParam().call;
+    faulty.Error = GetParam().error;
+    faulty.Passing = GetParam().call == ListCall::Write ? 1 : 0;  // a part has gone out
+    faulty.Failures = 1000;
+    ListWriteOutcome outcome = WriteMarkedNames(f.state, faulty);
+    EXPECT_EQ(outcome.Failure.Step, GetParam().step);
+    EXPECT_EQ(outcome.Failure.Error, GetParam().error);
+    if (old_exists) {
+      EXPECT_EQ(dir.Read("out"), "old list\r\n");
+      EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
+    } else {
+      EXPECT_EQ(Entries(), std::vector<std::string>{});
+    }
+    unlink(dir.At("out").c_str());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Failures,
+    ::testing::Values(FailureCase{ListCall::Open, EIO, ListStep::Open},
+                      FailureCase{ListCall::Write, ENOSPC, ListStep::Write},
+                      FailureCase{ListCall::Write, EFBIG, ListStep::Write},
+                      FailureCase{ListCall::Sync, EIO, ListStep::Sync},
+                      FailureCase{ListCall::FileStatus, EIO, ListStep::Open, false},
+                      FailureCase{ListCall::SetPermissions, EPERM, ListStep::Permissions},
+                      FailureCase{ListCall::Close, EDQUOT, ListStep::Close},
+                      FailureCase{ListCall::Rename, EXDEV, ListStep::Rename}),
+    [](const auto& row) {
+      return std::string(ListCallName(row.param.call)) + "_" + std::to_string(row.param.error);
+    });
+
+TEST_F(WriterFixture, AFailedRenameGivesTheOpenMessageWithItsError) {
+  ReadyToReplace("keep\r\n");
+  ops.FailingCall = ListCall::Rename;
+  ops.Error = EBUSY;
+  WriteListFile(state);
+  EXPECT_EQ(StandardOutput(), "\r\nCould not open the output file (" +
+                                  std::string(CutText(dir.At("out"), 48)) + "); crashed.\r\n");
+  EXPECT_EQ(state.ExitStatus, EBUSY);
+  EXPECT_EQ(dir.Read("out"), "keep\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
+  EXPECT_EQ(Report(), "");
+}
+
+struct ReportCase {
+  std::string name;
+  ListCall call;
+  int error;
+  std::string report;
+};
+
+class RuntimeReports : public WriterFixture, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(RuntimeReports, EndTheRunWithTheOldListKept) {
+  ReadyToReplace("keep\r\n");
+  ops.FailingCall = GetParam().call;
+  ops.Error = GetParam().error;
+  ops.Failures = 1000;
+  EXPECT_EXIT(WriteListFile(state), ::testing::ExitedWithCode(GetParam().error),
+              "^skimbler: runtime error " + GetParam().report + "\n$");
+  EXPECT_EQ(dir.Read("out"), "keep\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RuntimeReports,
+    ::testing::Values(ReportCase{"FullDisk", ListCall::Write, ENOSPC,
+                                 "28: writing the list file: No space left on device"},
+                      ReportCase{"FileSizeLimit", ListCall::Write, EFBIG,
+                                 "27: writing the list file: File too large"},
+                      ReportCase{"Sync", ListCall::Sync, EIO,
+                                 "5: flushing the list file to the disk: Input/output error"},
+                      ReportCase{"Permissions", ListCall::SetPermissions, EPERM,
+                                 "1: setting the list file's permissions: Operation not permitted"},
+                      ReportCase{"Close", ListCall::Close, EDQUOT,
+                                 "122: closing the list file: Disk quota exceeded"}),
+    [](const auto& row) { return row.param.name; });
 
 TEST_F(WriterFixture, AFullDeviceEndsWithTheRuntimeErrorReport) {
   search.Results["*.*"] = {{"a"}};
@@ -150,6 +453,21 @@ TEST_F(WriterFixture, AFullDeviceEndsWithTheRuntimeErrorReport) {
   Mark({1});
   EXPECT_EXIT(WriteListFile(state), ::testing::ExitedWithCode(28),
               "skimbler: runtime error 28: writing the list file: No space left on device");
+}
+
+TEST_F(WriterFixture, AnEndingSignalDuringTheWriteLeavesTheOldListAndNoNewFile) {
+  ReadyToReplace("keep\r\n");
+  ops.BeforeCall = [](ListCall call) {
+    if (call == ListCall::Write) raise(SIGTERM);
+  };
+  EXPECT_EXIT(
+      {
+        InstallTerminalSignals();  // the handler every run has
+        WriteListFile(state);
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "");
+  EXPECT_EQ(dir.Read("out"), "keep\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
 }
 
 }  // namespace

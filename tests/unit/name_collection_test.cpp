@@ -19,6 +19,7 @@ std::vector<std::string> CollectFromList(PickerFixture& f, const std::string& te
 }
 
 struct ListCase {
+  std::string name;
   std::string text;
   std::vector<std::string> names;
 };
@@ -32,22 +33,38 @@ TEST_P(ListFileFormat, GivesOneNamePerLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ListFileFormat,
-    ::testing::Values(ListCase{"", {}}, ListCase{"a.txt\r\nB.TXT\r\n", {"a.txt", "B.TXT"}},
-                      ListCase{"last\r\nno end", {"last", "no end"}},
-                      ListCase{"one\r\n\r\nthree\r\n", {"one", "", "three"}},
-                      ListCase{"lf\nonly\nlines\n", {"lf\nonly\nlines\n"}},
-                      ListCase{"cr\ronly\r", {"cr", "only"}}, ListCase{"a\r\r\nb", {"a", "", "b"}},
-                      ListCase{"a\r\nstop\x1ahere\r\nnever\r\n", {"a", "stop"}},
-                      ListCase{"\x1a"
-                               "after\r\n",
-                               {}},
-                      ListCase{std::string(60, 'x') + "\r\nnext\r\n",
-                               {std::string(48, 'x'), "next"}},
-                      // A character that would straddle the cut is left out whole.
-                      ListCase{std::string(47, 'x') + "\xc3\xb6"
-                                                      "\r\n",
-                               {std::string(47, 'x')}}));
+    LineEnds, ListFileFormat,
+    ::testing::Values(
+        ListCase{"EmptyFile", "", {}},
+        ListCase{"CarriageReturnLineFeed", "a.txt\r\nB.TXT\r\n", {"a.txt", "B.TXT"}},
+        ListCase{"LastLineWithoutAnEnd", "last\r\nno end", {"last", "no end"}},
+        ListCase{"EmptyLineBetweenCrLf", "one\r\n\r\nthree\r\n", {"one", "", "three"}},
+        ListCase{"LineFeedsAlone", "lf\nonly\nlines\n", {"lf", "only", "lines"}},
+        ListCase{"EmptyLineBetweenLineFeeds", "one\n\nthree\n", {"one", "", "three"}},
+        ListCase{"CarriageReturnsAlone", "cr\ronly\r", {"cr", "only"}},
+        ListCase{"CrThenCrLfIsTwoEnds", "a\r\r\nb", {"a", "", "b"}},
+        ListCase{"LfThenCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+        ListCase{"MixedEnds", "dos\r\nunix\nmac\rlast", {"dos", "unix", "mac", "last"}},
+        ListCase{"CtrlZInALineEndsTheList", "a\r\nstop\x1ahere\r\nnever\r\n", {"a", "stop"}},
+        ListCase{"CtrlZAfterLineFeedsEndsTheList",
+                 "a\nb\n\x1a"
+                 "c\n",
+                 {"a", "b"}},
+        ListCase{"CtrlZFirstGivesNothing",
+                 "\x1a"
+                 "after\r\n",
+                 {}},
+        ListCase{
+            "LongLineIsCut", std::string(60, 'x') + "\r\nnext\r\n", {std::string(48, 'x'), "next"}},
+        ListCase{"LongLineEndedByLineFeedIsCut",
+                 std::string(60, 'x') + "\nnext\n",
+                 {std::string(48, 'x'), "next"}},
+        // A character that would straddle the cut is left out whole.
+        ListCase{"CutKeepsCharactersWhole",
+                 std::string(47, 'x') + "\xc3\xb6"
+                                        "\r\n",
+                 {std::string(47, 'x')}}),
+    [](const auto& row) { return row.param.name; });
 
 TEST(ListFile, KeepsTheWholeLineInItsOwnCaseForWriting) {
   PickerFixture f;

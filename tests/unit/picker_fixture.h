@@ -44,27 +44,34 @@ struct FakeSearch final : DirectorySearch {
 };
 
 // A PickerState wired to the in-memory console, its clock and a fake search, with the
-// standard output captured in a temporary file.
+// standard output and standard error captured in temporary files.
 struct PickerFixture {
   PickerFixture() {
     state.ConsoleText = &console;
     state.TimeOfDay = &console.clock();
     state.Search = &search;
-    std::FILE* file = std::tmpfile();
-    stdout_file = file;
-    state.StandardOutputFd = fileno(file);
+    stdout_file = std::tmpfile();
+    stderr_file = std::tmpfile();
+    state.StandardOutputFd = fileno(stdout_file);
     state.StandardOutputIsTerminal = false;
+    state.StandardErrorFd = fileno(stderr_file);
+    state.StandardErrorIsTerminal = false;
   }
-  ~PickerFixture() { std::fclose(stdout_file); }
+  ~PickerFixture() {
+    std::fclose(stdout_file);
+    std::fclose(stderr_file);
+  }
   PickerFixture(const PickerFixture&) = delete;
   PickerFixture& operator=(const PickerFixture&) = delete;
 
-  std::string StandardOutput() const {
+  std::string StandardOutput() const { return Captured(state.StandardOutputFd); }
+  std::string StandardError() const { return Captured(state.StandardErrorFd); }
+  static std::string Captured(int fd) {
     std::string text;
     char buffer[4096];
     ssize_t got;
     off_t at = 0;
-    while ((got = pread(state.StandardOutputFd, buffer, sizeof buffer, at)) > 0) {
+    while ((got = pread(fd, buffer, sizeof buffer, at)) > 0) {
       text.append(buffer, static_cast<std::size_t>(got));
       at += got;
     }
@@ -87,4 +94,5 @@ struct PickerFixture {
   FakeSearch search;
   PickerState state;
   std::FILE* stdout_file = nullptr;
+  std::FILE* stderr_file = nullptr;
 };

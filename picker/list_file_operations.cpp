@@ -1,0 +1,54 @@
+#include "picker/list_file_operations.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+int Result(long value) {
+  return value < 0 ? errno : 0;
+}
+
+struct PosixOperations final : ListFileOperations {
+  int Open(const std::string& path, int flags, mode_t mode, int& fd) override {
+    fd = open(path.c_str(), flags, mode);
+    return Result(fd);
+  }
+  int Write(int fd, std::string_view bytes, std::size_t& wrote) override {
+    ssize_t got = write(fd, bytes.data(), bytes.size());
+    wrote = got > 0 ? static_cast<std::size_t>(got) : 0;
+    return Result(got);
+  }
+  int Sync(int fd) override { return Result(fsync(fd)); }
+  int FileStatus(int fd, struct stat& status) override { return Result(fstat(fd, &status)); }
+  int NameStatus(const std::string& path, struct stat& status) override {
+    return Result(lstat(path.c_str(), &status));
+  }
+  int ReadLink(const std::string& path, std::string& target) override {
+    char buffer[4096];
+    ssize_t got = readlink(path.c_str(), buffer, sizeof buffer);
+    if (got < 0) return errno;
+    if (static_cast<std::size_t>(got) == sizeof buffer) return ENAMETOOLONG;
+    target.assign(buffer, static_cast<std::size_t>(got));
+    return 0;
+  }
+  int Truncate(int fd) override { return Result(ftruncate(fd, 0)); }
+  int SetOwner(int fd, uid_t owner, gid_t group) override {
+    return Result(fchown(fd, owner, group));
+  }
+  int SetPermissions(int fd, mode_t mode) override { return Result(fchmod(fd, mode)); }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Result(rename(from.c_str(), to.c_str()));
+  }
+  int Remove(const std::string& path) override { return Result(unlink(path.c_str())); }
+  int Close(int fd) override { return Result(close(fd)); }
+};
+
+}  // namespace
+
+ListFileOperations& PosixListFileOperations() {
+  static PosixOperations operations;
+  return operations;
+}

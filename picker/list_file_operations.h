@@ -1,0 +1,33 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Every call the list file writer makes to the system, so that a test can make any one of
+// them fail. Each is one system call: it returns 0 or the error number, EINTR included (the
+// writer carries on after an interruption).
+struct ListFileOperations {
+  virtual ~ListFileOperations() = default;
+  virtual int Open(const std::string& path, int flags, mode_t mode, int& fd) = 0;
+  // One write(2); wrote is how much of bytes went.
+  virtual int Write(int fd, std::string_view bytes, std::size_t& wrote) = 0;
+  virtual int Sync(int fd) = 0;
+  virtual int FileStatus(int fd, struct stat& status) = 0;
+  // The name itself, not what a symbolic link points to (lstat).
+  virtual int NameStatus(const std::string& path, struct stat& status) = 0;
+  virtual int ReadLink(const std::string& path, std::string& target) = 0;
+  virtual int Truncate(int fd) = 0;  // to 0 bytes
+  virtual int SetOwner(int fd, uid_t owner, gid_t group) = 0;
+  virtual int SetPermissions(int fd, mode_t mode) = 0;
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Remove(const std::string& path) = 0;
+  // The descriptor is gone whatever the result (an EINTR from close(2) included).
+  virtual int Close(int fd) = 0;
+};
+
+// The operations on the real file system.
+ListFileOperations& PosixListFileOperations();

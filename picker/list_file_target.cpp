@@ -1,0 +1,240 @@
+#include "picker/list_file_target.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "console/runtime_error.h"
+
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+constexpr int kLinkHops = 40;  // as the kernel follows
+constexpr int kNameTries = 100;
+
+// An interrupted call is carried on: a resize or a continue is no failure.
+template <class Call>
+int Retried(Call call) {
+  int error;
+  do error = call();
+  while (error == EINTR);
+  return error;
+}
+
+// The create errors that say the directory takes no new file, while the old file itself may
+// still be written.
+bool DirectoryTakesNoNewFile(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOSPC:
+    case EDQUOT:
+    case EMLINK:
+    case ENAMETOOLONG:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string DirectoryPart(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+mode_t CreationMask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+unsigned NextNameNumber() {
+  static unsigned number = static_cast<unsigned>(std::time(nullptr));
+  return number++;
+}
+
+}  // namespace
+
+ListFileTarget::ListFileTarget(ListFileOperations& ops, std::string_view line_end)
+    : ops_(ops), line_end_(line_end) {}
+
+ListFileTarget::~ListFileTarget() {
+  Abandon();
+  if (owned_ && fd_ >= 0) ops_.Close(fd_);
+}
+
+bool ListFileTarget::Fail(ListStep step, int error) {
+  if (failure_.Step == ListStep::None) failure_ = {step, error != 0 ? error : EIO};
+  Abandon();
+  return false;
+}
+
+void ListFileTarget::Abandon() {
+  if (new_file_.empty()) return;
+  if (owned_ && fd_ >= 0) ops_.Close(fd_);
+  fd_ = -1;
+  owned_ = false;
+  Retried([&] { return ops_.Remove(new_file_); });
+  ClearAbandonedFile();
+  new_file_.clear();
+}
+
+bool ListFileTarget::Open(const std::string& name) {
+  std::string path = name;
+  bool exists = false;
+  struct stat status {};
+  if (!ResolveLinks(path, exists, status)) return false;
+  return exists ? OpenExisting(path) : OpenNew(path);
+}
+
+void ListFileTarget::Use(int fd) {
+  fd_ = fd;
+  owned_ = false;
+}
+
+bool ListFileTarget::ResolveLinks(std::string& path, bool& exists, struct stat& status) {
+  for (int hop = 0; hop <= kLinkHops; ++hop) {
+    int error = Retried([&] { return ops_.NameStatus(path, status); });
+    exists = error == 0;
+    if (error == ENOENT) return true;
+    if (error != 0) return Fail(ListStep::Open, error);
+    if (!S_ISLNK(status.st_mode)) return true;
+    std::string link;
+    if (int read_error = Retried([&] { return ops_.ReadLink(path, link); }))
+      return Fail(ListStep::Open, read_error);
+    path = !link.empty() && link.front() == '/' ? link : DirectoryPart(path) + link;
+  }
+  return Fail(ListStep::Open, ELOOP);
+}
+
+// Opened for writing first, unchanged: a file the user may not write is not replaced, and
+// a FIFO waits here for its reader.
+bool ListFileTarget::OpenExisting(const std::string& path) {
+  if (!OpenInPlace(path, O_WRONLY)) return false;
+  if (!empty_first_ || old_.st_nlink > 1) return true;
+  int written_in_place = fd_;
+  int error = CreateBeside(path);
+  if (error != 0) {
+    fd_ = written_in_place;
+    return DirectoryTakesNoNewFile(error) || Fail(ListStep::Open, error);
+  }
+  ops_.Close(written_in_place);
+  empty_first_ = false;
+  old_exists_ = true;
+  target_ = path;
+  return true;
+}
+
+bool ListFileTarget::OpenNew(const std::string& path) {
+  int error = CreateBeside(path);
+  if (error == 0) {
+    target_ = path;
+    return true;
+  }
+  if (!DirectoryTakesNoNewFile(error)) return Fail(ListStep::Open, error);
+  return OpenInPlace(path, O_WRONLY | O_CREAT);
+}
+
+int ListFileTarget::CreateBeside(const std::string& path) {
+  std::string directory = DirectoryPart(path);
+  std::string pid = std::to_string(getpid());
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    std::string candidate = directory + ".skimbler-" + pid + "-" + std::to_string(NextNameNumber());
+    // Set before the file exists, so that no signal finds it unnamed. A name with this
+    // process's number that exists already is a leftover of a process gone before.
+    SetAbandonedFile(candidate);
+    int fd = -1;
+    int error = Retried([&] {
+      return ops_.Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600, fd);
+    });
+    if (error == 0) {
+      fd_ = fd;
+      owned_ = true;
+      new_file_ = candidate;
+      return 0;
+    }
+    ClearAbandonedFile();
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
+}
+
+bool ListFileTarget::OpenInPlace(const std::string& path, int flags) {
+  int fd = -1;
+  int error = Retried([&] { return ops_.Open(path, flags | O_CLOEXEC | O_NOCTTY, 0666, fd); });
+  if (error != 0) return Fail(ListStep::Open, error);
+  fd_ = fd;
+  owned_ = true;
+  if (int status_error = Retried([&] { return ops_.FileStatus(fd_, old_); }))
+    return Fail(ListStep::Open, status_error);
+  empty_first_ = S_ISREG(old_.st_mode);
+  return true;
+}
+
+void ListFileTarget::AddLine(std::string_view prefix, std::string_view name) {
+  if (failure_.Step != ListStep::None) return;
+  pending_.append(prefix).append(name).append(line_end_);
+  if (pending_.size() >= kChunk) Flush();
+}
+
+// A file written in place is emptied only once its first bytes are ready.
+bool ListFileTarget::Empty() {
+  if (!empty_first_) return true;
+  empty_first_ = false;
+  int error = Retried([&] { return ops_.Truncate(fd_); });
+  return error == 0 || Fail(ListStep::Empty, error);
+}
+
+bool ListFileTarget::Flush() {
+  if (!Empty()) return false;
+  std::string_view rest = pending_;
+  while (!rest.empty()) {
+    std::size_t wrote = 0;
+    int error = Retried([&] { return ops_.Write(fd_, rest, wrote); });
+    if (error == 0 && wrote == 0) error = EIO;
+    if (error != 0) return Fail(ListStep::Write, error);
+    rest.remove_prefix(wrote);
+  }
+  pending_.clear();
+  return true;
+}
+
+bool ListFileTarget::TakeOldPermissions() {
+  mode_t mode = old_exists_ ? old_.st_mode & 07777 : 0666 & ~CreationMask();
+  if (old_exists_) {
+    struct stat mine {};
+    if (int error = Retried([&] { return ops_.FileStatus(fd_, mine); }))
+      return Fail(ListStep::Permissions, error);
+    // Only root may give a file away; anyone else keeps the new file as theirs.
+    if (mine.st_uid != old_.st_uid || mine.st_gid != old_.st_gid) {
+      int error = Retried([&] { return ops_.SetOwner(fd_, old_.st_uid, old_.st_gid); });
+      if (error != 0 && error != EPERM) return Fail(ListStep::Permissions, error);
+    }
+  }
+  int error = Retried([&] { return ops_.SetPermissions(fd_, mode); });
+  return error == 0 || Fail(ListStep::Permissions, error);
+}
+
+bool ListFileTarget::CloseOutput() {
+  if (!owned_ || fd_ < 0) return true;
+  int error = ops_.Close(fd_);
+  fd_ = -1;
+  owned_ = false;
+  // After EINTR the descriptor is gone all the same, and nothing was lost.
+  return error == 0 || error == EINTR || Fail(ListStep::Close, error);
+}
+
+bool ListFileTarget::Finish() {
+  if (failure_.Step != ListStep::None || !Flush()) return false;
+  if (new_file_.empty()) return CloseOutput();
+  if (int error = Retried([&] { return ops_.Sync(fd_); })) return Fail(ListStep::Sync, error);
+  if (!TakeOldPermissions() || !CloseOutput()) return false;
+  if (int error = Retried([&] { return ops_.Rename(new_file_, target_); }))
+    return Fail(ListStep::Rename, error);
+  ClearAbandonedFile();
+  new_file_.clear();
+  return true;
+}

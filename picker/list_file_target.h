@@ -1,0 +1,67 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "picker/list_file_operations.h"
+
+// The step of writing a list that failed. Open and Rename are the user's "could not open"
+// case; the others end the run with the runtime error report.
+enum class ListStep : std::uint8_t { None, Open, Empty, Write, Sync, Permissions, Close, Rename };
+
+struct ListFailure {
+  ListStep Step = ListStep::None;
+  int Error = 0;
+};
+
+// Where a list goes. A regular file is replaced whole or not at all: the lines go to a new
+// file beside it, which is synced, given the old file's permissions and owner and renamed
+// over it (a symbolic link is followed). A file with more than one link, or in a directory
+// that takes no new file, is emptied and written in place; a FIFO or a device is written as
+// it is. After the first failure nothing more is done, and a new file is removed.
+class ListFileTarget {
+ public:
+  ListFileTarget(ListFileOperations& ops, std::string_view line_end);
+  ~ListFileTarget();
+  ListFileTarget(const ListFileTarget&) = delete;
+  ListFileTarget& operator=(const ListFileTarget&) = delete;
+
+  // Opens the named output: the wait for a FIFO's reader is here. False: see Failure().
+  bool Open(const std::string& name);
+  // A descriptor that stays open: the standard output.
+  void Use(int fd);
+  void AddLine(std::string_view prefix, std::string_view name);
+  // Writes what is left, closes, and puts a new file in place. False: see Failure().
+  bool Finish();
+  const ListFailure& Failure() const { return failure_; }
+  int Descriptor() const { return fd_; }
+
+ private:
+  bool Fail(ListStep step, int error);
+  bool ResolveLinks(std::string& path, bool& exists, struct stat& status);
+  bool OpenExisting(const std::string& path);
+  bool OpenNew(const std::string& path);
+  // 0, or the error of creating the new file beside path.
+  int CreateBeside(const std::string& path);
+  bool OpenInPlace(const std::string& path, int flags);
+  bool Empty();
+  bool Flush();
+  bool TakeOldPermissions();
+  bool CloseOutput();
+  void Abandon();
+
+  ListFileOperations& ops_;
+  std::string_view line_end_;
+  ListFailure failure_;
+  int fd_ = -1;
+  bool owned_ = false;
+  bool empty_first_ = false;  // a regular file written in place
+  std::string target_;        // the file the new one replaces
+  std::string new_file_;      // empty when written in place
+  bool old_exists_ = false;
+  struct stat old_ {};
+  std::string pending_;
+};
