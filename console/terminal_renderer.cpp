@@ -398,17 +398,19 @@ std::size_t TerminalRenderer::BlankTail(const std::vector<DisplayCell>& cells) {
   return tail;
 }
 
-void TerminalRenderer::PaintLeftEdge(int row, const DisplayCell& cell, std::string& out) {
+void TerminalRenderer::PaintLeftEdge(int row, const DisplayCell& cell, int limit,
+                                     std::string& out) {
   int shown = ViewColumn(cell) + cell.Width - 1;
   MoveTo(row, 1, out);
   // Padding blanks come before the one character they pad; a wide character cut by the
-  // edge shows as blanks.
+  // edge shows as blanks, and so does a character past the right edge of a narrow view.
   std::size_t text = cell.Text.find_first_not_of(' ');
-  bool padded = text != std::string::npos && text > 0;
+  bool padded = text != std::string::npos && text > 0 && shown <= limit;
+  int blanks = std::min(shown, limit) - (padded ? 1 : 0);
   SetLineDrawing(padded && cell.LineDrawing, out);
-  out.append(static_cast<std::size_t>(padded ? shown - 1 : shown), ' ');
+  out.append(static_cast<std::size_t>(std::max(blanks, 0)), ' ');
   if (padded) out += cell.Text.substr(text);
-  cursor_column_ += shown;
+  cursor_column_ += std::min(shown, limit);
 }
 
 void TerminalRenderer::PaintRun(int row, const std::vector<DisplayCell>& cells, std::size_t first,
@@ -434,7 +436,7 @@ void TerminalRenderer::PaintRun(int row, const std::vector<DisplayCell>& cells, 
       return;
     }
     if (column < 1) {
-      PaintLeftEdge(row, cell, out);
+      PaintLeftEdge(row, cell, limit, out);
       continue;
     }
     MoveTo(row, column, out);

@@ -70,7 +70,7 @@ class TerminalRenderer {
   // The terminal column where a laid-out cell starts in the view.
   int ViewColumn(const DisplayCell& cell) const { return cell.Column - view_left_; }
   // Sends what shows of a cell that starts left of the view, in its first columns.
-  void PaintLeftEdge(int row, const DisplayCell& cell, std::string& out);
+  void PaintLeftEdge(int row, const DisplayCell& cell, int limit, std::string& out);
   void Clear(std::string& out);
   void ApplyScrolls(std::vector<ScrollEvent> scrolls, std::string& out);
   bool HardwareScroll(int top, int bottom, int lines, std::string& out);
