@@ -10,7 +10,7 @@
 #include "console/display_text.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_line_output.h"
-#include "emulated_terminal.h"
+#include "tests/support/emulated_terminal.h"
 #include "fuzz_support.h"
 
 namespace {

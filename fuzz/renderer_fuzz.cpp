@@ -11,7 +11,7 @@
 #include "console/screen_model.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_renderer.h"
-#include "emulated_terminal.h"
+#include "tests/support/emulated_terminal.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +15,8 @@
 #include <vector>
 
 #include "tests/e2e/pty_session.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -156,12 +157,13 @@ TEST(TerminalConsoleKeys, SequencesAndControlsArriveAsPcBytes) {
 }
 
 TEST(TerminalConsoleKeys, EscapeAloneIsEsc) {
-  PtySession session(Driver("", {"clear", "text:ready", "flush", "keys:3"}));
+  // The Esc goes once Left has been read and shown, so it arrives alone.
+  PtySession session(Driver("", {"clear", "text:ready", "flush", "keys:2", "keys:1"}));
   ASSERT_TRUE(session.WaitForText("ready"));
   session.Send("\x1b[D");
-  session.Pump(100);
+  ASSERT_TRUE(session.WaitForText("readykeys:0,75"));
   session.Send("\x1b");
-  ASSERT_TRUE(session.WaitForText("keys:0,75,27"));
+  ASSERT_TRUE(session.WaitForText("readykeys:0,75keys:27"));
   EXPECT_EQ(session.WaitExit(), 0);
 }
 
@@ -241,17 +243,9 @@ bool Eventually(PtySession& session, const std::function<bool()>& ready) {
 }
 
 struct Fifo {
-  Fifo() {
-    char pattern[] = "/tmp/console-fifo-XXXXXX";
-    dir = mkdtemp(pattern);
-    path = dir + "/fifo";
-    mkfifo(path.c_str(), 0600);
-  }
-  ~Fifo() {
-    unlink(path.c_str());
-    rmdir(dir.c_str());
-  }
-  std::string dir, path;
+  Fifo() { EXPECT_EQ(mkfifo(path.c_str(), 0600), 0); }
+  TempDir dir;
+  std::string path = dir.At("fifo");
 };
 
 TEST(TerminalConsoleReleased, TheTerminalHasItsModesAndCtrlCBreaks) {
@@ -388,78 +382,32 @@ TEST(TerminalConsoleScreen, UnknownTerminalGetsAnsiSequences) {
   EXPECT_EQ(session.WaitExit(), 0);
 }
 
-// Runs the driver with no controlling terminal, its standard input from input; gives the
-// exit status and what went to the standard output and the standard error.
-struct Outcome {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) > 0)
-    text.append(buffer, static_cast<std::size_t>(got));
-  close(fd);
-  return text;
-}
-
-Outcome RunWithoutTerminal(const std::vector<std::string>& ops, const std::string& input) {
-  int in[2], out[2], err[2];
-  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();  // no controlling terminal from here on
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    std::vector<char*> argv;
-    std::string path = CONSOLE_DRIVER_PATH;
-    argv.push_back(path.data());
-    std::vector<std::string> copies = ops;
-    for (std::string& op : copies) argv.push_back(op.data());
-    argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  ssize_t wrote = write(in[1], input.data(), input.size());
-  EXPECT_EQ(wrote, static_cast<ssize_t>(input.size()));
-  close(in[1]);
-  Outcome outcome;
-  outcome.Out = ReadAll(out[0]);
-  outcome.Err = ReadAll(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return outcome;
+// The driver with no controlling terminal, its standard input the given bytes.
+ProcessResult RunWithoutTerminal(std::vector<std::string> ops, const std::string& input) {
+  ops.insert(ops.begin(), CONSOLE_DRIVER_PATH);
+  return RunProcess(ops, {.stdin_data = input});
 }
 
 TEST(TerminalConsoleWithoutTerminal, LinesGoToStandardOutputAndReadLineReadsInput) {
   for (const std::string input : {"\n", ""}) {
-    Outcome outcome = RunWithoutTerminal(
+    ProcessResult outcome = RunWithoutTerminal(
         {"text:CR to continue", "line", "readline", "text:x\\x1b[Hy", "move:8,1", "text:z", "line"},
         input);
-    EXPECT_EQ(outcome.Status, 0);
-    EXPECT_EQ(outcome.Out, "CR to continue\r\nx?[Hy  z\r\n");
-    EXPECT_EQ(outcome.Err, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "CR to continue\r\nx?[Hy  z\r\n");
+    EXPECT_EQ(outcome.err, "");
   }
 }
 
 TEST(TerminalConsoleWithoutTerminal, SelectionScreenEndsWithTheRuntimeErrorReport) {
-  Outcome outcome = RunWithoutTerminal({"text:before", "line", "clear"}, "");
-  EXPECT_EQ(outcome.Status, ENXIO);
-  EXPECT_EQ(outcome.Out, "before\r\n");
-  EXPECT_EQ(outcome.Err.rfind("skimbler: runtime error " + std::to_string(ENXIO) +
+  ProcessResult outcome = RunWithoutTerminal({"text:before", "line", "clear"}, "");
+  EXPECT_EQ(outcome.status, ENXIO);
+  EXPECT_EQ(outcome.out, "before\r\n");
+  EXPECT_EQ(outcome.err.rfind("skimbler: runtime error " + std::to_string(ENXIO) +
                                   ": no terminal for the selection screen",
                               0),
             0u)
-      << outcome.Err;
+      << outcome.err;
 }
 
 }  // namespace

@@ -1,23 +1,20 @@
 // voidsnip as a plain process: its usage text, its exit status and what it leaves on disk.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "process_runner.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unique_fd.h"
 
 namespace {
 
@@ -38,86 +35,59 @@ struct Entry {
 
 using Listing = std::map<std::string, std::string>;
 
-// A fresh directory per test, removed with everything in it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char pattern[] = "/tmp/voidsnip-process-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+// Creates the file with exactly that mode, umask aside.
+void WriteFile(const std::string& at, const std::string& content, mode_t mode) {
+  int fd = open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  ASSERT_GE(fd, 0) << at << ": " << std::strerror(errno);
+  ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+  close(fd);
+  ASSERT_EQ(chmod(at.c_str(), mode), 0);
+}
 
-  const std::string& path() const { return path_; }
-  std::string At(const std::string& name) const { return path_ + "/" + name; }
-
-  void Make(const Entry& entry) const {
-    std::string at = At(entry.name);
-    switch (entry.kind) {
-      case Kind::kEmpty:
-        WriteFile(at, "", 0644);
-        break;
-      case Kind::kOneByte:
-        WriteFile(at, "x", 0644);
-        break;
-      case Kind::kReadOnlyEmpty:
-        WriteFile(at, "", 0444);
-        break;
-      case Kind::kDirectory:
-        ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
-        break;
-      case Kind::kFifo:
-        ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
-        break;
-      case Kind::kLinkToEmpty:
-        WriteFile(At("target"), "", 0644);
-        ASSERT_EQ(symlink("target", at.c_str()), 0);
-        break;
-    }
+void Make(const TempDir& dir, const Entry& entry) {
+  std::string at = dir.At(entry.name);
+  switch (entry.kind) {
+    case Kind::kEmpty:
+      WriteFile(at, "", 0644);
+      break;
+    case Kind::kOneByte:
+      WriteFile(at, "x", 0644);
+      break;
+    case Kind::kReadOnlyEmpty:
+      WriteFile(at, "", 0444);
+      break;
+    case Kind::kDirectory:
+      ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+      break;
+    case Kind::kFifo:
+      ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
+      break;
+    case Kind::kLinkToEmpty:
+      WriteFile(dir.At("target"), "", 0644);
+      ASSERT_EQ(symlink("target", at.c_str()), 0);
+      break;
   }
+}
 
-  std::string Read(const std::string& name) const {
-    std::ifstream in(At(name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+// Each entry's name with its type and its size or link text.
+Listing List(const TempDir& dir) {
+  Listing listing;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir.path)) {
+    std::string& what = listing[entry.path().filename().string()];
+    fs::file_status status = entry.symlink_status();
+    if (fs::is_symlink(status))
+      what = "link to " + fs::read_symlink(entry.path()).string();
+    else if (fs::is_regular_file(status))
+      what = "file of " + std::to_string(fs::file_size(entry.path())) + " bytes";
+    else if (fs::is_directory(status))
+      what = "directory";
+    else if (fs::is_fifo(status))
+      what = "fifo";
+    else
+      what = "other";
   }
-
-  // Each entry's name with its type and its size or link text.
-  Listing List() const {
-    Listing listing;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
-      std::string& what = listing[entry.path().filename().string()];
-      fs::file_status status = entry.symlink_status();
-      if (fs::is_symlink(status))
-        what = "link to " + fs::read_symlink(entry.path()).string();
-      else if (fs::is_regular_file(status))
-        what = "file of " + std::to_string(fs::file_size(entry.path())) + " bytes";
-      else if (fs::is_directory(status))
-        what = "directory";
-      else if (fs::is_fifo(status))
-        what = "fifo";
-      else
-        what = "other";
-    }
-    return listing;
-  }
-
-  static void WriteFile(const std::string& at, const std::string& content, mode_t mode) {
-    int fd = open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    ASSERT_GE(fd, 0) << at << ": " << std::strerror(errno);
-    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-    close(fd);
-    ASSERT_EQ(chmod(at.c_str(), mode), 0);  // umask aside
-  }
-
- private:
-  std::string path_;
-};
+  return listing;
+}
 
 // Runs voidsnip in cwd; stdout_path, when given, takes its standard output.
 ProcessResult Voidsnip(std::vector<std::string> args, const std::string& cwd,
@@ -174,27 +144,27 @@ Listing Without(Listing listing, const std::set<std::string>& erased) {
 TEST(VoidsnipProcess, CommandLineCases) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
-    ScratchDir dir;
-    for (const Entry& entry : c.made) dir.Make(entry);
-    Listing before = dir.List();
+    TempDir dir;
+    for (const Entry& entry : c.made) Make(dir, entry);
+    Listing before = List(dir);
 
-    ProcessResult r = Voidsnip(c.args, dir.path());
+    ProcessResult r = Voidsnip(c.args, dir.path);
 
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, c.usage ? kUsage : "");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(dir.List(), Without(before, c.erased));
+    EXPECT_EQ(List(dir), Without(before, c.erased));
   }
 }
 
 TEST(VoidsnipProcess, EmptyFileWritableByOthersOnlyIsErasedByRoot) {
   if (geteuid() != 0) GTEST_SKIP() << "only root may open a file its owner may not write";
-  ScratchDir dir;
-  ScratchDir::WriteFile(dir.At("e"), "", 0002);
-  ProcessResult r = Voidsnip({"e"}, dir.path());
+  TempDir dir;
+  WriteFile(dir.At("e"), "", 0002);
+  ProcessResult r = Voidsnip({"e"}, dir.path);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(dir.List().empty());
+  EXPECT_TRUE(List(dir).empty());
 }
 
 // The usage text to a pipe and to a file, with SKIMBLER_LINE_END as env sets it.
@@ -216,12 +186,12 @@ TEST(VoidsnipProcess, LineEndOfTheUsageTextFollowsTheEnvironment) {
   };
   for (const Setting& setting : settings) {
     SCOPED_TRACE(setting.label);
-    ScratchDir dir;
+    TempDir dir;
     std::vector<std::string> args = {"/usr/bin/env"};
     args.insert(args.end(), setting.env_args.begin(), setting.env_args.end());
     args.push_back(VOIDSNIP_PATH);
     ProcessOptions options;
-    options.cwd = dir.path();
+    options.cwd = dir.path;
 
     ProcessResult piped = RunProcess(args, options);
     EXPECT_EQ(piped.status, 0);
@@ -236,17 +206,17 @@ TEST(VoidsnipProcess, LineEndOfTheUsageTextFollowsTheEnvironment) {
 }
 
 TEST(VoidsnipProcess, FailingUsageWriteGivesTheReportAndItsError) {
-  ScratchDir dir;
-  ProcessResult r = Voidsnip({"?"}, dir.path(), "/dev/full");
+  TempDir dir;
+  ProcessResult r = Voidsnip({"?"}, dir.path, "/dev/full");
   EXPECT_EQ(r.status, ENOSPC);
   EXPECT_EQ(r.err, std::string("voidsnip: runtime error ") + std::to_string(ENOSPC) +
                        ": writing the usage text: " + std::strerror(ENOSPC) + "\n");
 }
 
 TEST(VoidsnipProcess, UsageBeyondTheFileSizeLimitIsReportedNotKilled) {
-  ScratchDir dir;
+  TempDir dir;
   ProcessOptions options;
-  options.cwd = dir.path();
+  options.cwd = dir.path;
   ProcessResult r = RunProcess(
       {"/bin/sh", "-c", "ulimit -f 0 && exec \"$0\" > usage.txt", VOIDSNIP_PATH}, options);
   EXPECT_EQ(r.status, EFBIG);
@@ -255,45 +225,17 @@ TEST(VoidsnipProcess, UsageBeyondTheFileSizeLimitIsReportedNotKilled) {
   EXPECT_EQ(dir.Read("usage.txt"), "");
 }
 
-// Runs voidsnip with no argument, its standard output a pipe nobody reads any more and SIGPIPE
-// at its default action. Returns the exit status (128 plus a signal) and sets err.
-int UsageIntoClosedPipe(std::string& err) {
-  int out[2], errors[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0) return -1;
-  close(out[0]);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  char program[] = VOIDSNIP_PATH;
-  char* argv[] = {program, nullptr};
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, program, &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(out[1]);
-  close(errors[1]);
-  char buffer[512];
-  for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;)
-    err.append(buffer, static_cast<std::size_t>(got));
-  close(errors[0]);
-  int status = 0;
-  if (spawned != 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 TEST(VoidsnipProcess, UsageIntoAClosedPipeIsReportedNotKilled) {
-  std::string err;
-  EXPECT_EQ(UsageIntoClosedPipe(err), EPIPE);
-  EXPECT_EQ(err, std::string("voidsnip: runtime error ") + std::to_string(EPIPE) +
-                     ": writing the usage text: " + std::strerror(EPIPE) + "\n");
+  // A pipe nobody reads any more; RunProcess puts SIGPIPE back to its default action.
+  Pipe pipe = MakePipe();
+  ASSERT_GE(pipe.read.get(), 0);
+  pipe.read.Reset();
+  ProcessOptions options;
+  options.stdout_fd = pipe.write.get();
+  ProcessResult r = RunProcess({VOIDSNIP_PATH}, options);
+  EXPECT_EQ(r.status, EPIPE);
+  EXPECT_EQ(r.err, std::string("voidsnip: runtime error ") + std::to_string(EPIPE) +
+                       ": writing the usage text: " + std::strerror(EPIPE) + "\n");
 }
 
 }  // namespace

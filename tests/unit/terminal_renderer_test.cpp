@@ -2,244 +2,172 @@
 
 #include <gtest/gtest.h>
 
-#include "utf8_locale_test.h"
+#include <vterm.h>
 
 #include <clocale>
 #include <cwchar>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tests/support/emulated_terminal.h"
+#include "utf8_locale_test.h"
 
 namespace {
 
-// A small VT100/xterm emulator for what the renderer sends: cursor addressing, scroll
-// regions, cursor forward and column address, line feeds (with no carriage return, as with
-// output processing off) and reverse index, SU/SD, IL/DL, clearing, the line-drawing set and
-// UTF-8 text with wide and combining characters, auto-wrap after the last column. Anything
-// else is recorded as an error, and so is a write into the bottom-right cell.
-class FakeTerminal {
+// What no screen shows of the bytes a render sends, read by libvterm without a screen. Its
+// parser reports any control, escape or CSI command outside the VT100/xterm set the caps
+// below use, invalid UTF-8 and a sequence cut at the end of a render; its state reports a
+// character written into the bottom-right cell, where a terminal with automatic margins
+// scrolls.
+class SentBytesWatch {
  public:
-  FakeTerminal(int rows, int columns)
-      : rows_(rows),
-        columns_(columns),
-        bottom_(rows),
-        cells_(static_cast<std::size_t>(rows * columns), " ") {}
+  SentBytesWatch(int rows, int columns)
+      : parser_(vterm_new(rows, columns)),
+        state_(vterm_new(rows, columns)),
+        rows_(rows),
+        columns_(columns) {
+    parser_callbacks_.text = Text;
+    parser_callbacks_.control = Control;
+    parser_callbacks_.escape = Escape;
+    parser_callbacks_.csi = Csi;
+    parser_callbacks_.osc = Osc;
+    parser_callbacks_.dcs = Osc;
+    vterm_set_utf8(parser_.get(), 1);
+    vterm_parser_set_callbacks(parser_.get(), &parser_callbacks_, this);
+    // Only where glyphs land matters here; scrolls and erasures are taken as done.
+    state_callbacks_.putglyph = PutGlyph;
+    state_callbacks_.scrollrect = [](VTermRect, int, int, void*) { return 1; };
+    state_callbacks_.moverect = [](VTermRect, VTermRect, void*) { return 1; };
+    state_callbacks_.erase = [](VTermRect, int, void*) { return 1; };
+    vterm_set_utf8(state_.get(), 1);
+    VTermState* state = vterm_obtain_state(state_.get());
+    vterm_state_set_callbacks(state, &state_callbacks_, this);
+    vterm_state_reset(state, 1);
+  }
 
+  SentBytesWatch(const SentBytesWatch&) = delete;
+  SentBytesWatch& operator=(const SentBytesWatch&) = delete;
+
+  // The bytes of one render.
   void Feed(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) i = Step(bytes, i);
+    // A sequence or character cut at the end takes the X into it and shows up as a fault.
+    std::string ended = std::string(bytes) + "X";
+    vterm_input_write(parser_.get(), ended.data(), ended.size());
+    if (!bytes.empty()) vterm_input_write(state_.get(), bytes.data(), bytes.size());
   }
-
-  // The row's first columns (all of them by default), trailing blanks left out.
-  std::string Row(int row, int columns = 0) const {
-    std::string text;
-    for (int c = 1; c <= (columns > 0 ? columns : columns_); ++c) text += At(row, c);
-    return text.erase(text.find_last_not_of(' ') + 1);
-  }
-  int CursorRow() const { return row_; }
-  int CursorColumn() const { return column_; }
-  const std::vector<std::string>& Errors() const { return errors_; }
+  const std::vector<std::string>& Faults() const { return faults_; }
 
  private:
-  std::string& At(int row, int column) {
-    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
-  }
-  const std::string& At(int row, int column) const {
-    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
-  }
+  struct Free {
+    void operator()(VTerm* vt) const { vterm_free(vt); }
+  };
 
-  std::size_t Step(std::string_view b, std::size_t i) {
-    auto c = static_cast<std::uint8_t>(b[i]);
-    if (c == 0x1b) return Escape(b, i);
-    if (c == '\r') {
-      column_ = 1;
-      wrap_pending_ = false;
-      return i + 1;
-    }
-    if (c == '\n') {
-      LineFeed();
-      return i + 1;
-    }
-    if (c < 0x20 || c == 0x7f) {
-      errors_.push_back("control byte " + std::to_string(c));
-      return i + 1;
-    }
-    return Print(b, i);
-  }
+  static SentBytesWatch& Of(void* self) { return *static_cast<SentBytesWatch*>(self); }
 
-  std::size_t Escape(std::string_view b, std::size_t i) {
-    if (i + 1 >= b.size()) {
-      errors_.push_back("cut escape");
-      return b.size();
-    }
-    char next = b[i + 1];
-    if (next == 'M') {
-      ReverseIndex();
-      return i + 2;
-    }
-    if (next == '(' && i + 2 < b.size()) {
-      line_drawing_ = b[i + 2] == '0';
-      return i + 3;
-    }
-    if (next != '[') {
-      errors_.push_back("escape " + std::string(1, next));
-      return i + 2;
-    }
-    std::vector<int> p(1, 0);
-    std::size_t k = i + 2;
-    for (; k < b.size() && ((b[k] >= '0' && b[k] <= '9') || b[k] == ';'); ++k) {
-      if (b[k] == ';')
-        p.push_back(0);
-      else
-        p.back() = p.back() * 10 + (b[k] - '0');
-    }
-    if (k >= b.size()) {
-      errors_.push_back("cut CSI");
-      return b.size();
-    }
-    Csi(b[k], p);
-    return k + 1;
-  }
-
-  static int Arg(const std::vector<int>& p, std::size_t n, int fallback) {
-    return n < p.size() && p[n] != 0 ? p[n] : fallback;
-  }
-
-  void Csi(char final_byte, const std::vector<int>& p) {
-    wrap_pending_ = false;
-    switch (final_byte) {
-      case 'H':
-        row_ = std::min(Arg(p, 0, 1), rows_);
-        column_ = std::min(Arg(p, 1, 1), columns_);
-        break;
-      case 'C':
-        column_ = std::min(column_ + Arg(p, 0, 1), columns_);
-        break;
-      case 'G':
-        column_ = std::min(Arg(p, 0, 1), columns_);
-        break;
-      case 'r':
-        top_ = Arg(p, 0, 1);
-        bottom_ = std::min(Arg(p, 1, rows_), rows_);
-        row_ = column_ = 1;
-        break;
-      case 'J':
-        for (int c = column_; c <= columns_; ++c) At(row_, c) = " ";
-        for (int r = row_ + 1; r <= rows_; ++r) Blank(r);
-        break;
-      case 'K':
-        for (int c = column_; c <= columns_; ++c) At(row_, c) = " ";
-        break;
-      case 'S':
-        ScrollUp(top_, bottom_, Arg(p, 0, 1));
-        break;
-      case 'T':
-        ScrollDown(top_, bottom_, Arg(p, 0, 1));
-        break;
-      case 'L':
-        if (row_ >= top_ && row_ <= bottom_) ScrollDown(row_, bottom_, Arg(p, 0, 1));
-        break;
-      case 'M':
-        if (row_ >= top_ && row_ <= bottom_) ScrollUp(row_, bottom_, Arg(p, 0, 1));
-        break;
-      default:
-        errors_.push_back(std::string("CSI ") + final_byte);
-    }
-  }
-
-  void Blank(int row) {
-    for (int c = 1; c <= columns_; ++c) At(row, c) = " ";
-  }
-
-  void ScrollUp(int top, int bottom, int n) {
-    for (int k = 0; k < n; ++k) {
-      for (int r = top; r < bottom; ++r)
-        for (int c = 1; c <= columns_; ++c) At(r, c) = At(r + 1, c);
-      Blank(bottom);
-    }
-  }
-
-  void ScrollDown(int top, int bottom, int n) {
-    for (int k = 0; k < n; ++k) {
-      for (int r = bottom; r > top; --r)
-        for (int c = 1; c <= columns_; ++c) At(r, c) = At(r - 1, c);
-      Blank(top);
-    }
-  }
-
-  void LineFeed() {
-    wrap_pending_ = false;
-    if (row_ == bottom_)
-      ScrollUp(top_, bottom_, 1);
-    else if (row_ < rows_)
-      ++row_;
-  }
-
-  void ReverseIndex() {
-    wrap_pending_ = false;
-    if (row_ == top_)
-      ScrollDown(top_, bottom_, 1);
-    else if (row_ > 1)
-      --row_;
-  }
-
-  std::size_t Print(std::string_view b, std::size_t i) {
-    auto lead = static_cast<std::uint8_t>(b[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-    std::string ch(b.substr(i, length));
+  // Takes the printable run at the start of bytes.
+  static int Text(const char* bytes, std::size_t length, void* self) {
+    std::size_t run = 0;
+    while (run < length && static_cast<unsigned char>(bytes[run]) >= 0x20) ++run;
+    std::string_view text(bytes, run);
+    if (text.find('\x7f') != std::string_view::npos) Of(self).faults_.push_back("DEL sent");
     std::mbstate_t state{};
-    wchar_t wc = 0;
-    std::size_t got = std::mbrtowc(&wc, ch.data(), ch.size(), &state);
-    if (got != ch.size()) {
-      errors_.push_back("invalid UTF-8 sent");
-      return i + 1;
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t got = std::mbrtowc(nullptr, text.data() + i, text.size() - i, &state);
+      if (got == 0 || got > text.size() - i) {
+        Of(self).faults_.push_back("invalid UTF-8 sent");
+        break;
+      }
+      i += got;
     }
-    int width = wcwidth(wc);
-    if (line_drawing_) ch = LineDrawing(ch);
-    if (width == 0) {
-      // A combining mark joins the character before the cursor.
-      int c = wrap_pending_ ? column_ : column_ - 1;
-      if (c >= 1) At(row_, c) += ch;
-      return i + length;
-    }
-    Put(ch, width);
-    return i + length;
+    return static_cast<int>(run);
   }
 
-  static std::string LineDrawing(const std::string& ch) {
-    static const std::string kFrom = "lkmjqx";
-    static const char* const kTo[] = {"\u250c", "\u2510", "\u2514", "\u2518", "\u2500", "\u2502"};
-    std::size_t at = kFrom.find(ch);
-    return ch.size() == 1 && at != std::string::npos ? kTo[at] : ch;
+  static int Control(unsigned char byte, void* self) {
+    // The parser hands ESC and a letter on as a C1 control; ESC M, reverse index, is 0x8d.
+    if (byte == '\r' || byte == '\n' || byte == 0x8d) return 1;
+    Of(self).faults_.push_back(byte >= 0x80
+                                   ? "escape " + std::string(1, static_cast<char>(byte - 0x40))
+                                   : "control byte " + std::to_string(byte));
+    return 1;
   }
 
-  void Put(const std::string& ch, int width) {
-    if (wrap_pending_ || column_ + width - 1 > columns_) {
-      column_ = 1;
-      LineFeed();
-    }
-    if (row_ == rows_ && column_ + width - 1 == columns_) errors_.push_back("bottom-right cell");
-    // Half of a wide character goes with the whole of it.
-    if (At(row_, column_).empty() && column_ > 1) At(row_, column_ - 1) = " ";
-    At(row_, column_) = ch;
-    if (width == 2) At(row_, column_ + 1) = "";
-    int after = column_ + width;
-    if (after <= columns_ && At(row_, after).empty()) At(row_, after) = " ";
-    if (after > columns_) {
-      wrap_pending_ = true;
-    } else {
-      column_ = after;
-    }
+  static int Escape(const char* bytes, std::size_t length, void* self) {
+    std::string_view escape(bytes, length);
+    if (escape != "(0" && escape != "(B")
+      Of(self).faults_.push_back("escape " + std::string(escape));
+    return 1;
   }
 
+  static int Csi(const char* leader, const long[], int, const char* intermediates, char command,
+                 void* self) {
+    if (leader != nullptr || intermediates != nullptr ||
+        std::string_view("HCGrJKSTLM").find(command) == std::string_view::npos)
+      Of(self).faults_.push_back(std::string("CSI ") + command);
+    return 1;
+  }
+
+  static int Osc(const char*, std::size_t, void* self) {
+    Of(self).faults_.push_back("OSC or DCS string");
+    return 1;
+  }
+
+  static int PutGlyph(VTermGlyphInfo* info, VTermPos pos, void* self) {
+    SentBytesWatch& watch = Of(self);
+    if (pos.row == watch.rows_ - 1 && pos.col + info->width >= watch.columns_)
+      watch.faults_.push_back("bottom-right cell");
+    return 1;
+  }
+
+  VTermParserCallbacks parser_callbacks_{};
+  VTermStateCallbacks state_callbacks_{};
+  std::unique_ptr<VTerm, Free> parser_, state_;
   int rows_, columns_;
-  int row_ = 1, column_ = 1;
-  int top_ = 1, bottom_;
-  bool wrap_pending_ = false;
-  bool line_drawing_ = false;
-  std::vector<std::string> cells_;
-  std::vector<std::string> errors_;
+  std::vector<std::string> faults_;
 };
+
+struct WatchCase {
+  const char* Label;
+  std::string Sent;
+  std::vector<std::string> Faults;
+};
+
+class SentBytesWatchTest : public Utf8LocaleTest,
+                           public ::testing::WithParamInterface<WatchCase> {};
+
+// The faults the renderer's tests rely on the watch to see.
+TEST_P(SentBytesWatchTest, ReportsWhatNoScreenShows) {
+  SentBytesWatch watch(25, 80);
+  watch.Feed(GetParam().Sent);
+  EXPECT_EQ(watch.Faults(), GetParam().Faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, SentBytesWatchTest,
+    ::testing::Values(
+        WatchCase{"EverySequenceTheCapsGive",
+                  "\x1b[1;25r\x1b[H\x1b[J\x1b[2;3Hh\xc3\xb6\xe4\xb8\xad\r\n\x1bM\x1b(0q\x1b(B"
+                  "\x1b[2S\x1b[T\x1b[3L\x1b[M\x1b[5C\x1b[7G\x1b[K",
+                  {}},
+        WatchCase{"LastRowShortOfTheCorner", "\x1b[25;79Hx", {}},
+        WatchCase{"RowAboveUpToItsEnd", "\x1b[24;79Hxy", {}},
+        WatchCase{"BottomRightCell", "\x1b[25;80Hx", {"bottom-right cell"}},
+        WatchCase{"WideCharacterIntoTheCorner", "\x1b[25;79H\xe4\xb8\xad", {"bottom-right cell"}},
+        WatchCase{"CutCsi", "\x1b[12", {"CSI X"}}, WatchCase{"CutEscape", "ab\x1b", {"escape X"}},
+        WatchCase{"CutCharacter", "a\xe4\xb8", {"invalid UTF-8 sent"}},
+        WatchCase{"InvalidByte", "a\xff", {"invalid UTF-8 sent"}},
+        WatchCase{"Bell", "a\x07", {"control byte 7"}},
+        WatchCase{"Tab", "a\tb", {"control byte 9"}}, WatchCase{"Del", "a\x7f", {"DEL sent"}},
+        WatchCase{"Attribute", "\x1b[7m", {"CSI m"}},
+        WatchCase{"PrivateMode", "\x1b[?25l", {"CSI l"}},
+        WatchCase{"SaveCursor",
+                  "\x1b"
+                  "7",
+                  {"escape 7"}},
+        WatchCase{"Title", "\x1b]0;t\x07", {"OSC or DCS string"}}),
+    [](const ::testing::TestParamInfo<WatchCase>& row) { return std::string(row.param.Label); });
 
 TerminalCaps XtermLikeCaps() {
   TerminalCaps caps = AnsiTerminalCaps();
@@ -311,7 +239,13 @@ class TerminalRendererTest : public Utf8LocaleTest {
     renderer_ =
         std::make_unique<TerminalRenderer>(std::move(caps), TextCharset::Utf8, UnicodeGlyphForms());
     renderer_->SetSize(rows, columns);
-    terminal_ = std::make_unique<FakeTerminal>(rows, columns);
+    NewTerminal(rows, columns);
+  }
+
+  // A fresh terminal of that size, as after a resize that cleared it.
+  void NewTerminal(int rows, int columns) {
+    terminal_ = std::make_unique<EmulatedTerminal>(rows, columns);
+    watch_ = std::make_unique<SentBytesWatch>(rows, columns);
     rows_ = rows;
     columns_ = columns;
   }
@@ -321,6 +255,7 @@ class TerminalRendererTest : public Utf8LocaleTest {
     std::string out;
     renderer_->Render(model_, out);
     terminal_->Feed(out);
+    watch_->Feed(out);
     return out;
   }
 
@@ -335,7 +270,7 @@ class TerminalRendererTest : public Utf8LocaleTest {
           << label << " row " << row;
     }
     EXPECT_EQ(terminal_->CursorRow(), model_.ScreenCursorRow() - renderer_->ViewTop()) << label;
-    EXPECT_TRUE(terminal_->Errors().empty()) << label << " " << terminal_->Errors().front();
+    EXPECT_TRUE(watch_->Faults().empty()) << label << " " << watch_->Faults().front();
   }
 
   // The selection screen's shape: a frame round a list window of columns 2 to 78, rows
@@ -375,7 +310,8 @@ class TerminalRendererTest : public Utf8LocaleTest {
 
   ScreenModel model_;
   std::unique_ptr<TerminalRenderer> renderer_;
-  std::unique_ptr<FakeTerminal> terminal_;
+  std::unique_ptr<EmulatedTerminal> terminal_;
+  std::unique_ptr<SentBytesWatch> watch_;
   int rows_ = 25, columns_ = 80;
 };
 
@@ -626,9 +562,7 @@ TEST_F(TerminalRendererTest, ScrollsInAViewThatStaysAreHardwareScrollsAndAPanRep
   model_.MoveCursor(1, 21);
   Render();
   renderer_->SetSize(25, 80);
-  terminal_ = std::make_unique<FakeTerminal>(25, 80);
-  rows_ = 25;
-  columns_ = 80;
+  NewTerminal(25, 80);
   Render();
   EXPECT_EQ(renderer_->ViewTop(), 0) << "a resize to the full size shows it all";
   ExpectTerminalShowsModel("resized");
@@ -666,9 +600,7 @@ TEST_F(TerminalRendererTest, ResizeClearsAndRepaints) {
   DrawSelectionScreen();
   Render();
   renderer_->SetSize(30, 100);
-  terminal_ = std::make_unique<FakeTerminal>(30, 100);
-  rows_ = 30;
-  columns_ = 100;
+  NewTerminal(30, 100);
   std::string out = Render();
   EXPECT_EQ(out.rfind("\x1b[1;30r\x1b[H\x1b[J", 0), 0u);
   ExpectTerminalShowsModel();
@@ -730,14 +662,12 @@ TEST_F(TerminalRendererTest, LineDrawingSetForTheFrame) {
   renderer_ =
       std::make_unique<TerminalRenderer>(caps, TextCharset::Bytes, LineDrawingGlyphForms(caps));
   renderer_->SetSize(25, 80);
-  terminal_ = std::make_unique<FakeTerminal>(25, 80);
+  NewTerminal(25, 80);
   model_.WriteGlyph(FrameGlyph::TopLeft);
   model_.WriteGlyph(FrameGlyph::Horizontal);
   model_.WriteGlyph(FrameGlyph::TopRight);
   model_.Write(" lqk");
-  std::string out;
-  renderer_->Render(model_, out);
-  terminal_->Feed(out);
+  std::string out = Render();
   EXPECT_EQ(terminal_->Row(1), "\u250c\u2500\u2510 lqk") << "name bytes stay letters";
   EXPECT_GT(out.rfind("\x1b(B"), out.rfind("\x1b(0")) << "the set is left at the end";
   EXPECT_EQ(renderer_->EndBytes().rfind("\x1b(B", 0), 0u);

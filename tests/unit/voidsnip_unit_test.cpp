@@ -22,6 +22,7 @@
 #include "eraser/line_end.h"
 #include "eraser/runtime_report.h"
 #include "eraser/voidsnip.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -150,17 +151,9 @@ class ScriptedFiles final : public voidsnip::FileOperations {
 // A fresh directory holding the empty file "e"; the eraser is run on its full path.
 class VoidsnipSeamTest : public testing::Test {
  protected:
-  VoidsnipSeamTest() {
-    char pattern[] = "/tmp/voidsnip-unit-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    MakeEmptyFile("e");
-  }
-  ~VoidsnipSeamTest() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  VoidsnipSeamTest() { MakeEmptyFile("e"); }
 
-  std::string At(const std::string& name) const { return dir_ + "/" + name; }
+  std::string At(const std::string& name) const { return dir_.At(name); }
   void MakeEmptyFile(const std::string& name) const {
     int fd = open(At(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0) << std::strerror(errno);
@@ -183,7 +176,7 @@ class VoidsnipSeamTest : public testing::Test {
     return "file of " + std::to_string(fs::file_size(At("e"))) + " bytes";
   }
 
-  std::string dir_;
+  TempDir dir_;
 };
 
 TEST_F(VoidsnipSeamTest, UntouchedEmptyFileIsErased) {

@@ -1,10 +1,34 @@
-#include "emulated_terminal.h"
+#include "tests/support/emulated_terminal.h"
 
 #include <vterm.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+std::string Utf8(std::uint32_t point) {
+  std::string out;
+  if (point < 0x80) {
+    out += static_cast<char>(point);
+  } else if (point < 0x800) {
+    out += static_cast<char>(0xc0 | (point >> 6));
+    out += static_cast<char>(0x80 | (point & 0x3f));
+  } else if (point < 0x10000) {
+    out += static_cast<char>(0xe0 | (point >> 12));
+    out += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (point & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (point >> 18));
+    out += static_cast<char>(0x80 | ((point >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (point & 0x3f));
+  }
+  return out;
+}
+
+}  // namespace
 
 void EmulatedTerminal::Free::operator()(VTerm* vt) const {
   vterm_free(vt);
@@ -37,6 +61,19 @@ int EmulatedTerminal::WidthAt(int row, int column) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   return cell.chars[0] == static_cast<std::uint32_t>(-1) ? 0 : cell.width;
+}
+
+std::string EmulatedTerminal::Row(int row, int columns) const {
+  std::string text;
+  for (int column = 1; column <= (columns > 0 ? columns : columns_); ++column) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    if (cell.chars[0] == static_cast<std::uint32_t>(-1)) continue;  // a wide one's right half
+    if (cell.chars[0] == 0) text += ' ';
+    for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k)
+      text += Utf8(cell.chars[k]);
+  }
+  return text.erase(text.find_last_not_of(' ') + 1);
 }
 
 int EmulatedTerminal::CursorRow() const {
@@ -72,26 +109,6 @@ bool SingleCharacter(std::string_view text) {
   auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
   return length >= text.size();
-}
-
-std::string Utf8(std::uint32_t point) {
-  std::string out;
-  if (point < 0x80) {
-    out += static_cast<char>(point);
-  } else if (point < 0x800) {
-    out += static_cast<char>(0xc0 | (point >> 6));
-    out += static_cast<char>(0x80 | (point & 0x3f));
-  } else if (point < 0x10000) {
-    out += static_cast<char>(0xe0 | (point >> 12));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (point & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (point >> 18));
-    out += static_cast<char>(0x80 | ((point >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (point & 0x3f));
-  }
-  return out;
 }
 
 // The VT100 line-drawing set as libvterm shows it, for the characters acsc names.

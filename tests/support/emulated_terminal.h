@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,9 @@ class EmulatedTerminal {
   // wide character's right half reads as width 0.
   std::uint32_t CharAt(int row, int column) const;
   int WidthAt(int row, int column) const;
+  // The row's UTF-8 text up to `columns` (all by default), combining marks with their
+  // characters and trailing blanks left out.
+  std::string Row(int row, int columns = 0) const;
   // From 1.
   int CursorRow() const;
   int CursorColumn() const;
