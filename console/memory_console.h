@@ -20,6 +20,7 @@ class MemoryConsole final : public Console {
     int ClearWindows = 0;
     int LinesRead = 0;
     int KeyboardReleases = 0;
+    int KeysMissing = 0;  // reads after the script ran out: each gave Esc
   };
 
   void SetTextWindow(std::int16_t left, std::int16_t top, std::int16_t right,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "picker/name_collection.h"
+#include "picker/truncation_check.h"
 
 namespace {
 
