@@ -54,22 +54,7 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
     return console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, 77);
   }
 
-  void CheckInvariants() {
-    const NavigatorState& n = s();
-    if (state.RowCount == 0) return;
-    ASSERT_EQ(n.EntryNo, (n.ColumnNo - 1) * state.RowCount + n.RowNo);
-    ASSERT_GE(TopRow(), 1);
-    if (state.RowCount >= ListRows)
-      ASSERT_LE(TopRow() + ListRows - 1, state.RowCount);
-    else
-      ASSERT_EQ(n.ScreenRow, n.RowNo);
-    ASSERT_EQ(n.CursorX, state.ColumnX[static_cast<std::size_t>(n.ColumnNo)]);
-    ASSERT_EQ(console.CursorColumn(), n.CursorX);
-    ASSERT_EQ(console.CursorRow(), n.ScreenRow);
-    for (std::int16_t w = 1; w <= ListRows; ++w)
-      ASSERT_EQ(WindowRow(w), ExpectedGridRow(state, static_cast<std::int16_t>(TopRow() + w - 1)))
-          << "window row " << w;
-  }
+  void CheckInvariants() { ASSERT_EQ(BrokenNavigatorInvariant(state, s(), console), ""); }
 
   std::optional<Navigation> nav;
 };
