@@ -49,6 +49,7 @@ void MemoryConsole::WriteFrameGlyph(FrameGlyph glyph) {
 
 std::uint8_t MemoryConsole::ReadKeyByte() {
   // A script that runs out of keys leaves the way a user would; the test can see it did.
+  if (failure_) return pc_key::kEsc;
   if (keys_.empty()) {
     ++counts_.KeysMissing;
     return pc_key::kEsc;

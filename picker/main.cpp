@@ -13,7 +13,7 @@
 
 namespace {
 void OutOfMemory() {
-  RuntimeError(ENOMEM, "allocating memory");
+  EndRunOutOfMemory("skimbler");
 }
 }  // namespace
 
@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   int status = RunPicker(state, args);
+  SystemFailure failure = console->Failure();
   console.reset();
+  if (failure) return WriteRuntimeError("skimbler", failure);
   if (!state.LinesForTerminal.empty())
     ShowLinesForTerminal(*OpenTerminalConsole(), state.LinesForTerminal);
   return status;

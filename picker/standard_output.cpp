@@ -14,16 +14,6 @@ bool MessagesToStandardError(const PickerState& state) {
 
 }  // namespace
 
-int WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t wrote = write(fd, text.data(), text.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return errno;
-    text.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return 0;
-}
-
 bool MessageStreamIsTerminal(const PickerState& state) {
   return MessagesToStandardError(state) ? state.StandardErrorIsTerminal
                                         : state.StandardOutputIsTerminal;
