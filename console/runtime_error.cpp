@@ -74,9 +74,3 @@ void EndRunOutOfMemory(const char* program) {
   }
   _exit(ENOMEM);
 }
-
-void RuntimeError(int error_number, std::string_view what) {
-  RunRestoreHook();
-  RemoveAbandonedFile();
-  std::_Exit(WriteRuntimeError("skimbler", SystemFailure{error_number, std::string(what)}));
-}

@@ -40,6 +40,3 @@ void SetAbandonedFile(std::string_view path);
 void ClearAbandonedFile();
 // Removes the file set, if any; async-signal-safe.
 void RemoveAbandonedFile();
-
-// Until every caller returns its failure instead: the report and the end, at once.
-[[noreturn]] void RuntimeError(int error_number, std::string_view what);

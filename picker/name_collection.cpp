@@ -42,10 +42,10 @@ void ExpandMask(PickerState& state, std::string_view mask, std::int16_t& count) 
   ApplyTruncationCheck(state, count);
 }
 
-void BuildNameList(PickerState& state) {
+SystemFailure BuildNameList(PickerState& state) {
   state.EntryCount = 0;
   if (state.ListInput) {
-    ReadListFile(state, state.EntryCount);
+    if (SystemFailure failure = ReadListFile(state, state.EntryCount)) return failure;
   } else if (!state.MasksGiven) {
     ExpandMask(state, "*.*", state.EntryCount);
   } else {
@@ -54,4 +54,5 @@ void BuildNameList(PickerState& state) {
   std::int16_t longest = NormaliseNames(state);
   SortNames(state.Names, 1, state.EntryCount);
   LayOutColumns(state, longest);
+  return {};
 }

@@ -6,7 +6,8 @@
 #include "picker/picker_state.h"
 
 // Collects the names from the list file or the masks, then orders them and lays them out.
-void BuildNameList(PickerState& state);
+// Returns what failed, if reading the list file did.
+SystemFailure BuildNameList(PickerState& state);
 
 // Stores one name per entry that the search finds for mask, updates ListDirectory and
 // applies the truncation check.

@@ -19,17 +19,17 @@ bool MessageStreamIsTerminal(const PickerState& state) {
                                         : state.StandardOutputIsTerminal;
 }
 
-void WriteMessageLine(PickerState& state, std::string_view text) {
+SystemFailure WriteMessageLine(PickerState& state, std::string_view text) {
   if (MessageStreamIsTerminal(state)) {
     state.ConsoleText->Write(text);
     state.ConsoleText->WriteLineEnd();
     state.ConsoleText->Flush();
-    return;
+    return {};
   }
   bool to_error = MessagesToStandardError(state);
   std::string line(text);
   line += state.LineEnd;
   if (int error = WriteAll(to_error ? state.StandardErrorFd : state.StandardOutputFd, line))
-    RuntimeError(error,
-                 to_error ? "writing to the standard error" : "writing to the standard output");
+    return {error, to_error ? "writing to the standard error" : "writing to the standard output"};
+  return {};
 }

@@ -11,4 +11,5 @@ bool MessageStreamIsTerminal(const PickerState& state);
 
 // Writes one message line, ended by the text line end, to the message stream. Where that is
 // a terminal it goes through the console, so that no byte of a name can drive the terminal.
-void WriteMessageLine(PickerState& state, std::string_view text);
+// Returns what failed, if writing did.
+SystemFailure WriteMessageLine(PickerState& state, std::string_view text);
