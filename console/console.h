@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/runtime_error.h"
+
 // The six frame glyphs, in the order the frame drawer names them. They are not bytes of a
 // name: a name byte that happens to equal a DOS box-drawing code is shown as itself.
 enum class FrameGlyph : std::uint8_t {
@@ -17,7 +19,8 @@ enum class FrameGlyph : std::uint8_t {
 // The text console: an 80 by 25 screen of cells with one active window, and a keyboard.
 // Positions are (column, row) from 1, relative to the active window. The picker calls
 // nothing else to reach the screen; ConsoleText writes are Write, WriteLineEnd and
-// WriteFrameGlyph. Every failure of the device ends the run with the runtime error report.
+// WriteFrameGlyph. A console whose device fails keeps the first failure, shows nothing
+// more and gives Esc for every key, so the run winds down; its top then reports Failure().
 struct Console {
   virtual ~Console() = default;
 
@@ -50,4 +53,7 @@ struct Console {
   // has its own modes back, the screen staying as drawn: Ctrl-C and Ctrl-Z then come as the
   // terminal's own signals. The next key read takes the keyboard again.
   virtual void ReleaseKeyboard() = 0;
+
+  // The first failure of the device, if any.
+  virtual SystemFailure Failure() const = 0;
 };

@@ -27,6 +27,23 @@ LeadRule RuleFor(std::uint8_t lead) {
   return {0, 0, 0};
 }
 
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  std::uint8_t lead = ByteAt(bytes, 0);
+  if (lead < 0x80) return 1;
+  LeadRule rule = RuleFor(lead);
+  if (rule.Length == 0 || bytes.size() < rule.Length) return 0;
+  for (std::size_t i = 1; i < rule.Length; ++i) {
+    std::uint8_t b = ByteAt(bytes, i);
+    if (b < (i == 1 ? rule.SecondLow : 0x80) || b > (i == 1 ? rule.SecondHigh : 0xbf)) return 0;
+  }
+  return rule.Length;
+}
+
+namespace {
+
 // Invisible characters that steer how text is laid out (bidirectional controls and the
 // like). A terminal may act on them, so they are not shown.
 bool IsFormatControl(char32_t c) {

@@ -27,6 +27,10 @@ struct DisplayChar {
 // bytes, so a sequence cut at its end is unfinished rather than invalid.
 DisplayChar DecodeDisplayChar(std::string_view bytes, TextCharset charset, bool more_may_follow);
 
+// The length of the whole, valid UTF-8 character that bytes start with (1 for ASCII), or 0
+// where they start with none (an invalid or cut sequence, or no bytes).
+std::size_t Utf8SequenceLength(std::string_view bytes);
+
 // The bytes to send for a character DecodeDisplayChar read from the start of bytes.
 std::string_view DisplayCharText(std::string_view bytes, const DisplayChar& ch);
 

@@ -2,34 +2,11 @@
 
 #include <vector>
 
+#include "console/pc_keys.h"
+
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1b;
-
-// PC scan codes.
-enum Scan : std::uint8_t {
-  kShiftTab = 15,
-  kF1 = 59,
-  kHome = 71,
-  kUp = 72,
-  kPageUp = 73,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPageDown = 81,
-  kInsert = 82,
-  kDelete = 83,
-  kCtrlLeft = 115,
-  kCtrlRight = 116,
-  kCtrlEnd = 117,
-  kCtrlPageDown = 118,
-  kCtrlHome = 119,
-  kAltDigit1 = 120,
-  kCtrlPageUp = 132,
-  kF11 = 133,
-  kF12 = 134,
-};
+using namespace pc_key;
 
 // Scan codes of the letter keys a to z, which Alt with a letter gives.
 constexpr std::array<std::uint8_t, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23,

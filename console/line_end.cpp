@@ -1,12 +1,12 @@
 #include "console/line_end.h"
 
 #include <cstdlib>
-#include <cstring>
+
+std::string_view LineEndFor(const char* setting) {
+  return setting != nullptr && std::string_view(setting) == "lf" ? "\n" : "\r\n";
+}
 
 std::string_view TextLineEnd() {
-  static const bool lf = [] {
-    const char* value = std::getenv("SKIMBLER_LINE_END");
-    return value != nullptr && std::strcmp(value, "lf") == 0;
-  }();
-  return lf ? std::string_view("\n") : std::string_view("\r\n");
+  static const std::string_view line_end = LineEndFor(std::getenv("SKIMBLER_LINE_END"));
+  return line_end;
 }

@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-// The line end of text written to a file or a pipe: CR LF, the list file format's own, or LF
-// alone when the environment sets SKIMBLER_LINE_END=lf (for tools that split lines at LF).
-// Read from the environment once.
+// The line end for a SKIMBLER_LINE_END value (null: not set): LF alone for exactly "lf", for
+// tools that split lines at LF; CR LF, the list file format's own, for anything else.
+std::string_view LineEndFor(const char* setting);
+
+// The line end of text written to a file or a pipe, as the environment sets it; read once.
 std::string_view TextLineEnd();

@@ -1,8 +1,6 @@
 #include "console/memory_console.h"
 
-#include <cerrno>
-
-#include "console/runtime_error.h"
+#include "console/pc_keys.h"
 
 void MemoryConsole::SetTextWindow(std::int16_t left, std::int16_t top, std::int16_t right,
                                   std::int16_t bottom) {
@@ -50,8 +48,12 @@ void MemoryConsole::WriteFrameGlyph(FrameGlyph glyph) {
 }
 
 std::uint8_t MemoryConsole::ReadKeyByte() {
-  // A test that runs out of keys has a fault of its own; end it the way a dead keyboard would.
-  if (keys_.empty()) RuntimeError(EIO, "reading the keyboard: script has no more keys");
+  // A script that runs out of keys leaves the way a user would; the test can see it did.
+  if (failure_) return pc_key::kEsc;
+  if (keys_.empty()) {
+    ++counts_.KeysMissing;
+    return pc_key::kEsc;
+  }
   Key key = keys_.front();
   keys_.pop_front();
   clock_.Advance(key.Gap);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/clock.h"
 #include "console/console.h"
@@ -20,6 +21,7 @@ class MemoryConsole final : public Console {
     int ClearWindows = 0;
     int LinesRead = 0;
     int KeyboardReleases = 0;
+    int KeysMissing = 0;  // reads after the script ran out: each gave Esc
   };
 
   void SetTextWindow(std::int16_t left, std::int16_t top, std::int16_t right,
@@ -38,6 +40,9 @@ class MemoryConsole final : public Console {
   std::uint8_t ReadKeyByte() override;
   void ReadLine() override;
   void ReleaseKeyboard() override { ++counts_.KeyboardReleases; }
+  SystemFailure Failure() const override { return failure_; }
+  // From now on the device has failed: every key is Esc.
+  void Fail(SystemFailure failure) { failure_ = std::move(failure); }
 
   // Keys to come: each byte is read after the clock has moved on by gap hundredths.
   void QueueKeys(std::string_view bytes, int gap_hundredths = 0);
@@ -61,4 +66,5 @@ class MemoryConsole final : public Console {
   std::deque<Key> keys_;
   Counts counts_;
   std::string transcript_;
+  SystemFailure failure_;
 };

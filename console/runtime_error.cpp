@@ -40,17 +40,37 @@ void RunRestoreHook() {
   if (RestoreHook hook = g_restore_hook) hook();
 }
 
-void RuntimeError(int error_number, std::string_view what) {
-  if (error_number == 0) error_number = EIO;
+std::string RuntimeErrorLine(std::string_view program, const SystemFailure& failure) {
+  int status = RuntimeErrorStatus(failure.Error);
+  std::string line(program);
+  line += ": runtime error " + std::to_string(status) + ": ";
+  line += failure.What;
+  line += ": ";
+  line += std::strerror(status);
+  line += '\n';
+  return line;
+}
+
+int RuntimeErrorStatus(int error_number) {
+  return (error_number & 0xFF) == 0 ? EIO : error_number;
+}
+
+int WriteRuntimeError(std::string_view program, const SystemFailure& failure) {
+  std::string line = RuntimeErrorLine(program, failure);
+  std::fflush(stdout);
+  // Nothing is left to report a failing report to; the status still tells.
+  [[maybe_unused]] ssize_t wrote = write(STDERR_FILENO, line.data(), line.size());
+  return RuntimeErrorStatus(failure.Error);
+}
+
+void EndRunOutOfMemory(const char* program) {
   RunRestoreHook();
   RemoveAbandonedFile();
-  std::string line = "skimbler: runtime error " + std::to_string(error_number) + ": ";
-  line.append(what);
-  line += ": ";
-  line += std::strerror(error_number);
-  line += '\n';
-  std::fflush(stdout);
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-  std::_Exit(error_number & 0xFF ? error_number : EIO);
+  char line[256];
+  int length = std::snprintf(line, sizeof line, "%s: runtime error %d: allocating memory: %s\n",
+                             program, ENOMEM, std::strerror(ENOMEM));
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof line) {
+    [[maybe_unused]] ssize_t wrote = write(STDERR_FILENO, line, static_cast<std::size_t>(length));
+  }
+  _exit(ENOMEM);
 }

@@ -1,20 +1,40 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
-// Ends the run with the runtime error report: the terminal is restored first, then
-// "skimbler: runtime error N: WHAT: <system message>" goes to standard error and the exit
-// status is N (never 0; a 0 becomes EIO).
-[[noreturn]] void RuntimeError(int error_number, std::string_view what);
+// What failed below a program's top: the system's error number (0: nothing failed) and what
+// was being done. Operations return it; only the top of each program ends the run with it.
+struct SystemFailure {
+  int Error = 0;
+  std::string What;
 
-// Called before the report is printed and before a signal ends the run; the terminal
-// console installs one. It must be safe to call from a signal handler and more than once.
+  explicit operator bool() const { return Error != 0; }
+};
+
+// "PROGRAM: runtime error N: WHAT: <system message>", ended by LF; N is the exit status.
+std::string RuntimeErrorLine(std::string_view program, const SystemFailure& failure);
+
+// The exit status that reports error_number: the number itself, or EIO where it is 0 or
+// would read as 0 once cut to a status byte.
+int RuntimeErrorStatus(int error_number);
+
+// The runtime error report, for the top of a program once the terminal is back: the line on
+// standard error. Returns the exit status that ends the run.
+int WriteRuntimeError(std::string_view program, const SystemFailure& failure);
+
+// Ends the run as a failed allocation must, at once and allocating nothing: the terminal
+// restored, an abandoned file removed, the report of ENOMEM, status 12. For new-handlers.
+[[noreturn]] void EndRunOutOfMemory(const char* program);
+
+// Called before a run ends at once (out of memory, a signal); the terminal console installs
+// one. It must be safe to call from a signal handler and more than once.
 using RestoreHook = void (*)();
 void SetRestoreHook(RestoreHook hook);
 void RunRestoreHook();
 
 // A file that is to go if the run ends before it is complete (a list being written beside
-// the one it replaces): the runtime error report and an ending signal remove it.
+// the one it replaces): an ending signal and a failed allocation remove it.
 // Paths longer than 4,095 bytes are not kept. Clear it once the file is in place.
 void SetAbandonedFile(std::string_view path);
 void ClearAbandonedFile();

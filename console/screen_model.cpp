@@ -7,11 +7,13 @@ ScreenModel::ScreenModel() {
 }
 
 Cell& ScreenModel::CellAt(std::int16_t column, std::int16_t row) {
-  return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+  return cells_[static_cast<std::size_t>(row - 1) * kColumns +
+                static_cast<std::size_t>(column - 1)];
 }
 
 const Cell& ScreenModel::At(std::int16_t column, std::int16_t row) const {
-  return cells_[static_cast<std::size_t>((row - 1) * kColumns + (column - 1))];
+  return cells_[static_cast<std::size_t>(row - 1) * kColumns +
+                static_cast<std::size_t>(column - 1)];
 }
 
 void ScreenModel::SetTextWindow(std::int16_t left, std::int16_t top, std::int16_t right,

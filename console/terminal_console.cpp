@@ -20,12 +20,14 @@
 #include "console/display_text.h"
 #include "console/key_decoder.h"
 #include "console/line_end.h"
+#include "console/pc_keys.h"
 #include "console/runtime_error.h"
 #include "console/screen_model.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_line_output.h"
 #include "console/terminal_renderer.h"
 #include "console/terminal_signals.h"
+#include "console/write_all.h"
 
 namespace {
 
@@ -80,8 +82,12 @@ class TerminalConsole final : public Console {
   std::uint8_t ReadKeyByte() override;
   void ReadLine() override;
   void ReleaseKeyboard() override;
+  SystemFailure Failure() const override { return failure_; }
 
  private:
+  // Keeps the first failure; from then on nothing is sent and every key is Esc.
+  void Fail(int error, const char* what);
+  bool Failed() const { return static_cast<bool>(failure_); }
   bool FullScreen() const { return renderer_ != nullptr; }
   void EnterFullScreen();
   // The keyboard in raw mode again after it was released; nothing if it was not.
@@ -114,7 +120,13 @@ class TerminalConsole final : public Console {
   std::string input_;
   std::optional<std::uint8_t> queued_key_;
   bool released_ = false;
+  SystemFailure failure_;
 };
+
+void TerminalConsole::Fail(int error, const char* what) {
+  if (!failure_) failure_ = SystemFailure{error, what};
+  out_.clear();
+}
 
 TerminalConsole::TerminalConsole()
     : charset_(LocaleIsUtf8() ? TextCharset::Utf8 : TextCharset::Bytes) {
@@ -158,17 +170,9 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::Send() {
-  std::string_view rest = out_;
-  while (!rest.empty()) {
-    ssize_t wrote = write(output_fd_, rest.data(), rest.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) {
-      int error = errno;
-      out_.clear();
-      RuntimeError(error, tty_ >= 0 ? "writing to the terminal" : "writing to the standard output");
-    }
-    rest.remove_prefix(static_cast<std::size_t>(wrote));
-  }
+  if (Failed()) out_.clear();
+  if (int error = WriteAll(output_fd_, out_))
+    Fail(error, tty_ >= 0 ? "writing to the terminal" : "writing to the standard output");
   out_.clear();
 }
 
@@ -193,7 +197,7 @@ TerminalEndBytes TerminalConsole::EndBytesBySize() const {
 void TerminalConsole::TakeKeyboard() {
   if (!released_) return;
   if (int error = UseTerminalModes(RawModes(*saved_modes_)))
-    RuntimeError(error, "setting the terminal modes");
+    Fail(error, "setting the terminal modes");
   renderer_->SetLineFeedReturns(false);
   SetRedrawBytes({});
   released_ = false;
@@ -201,7 +205,7 @@ void TerminalConsole::TakeKeyboard() {
 
 void TerminalConsole::GiveModesBack() {
   if (released_) return;
-  if (int error = UseStartingModes()) RuntimeError(error, "setting the terminal modes");
+  if (int error = UseStartingModes()) Fail(error, "setting the terminal modes");
   const tcflag_t returns = OPOST | ONLCR;
   renderer_->SetLineFeedReturns((saved_modes_->c_oflag & returns) == returns);
   released_ = true;
@@ -227,9 +231,9 @@ void TerminalConsole::ReleaseKeyboard() {
 }
 
 void TerminalConsole::EnterFullScreen() {
-  if (FullScreen()) return;
-  if (tty_ < 0) RuntimeError(open_error_, "no terminal for the selection screen");
-  if (!saved_modes_) RuntimeError(saved_modes_error_, "reading the terminal modes");
+  if (FullScreen() || Failed()) return;
+  if (tty_ < 0) return Fail(open_error_, "no terminal for the selection screen");
+  if (!saved_modes_) return Fail(saved_modes_error_, "reading the terminal modes");
   line_->Finish(out_);
   Send();
   renderer_ = std::make_unique<TerminalRenderer>(caps_, charset_, glyphs_);
@@ -239,7 +243,7 @@ void TerminalConsole::EnterFullScreen() {
   model_.TakeScrolls();
   ClaimScreen(EndBytesBySize());
   if (int error = UseTerminalModes(RawModes(*saved_modes_)))
-    RuntimeError(error, "setting the terminal modes");
+    Fail(error, "setting the terminal modes");
   TakeResizeNotice();
   TakeRedrawNotice();
 }
@@ -337,14 +341,19 @@ bool TerminalConsole::ReadInput(int timeout_ms) {
     WakeSignalsHeld held;
     Flush();
     int ready = ppoll(&fd, 1, timeout_ms < 0 ? nullptr : &wait, &held.Previous());
-    if (ready < 0 && errno != EINTR) RuntimeError(errno, "reading the keyboard");
+    if (ready < 0 && errno != EINTR) {
+      Fail(errno, "reading the keyboard");
+      return false;
+    }
     if (ready < 0) continue;  // a resize redraws; it is no key
     if (ready == 0) return false;
     char bytes[256];
     ssize_t got = read(tty_, bytes, sizeof bytes);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got < 0) RuntimeError(errno, "reading the keyboard");
-    if (got == 0) RuntimeError(EIO, "reading the keyboard");
+    if (got <= 0) {
+      Fail(got < 0 ? errno : EIO, "reading the keyboard");
+      return false;
+    }
     input_.append(bytes, static_cast<std::size_t>(got));
     return true;
   }
@@ -352,14 +361,15 @@ bool TerminalConsole::ReadInput(int timeout_ms) {
 
 std::uint8_t TerminalConsole::ReadKeyByte() {
   EnterFullScreen();
-  TakeKeyboard();
+  if (!Failed()) TakeKeyboard();
+  if (Failed()) return pc_key::kEsc;
   if (queued_key_) {
     std::uint8_t key = *queued_key_;
     queued_key_.reset();
     return key;
   }
   for (;;) {
-    if (input_.empty()) ReadInput(-1);
+    if (input_.empty() && !ReadInput(-1)) return pc_key::kEsc;
     DecodedKey key = DecodeKey(input_, true);
     if (key.Outcome == KeyOutcome::NeedMore) {
       if (ReadInput(kEscapeWaitMs)) continue;
@@ -379,7 +389,7 @@ void TerminalConsole::ReadOneLine(int fd) {
     ssize_t got = read(fd, &c, 1);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0)
-      RuntimeError(errno, fd == tty_ ? "reading the keyboard" : "reading the standard input");
+      return Fail(errno, fd == tty_ ? "reading the keyboard" : "reading the standard input");
     if (got == 0 || c == '\n') return;
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/runtime_error.h"
+#include "console/write_all.h"
 
 namespace {
 
@@ -93,13 +94,7 @@ class SignalsBlocked {
 };
 
 void WriteQuietly(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t wrote = write(fd, bytes, length);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;
-    bytes += wrote;
-    length -= static_cast<std::size_t>(wrote);
-  }
+  WriteAll(fd, std::string_view(bytes, length));
 }
 
 void SetModesQuietly(const termios& modes) {

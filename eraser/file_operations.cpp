@@ -1,5 +1,7 @@
 #include "eraser/file_operations.h"
 
+#include "console/write_all.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,13 +54,7 @@ struct PosixFileOperations final : FileOperations {
   }
 
   int Write(int fd, std::string_view text) override {
-    while (!text.empty()) {
-      ssize_t wrote = write(fd, text.data(), text.size());
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote < 0) return errno;
-      text.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return 0;
+    return WriteAll(fd, text);
   }
 };
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "console/runtime_error.h"
 #include "eraser/file_operations.h"
-#include "eraser/runtime_report.h"
 #include "eraser/voidsnip.h"
 
 int main(int argc, char** argv) {
-  std::set_new_handler(voidsnip::ReportOutOfMemory);
+  std::set_new_handler([] { EndRunOutOfMemory("voidsnip"); });
   // A reader that goes away, or a file-size limit, shows as a failed write of the usage text,
   // reported like any other.
   std::signal(SIGPIPE, SIG_IGN);

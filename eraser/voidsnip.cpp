@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "eraser/line_end.h"
+#include "console/line_end.h"
 #include "eraser/runtime_report.h"
 
 namespace voidsnip {

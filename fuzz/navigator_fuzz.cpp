@@ -13,27 +13,11 @@
 
 namespace {
 
-void CheckInvariants(const PickerState& state, const NavigatorState& s, MemoryConsole& console) {
-  if (state.RowCount == 0) return;
-  FUZZ_CHECK(s.EntryNo == (s.ColumnNo - 1) * state.RowCount + s.RowNo);
-  FUZZ_CHECK(s.ColumnNo >= 1 && s.ColumnNo <= state.ColumnCount);
-  FUZZ_CHECK(s.RowNo >= 1 && s.RowNo <= state.RowCount);
-  int top = s.RowNo - s.ScreenRow + 1;
-  FUZZ_CHECK(top >= 1);
-  if (state.RowCount >= ListRows)
-    FUZZ_CHECK(top + ListRows - 1 <= state.RowCount);
-  else
-    FUZZ_CHECK(s.ScreenRow == s.RowNo);
-  FUZZ_CHECK(s.CursorX == state.ColumnX[static_cast<std::size_t>(s.ColumnNo)]);
-  FUZZ_CHECK(console.CursorColumn() == s.CursorX && console.CursorRow() == s.ScreenRow);
-  for (std::int16_t w = 1; w <= ListRows; ++w) {
-    std::string shown =
-        console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, ListWidth);
-    FUZZ_CHECK(shown == ExpectedGridRow(state, static_cast<std::int16_t>(top + w - 1)));
-  }
+void CheckInvariants(PickerState& state, const NavigatorState& s, const MemoryConsole& console) {
+  std::string broken = BrokenNavigatorInvariant(state, s, console);
+  if (!broken.empty()) std::fprintf(stderr, "%s\n", broken.c_str());
+  FUZZ_CHECK(broken.empty());
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in{{reinterpret_cast<const char*>(data), size}};

@@ -51,10 +51,11 @@ void DropLeadingDash(PickerState& state) {
 }
 
 bool OpenListFile(PickerState& state) {
-  int error = state.ListInputText.Open(state.ListFilePath);
+  int error = state.ListInputText.Open(state.ListFilePath, *state.Terminal);
   if (error == 0) return true;
   state.ExitStatus = error;
-  WriteMessageLine(state, "Could not open the file (" + state.ListFileName + ") Crashed.");
+  state.Failure =
+      WriteMessageLine(state, "Could not open the file (" + state.ListFileName + ") Crashed.");
   return false;
 }
 

@@ -118,3 +118,10 @@ bool PosixDirectorySearch::StatEntry(const char* name, struct stat& status) {
 std::unique_ptr<DirectorySearch> MakePosixDirectorySearch() {
   return std::make_unique<PosixDirectorySearch>();
 }
+
+bool PassesFilter(std::uint8_t attributes, std::uint16_t filter) {
+  if (attributes & attribute::kVolumeLabel) return false;
+  constexpr std::uint8_t kOnlyWhenAsked =
+      attribute::kHidden | attribute::kSystem | attribute::kDirectory;
+  return (attributes & kOnlyWhenAsked & ~filter) == 0;
+}

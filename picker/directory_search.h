@@ -22,6 +22,9 @@ constexpr int kPathNotFound = 3;
 constexpr int kNoMoreFiles = 18;
 }  // namespace find_status
 
+// Whether an entry with these attribute bits comes back for this search filter.
+bool PassesFilter(std::uint8_t attributes, std::uint16_t filter);
+
 // What a search hands over for each entry: its attribute bits and its whole name.
 struct SearchRecord {
   std::uint8_t Attribute = 0;

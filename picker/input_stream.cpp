@@ -5,8 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-
-#include "console/runtime_error.h"
+#include <utility>
 
 namespace {
 
@@ -20,12 +19,12 @@ int OpenForReading(const char* path) {
 
 }  // namespace
 
-int InputStream::Open(const std::string& name) {
+int InputStream::Open(const std::string& name, TerminalFiles& terminal) {
   Close();
   int fd = STDIN_FILENO;
   bool owned = false;
   if (strcasecmp(name.c_str(), "con") == 0) {
-    fd = OpenForReading("/dev/tty");
+    fd = terminal.OpenTerminal(O_RDONLY);
     owned = fd >= 0;
     if (!owned) fd = STDIN_FILENO;
   } else if (!name.empty()) {
@@ -41,7 +40,7 @@ int InputStream::Open(const std::string& name) {
   fd_ = fd;
   owned_ = owned;
   at_end_ = false;
-  if (isatty(fd) == 1) typed_.emplace(fd);
+  typed_ = terminal.HoldTypedListModes(fd);
   buffer_ = std::make_unique<char[]>(kBufferSize);
   position_ = length_ = 0;
   return 0;
@@ -54,19 +53,26 @@ std::string_view InputStream::Available() {
   do {
     got = read(fd_, buffer_.get(), kBufferSize);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) RuntimeError(errno, "reading the list file");
+  if (got < 0) {
+    failure_ = {errno, "reading the list file"};
+    at_end_ = true;
+    return {};
+  }
   position_ = 0;
   length_ = static_cast<std::size_t>(got);
   at_end_ = got == 0;
   return {buffer_.get(), length_};
 }
 
-void InputStream::Close() {
+SystemFailure InputStream::Close() {
   typed_.reset();
-  if (owned_ && fd_ >= 0 && close(fd_) != 0 && errno != EINTR)
-    RuntimeError(errno, "closing the list file");
+  if (owned_ && fd_ >= 0 && close(fd_) != 0 && errno != EINTR && !failure_)
+    failure_ = {errno, "closing the list file"};
   fd_ = -1;
   owned_ = false;
   buffer_.reset();
   position_ = length_ = 0;
+  SystemFailure failure = std::move(failure_);
+  failure_ = {};
+  return failure;
 }

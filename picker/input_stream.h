@@ -2,14 +2,14 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "console/typed_list_modes.h"
+#include "console/runtime_error.h"
+#include "console/terminal_files.h"
 
-// A text stream open for reading through a buffer of its own. Read failures end the run with
-// the runtime error report.
+// A text stream open for reading through a buffer of its own. A failed read ends the stream;
+// Close says what failed.
 class InputStream {
  public:
   InputStream() = default;
@@ -19,22 +19,25 @@ class InputStream {
 
   // "" is the standard input, "con" in any case the terminal (the standard input where there
   // is none), any other name a path as given. Returns 0, or the error of the open; a
-  // directory cannot be opened as a text stream (EISDIR).
-  int Open(const std::string& name);
+  // directory cannot be opened as a text stream (EISDIR). A terminal is read in typed-list
+  // modes.
+  int Open(const std::string& name, TerminalFiles& terminal = NoTerminalFiles());
 
   // The bytes buffered and not yet taken; empty only at the end of the stream. A list typed
   // at a terminal arrives a line at a time, Ctrl-Z among its bytes; Ctrl-D ends it.
   std::string_view Available();
   void Consume(std::size_t count) { position_ += count; }
-  void Close();
+  // The failure of a read before, or of the close itself.
+  SystemFailure Close();
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
   int fd_ = -1;
   bool owned_ = false;
   bool at_end_ = false;  // a read gave 0: a terminal would wait for a second end of input
-  std::optional<TypedListModes> typed_;  // while a terminal is read
+  std::unique_ptr<TerminalHold> typed_;  // while a terminal is read
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
+  SystemFailure failure_;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "picker/name_collection.h"
+#include "picker/truncation_check.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void SkipLineEnd(InputStream& in) {
 
 }  // namespace
 
-void ReadListFile(PickerState& state, std::int16_t& count) {
+SystemFailure ReadListFile(PickerState& state, std::int16_t& count) {
   std::string line;
   line.reserve(KeptNameCapacity + 4);
   while (!AtEnd(state.ListInputText)) {
@@ -68,6 +68,7 @@ void ReadListFile(PickerState& state, std::int16_t& count) {
     state.Names.Store(count, {}, line);
     SkipLineEnd(state.ListInputText);
   }
-  state.ListInputText.Close();
+  if (SystemFailure failure = state.ListInputText.Close()) return failure;
   ApplyTruncationCheck(state, count);
+  return {};
 }

@@ -16,8 +16,8 @@ bool IsConsoleName(const std::string& name) {
   return strcasecmp(name.c_str(), "con") == 0;
 }
 
-bool TerminalPresent() {
-  int fd = open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
+bool TerminalPresent(TerminalFiles& terminal) {
+  int fd = terminal.OpenTerminal(O_WRONLY);
   if (fd < 0) return false;
   close(fd);
   return true;
@@ -27,12 +27,12 @@ bool TerminalPresent() {
 bool OpenOutput(PickerState& state, ListFileTarget& target, bool& to_terminal) {
   const std::string& name = state.ListOutputName;
   if (name.empty() || IsConsoleName(name)) {
-    to_terminal = name.empty() ? state.StandardOutputIsTerminal : TerminalPresent();
+    to_terminal = name.empty() ? state.StandardOutputIsTerminal : TerminalPresent(*state.Terminal);
     target.Use(state.StandardOutputFd);
     return true;
   }
   if (!target.Open(name)) return false;
-  to_terminal = isatty(target.Descriptor()) == 1;
+  to_terminal = state.Terminal->IsTerminal(target.Descriptor());
   return true;
 }
 
@@ -51,16 +51,16 @@ const char* FailedStep(ListStep step) {
   }
 }
 
-void ReportOpenFailure(PickerState& state, int error) {
+SystemFailure ReportOpenFailure(PickerState& state, int error) {
   state.ExitStatus = error;
   std::string message = "Could not open the output file (" + state.OutputFileName + "); crashed.";
   if (MessageStreamIsTerminal(state)) {
     state.LinesForTerminal.emplace_back();
     state.LinesForTerminal.push_back(std::move(message));
-    return;
+    return {};
   }
-  WriteMessageLine(state, "");
-  WriteMessageLine(state, message);
+  if (SystemFailure failure = WriteMessageLine(state, "")) return failure;
+  return WriteMessageLine(state, message);
 }
 
 }  // namespace
@@ -90,21 +90,20 @@ ListWriteOutcome WriteMarkedNames(PickerState& state, ListFileOperations& ops) {
   return outcome;
 }
 
-void WriteListFile(PickerState& state) {
+SystemFailure WriteListFile(PickerState& state) {
   Console& console = *state.ConsoleText;
   console.Flush();
   console.ReleaseKeyboard();
   ListFileOperations& ops = state.ListFiles ? *state.ListFiles : PosixListFileOperations();
   ListWriteOutcome outcome = WriteMarkedNames(state, ops);
   const ListFailure& failure = outcome.Failure;
-  if (failure.Step == ListStep::Open || failure.Step == ListStep::Rename) {
-    ReportOpenFailure(state, failure.Error);
-    return;
-  }
-  if (failure.Step != ListStep::None) RuntimeError(failure.Error, FailedStep(failure.Step));
+  if (failure.Step == ListStep::Open || failure.Step == ListStep::Rename)
+    return ReportOpenFailure(state, failure.Error);
+  if (failure.Step != ListStep::None) return {failure.Error, FailedStep(failure.Step)};
   console.Write("Writing " + std::to_string(outcome.Written) +
                 " file names to: " + state.OutputFileName + "  ");
   console.Flush();
+  return {};
 }
 
 void ShowLinesForTerminal(Console& lines, const std::vector<std::string>& names) {

@@ -20,8 +20,8 @@ ListWriteOutcome WriteMarkedNames(PickerState& state, ListFileOperations& ops);
 // The list file writer after Enter: gives the terminal its own modes back (so that a wait
 // for a FIFO's reader can be broken), writes the marked names and reports the count on the
 // console. An output that cannot be opened or put in place gives the message, with its
-// error as ExitStatus; any other failure ends the run with the runtime error report.
-void WriteListFile(PickerState& state);
+// error as ExitStatus; any other failure is returned, for the runtime error report.
+SystemFailure WriteListFile(PickerState& state);
 
 // Shows the lines as ordinary lines of output, each byte that could drive the terminal as
 // "?", from where the cursor stands: lines is a console that has not gone full screen.

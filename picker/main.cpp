@@ -7,13 +7,14 @@
 #include "console/line_end.h"
 #include "console/runtime_error.h"
 #include "console/terminal_console.h"
+#include "console/terminal_device.h"
 #include "picker/directory_search.h"
 #include "picker/list_file_writer.h"
 #include "picker/picker_main.h"
 
 namespace {
 void OutOfMemory() {
-  RuntimeError(ENOMEM, "allocating memory");
+  EndRunOutOfMemory("skimbler");
 }
 }  // namespace
 
@@ -27,18 +28,22 @@ int main(int argc, char** argv) {
   std::unique_ptr<Console> console = OpenTerminalConsole();
   SystemClock clock;
   std::unique_ptr<DirectorySearch> search = MakePosixDirectorySearch();
+  std::unique_ptr<TerminalFiles> terminal = MakeTerminalFiles();
   PickerState state;
   state.ConsoleText = console.get();
   state.TimeOfDay = &clock;
   state.Search = search.get();
-  state.StandardOutputIsTerminal = isatty(STDOUT_FILENO) == 1;
-  state.StandardErrorIsTerminal = isatty(STDERR_FILENO) == 1;
+  state.Terminal = terminal.get();
+  state.StandardOutputIsTerminal = terminal->IsTerminal(STDOUT_FILENO);
+  state.StandardErrorIsTerminal = terminal->IsTerminal(STDERR_FILENO);
   state.LineEnd = TextLineEnd();
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  int status = RunPicker(state, args);
+  RunEnd end = RunPicker(state, args);
+  SystemFailure failure = end.Failure ? end.Failure : console->Failure();
   console.reset();
+  if (failure) return WriteRuntimeError("skimbler", failure);
   if (!state.LinesForTerminal.empty())
     ShowLinesForTerminal(*OpenTerminalConsole(), state.LinesForTerminal);
-  return status;
+  return end.Status;
 }

@@ -6,36 +6,14 @@
 #include "picker/list_file_reader.h"
 #include "picker/ordering.h"
 #include "picker/text_cut.h"
+#include "picker/truncation_check.h"
+#include "picker/wildcard.h"
 
 namespace {
 
 constexpr std::uint16_t kOrdinaryFiles = attribute::kArchive;
 
-bool IsDirectoryMark(char c) {
-  return c == '\\' || c == '/' || c == ':';
-}
-
-std::string_view DirectoryPart(std::string_view mask) {
-  std::size_t end = mask.size();
-  while (end > 0 && !IsDirectoryMark(mask[end - 1])) --end;
-  return mask.substr(0, end);
-}
-
 }  // namespace
-
-void ApplyTruncationCheck(PickerState& state, std::int16_t& count) {
-  if (count != OverflowSlot) return;
-  count = MaxEntries;
-  Console& console = *state.ConsoleText;
-  console.Write("Too many files were specified by the masks.");
-  console.WriteLineEnd();
-  console.Write("The list was truncated at " + std::to_string(MaxEntries) + " entries.");
-  console.WriteLineEnd();
-  console.Write("CR to continue");
-  console.WriteLineEnd();
-  console.Flush();
-  console.ReadLine();
-}
 
 void ExpandMask(PickerState& state, std::string_view mask, std::int16_t& count) {
   std::string_view directory = DirectoryPart(mask);
@@ -64,10 +42,10 @@ void ExpandMask(PickerState& state, std::string_view mask, std::int16_t& count) 
   ApplyTruncationCheck(state, count);
 }
 
-void BuildNameList(PickerState& state) {
+SystemFailure BuildNameList(PickerState& state) {
   state.EntryCount = 0;
   if (state.ListInput) {
-    ReadListFile(state, state.EntryCount);
+    if (SystemFailure failure = ReadListFile(state, state.EntryCount)) return failure;
   } else if (!state.MasksGiven) {
     ExpandMask(state, "*.*", state.EntryCount);
   } else {
@@ -76,4 +54,5 @@ void BuildNameList(PickerState& state) {
   std::int16_t longest = NormaliseNames(state);
   SortNames(state.Names, 1, state.EntryCount);
   LayOutColumns(state, longest);
+  return {};
 }

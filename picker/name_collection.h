@@ -6,12 +6,9 @@
 #include "picker/picker_state.h"
 
 // Collects the names from the list file or the masks, then orders them and lays them out.
-void BuildNameList(PickerState& state);
+// Returns what failed, if reading the list file did.
+SystemFailure BuildNameList(PickerState& state);
 
 // Stores one name per entry that the search finds for mask, updates ListDirectory and
 // applies the truncation check.
 void ExpandMask(PickerState& state, std::string_view mask, std::int16_t& count);
-
-// When a source gave more names than the table holds: back to MaxEntries, the three-line
-// report on the console and a wait for Enter.
-void ApplyTruncationCheck(PickerState& state, std::int16_t& count);

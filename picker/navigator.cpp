@@ -1,15 +1,15 @@
 #include "picker/navigator.h"
 
+#include "console/pc_keys.h"
+
 #include "picker/elapsed_time.h"
 #include "picker/ordering.h"
 #include "picker/painting.h"
 
 namespace {
 
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-                       kDown = 80, kPageDown = 81;
+using namespace pc_key;
+
 constexpr std::int16_t kMarkHoldHundredths = 50;
 constexpr std::int16_t kRunGapHundredths = 100;
 

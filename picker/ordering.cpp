@@ -25,10 +25,6 @@ std::int16_t Smaller(std::int16_t a, std::int16_t b) {
   return a < b ? a : b;
 }
 
-std::uint8_t LowerCaseChar(std::uint8_t byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<std::uint8_t>(byte + 32) : byte;
-}
-
 std::int16_t NormaliseNames(PickerState& state) {
   std::int16_t longest = 0;
   for (std::int16_t k = 1; k <= state.EntryCount; ++k) {

@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "picker/lower_case.h"
 #include "picker/picker_state.h"
 
 std::int16_t Larger(std::int16_t a, std::int16_t b);
 std::int16_t Smaller(std::int16_t a, std::int16_t b);
-// A to Z become a to z; every other byte stays as it is.
-std::uint8_t LowerCaseChar(std::uint8_t byte);
 
 // Lower-cases A to Z in the shown form of every collected name, for good, and returns the
 // length of the longest name.

@@ -4,10 +4,11 @@
 #include "picker/name_collection.h"
 #include "picker/selection_screen.h"
 
-int RunPicker(PickerState& state, const std::vector<std::string_view>& args) {
-  if (ParseCommandLine(state, args) == ParseOutcome::EndRun) return state.ExitStatus;
-  BuildNameList(state);
-  SelectNames(state);
+RunEnd RunPicker(PickerState& state, const std::vector<std::string_view>& args) {
+  if (ParseCommandLine(state, args) == ParseOutcome::EndRun)
+    return {state.ExitStatus, state.Failure};
+  if (SystemFailure failure = BuildNameList(state)) return {0, failure};
+  if (SystemFailure failure = SelectNames(state)) return {0, failure};
   state.ConsoleText->Flush();
-  return state.ExitStatus;
+  return {state.ExitStatus, {}};
 }

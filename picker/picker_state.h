@@ -8,6 +8,7 @@
 
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/terminal_files.h"
 #include "picker/directory_search.h"
 #include "picker/input_stream.h"
 #include "picker/list_file_operations.h"
@@ -74,8 +75,12 @@ struct PickerState {
   // What list lines and message lines to a file or a pipe end with (TextLineEnd()).
   std::string_view LineEnd = "\r\n";
   ListFileOperations* ListFiles = nullptr;  // null: the real file system
+  TerminalFiles* Terminal = &NoTerminalFiles();
   // Not 0 once a file named by the user could not be opened: that error's number.
   int ExitStatus = 0;
+  // What failed on the way to an orderly end (a message that could not be written): the top
+  // reports it.
+  SystemFailure Failure;
 
   std::string ListOutputName;  // the name ListOutputText is bound to, in full
   InputStream ListInputText;

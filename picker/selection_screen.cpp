@@ -32,10 +32,10 @@ std::string SelectionTitle(const PickerState& state) {
   return std::string(CutText(title, kTitleRoom));
 }
 
-void SelectNames(PickerState& state) {
+SystemFailure SelectNames(PickerState& state) {
   if (!state.SelectMode && state.RowCount <= kPlainRowsAtMost) {
     PrintNameGrid(state);
-    return;
+    return {};
   }
   Console& console = *state.ConsoleText;
   console.ClearWindow();
@@ -50,6 +50,8 @@ void SelectNames(PickerState& state) {
   console.MoveCursor(1, 24);
   console.ClearToLineEnd();
   console.MoveCursor(1, 24);
-  if (state.SelectMode && accepted) WriteListFile(state);
+  SystemFailure failure;
+  if (state.SelectMode && accepted) failure = WriteListFile(state);
   console.Flush();
+  return failure;
 }

@@ -5,8 +5,8 @@
 #include "picker/picker_state.h"
 
 // Prints a short grid plainly, or runs the selection screen and, on Enter in select mode,
-// the list file writer.
-void SelectNames(PickerState& state);
+// the list file writer. Returns what failed, if writing the list did.
+SystemFailure SelectNames(PickerState& state);
 
 // The title over the frame, cut to the 77 columns between its corners.
 std::string SelectionTitle(const PickerState& state);

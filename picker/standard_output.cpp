@@ -14,32 +14,22 @@ bool MessagesToStandardError(const PickerState& state) {
 
 }  // namespace
 
-int WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t wrote = write(fd, text.data(), text.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return errno;
-    text.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return 0;
-}
-
 bool MessageStreamIsTerminal(const PickerState& state) {
   return MessagesToStandardError(state) ? state.StandardErrorIsTerminal
                                         : state.StandardOutputIsTerminal;
 }
 
-void WriteMessageLine(PickerState& state, std::string_view text) {
+SystemFailure WriteMessageLine(PickerState& state, std::string_view text) {
   if (MessageStreamIsTerminal(state)) {
     state.ConsoleText->Write(text);
     state.ConsoleText->WriteLineEnd();
     state.ConsoleText->Flush();
-    return;
+    return {};
   }
   bool to_error = MessagesToStandardError(state);
   std::string line(text);
   line += state.LineEnd;
   if (int error = WriteAll(to_error ? state.StandardErrorFd : state.StandardOutputFd, line))
-    RuntimeError(error,
-                 to_error ? "writing to the standard error" : "writing to the standard output");
+    return {error, to_error ? "writing to the standard error" : "writing to the standard output"};
+  return {};
 }

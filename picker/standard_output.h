@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/write_all.h"
 #include "picker/picker_state.h"
 
 // Messages go to standard error when the list goes to the standard output (an empty output
@@ -10,7 +11,5 @@ bool MessageStreamIsTerminal(const PickerState& state);
 
 // Writes one message line, ended by the text line end, to the message stream. Where that is
 // a terminal it goes through the console, so that no byte of a name can drive the terminal.
-void WriteMessageLine(PickerState& state, std::string_view text);
-
-// Writes all of text to fd, retrying after interruptions; returns 0 or the error.
-int WriteAll(int fd, std::string_view text);
+// Returns what failed, if writing did.
+SystemFailure WriteMessageLine(PickerState& state, std::string_view text);

@@ -1,12 +1,18 @@
 #include "picker/wildcard.h"
 
-#include "picker/directory_search.h"
-
-namespace {
+#include "picker/lower_case.h"
 
 bool IsDirectoryMark(char c) {
   return c == '\\' || c == '/' || c == ':';
 }
+
+std::string_view DirectoryPart(std::string_view path) {
+  std::size_t end = path.size();
+  while (end > 0 && !IsDirectoryMark(path[end - 1])) --end;
+  return path.substr(0, end);
+}
+
+namespace {
 
 bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -18,7 +24,7 @@ bool StartsWithDrive(std::string_view directory) {
 
 // Only A to Z fold; every other byte, UTF-8 included, compares exactly.
 char FoldCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return static_cast<char>(LowerCaseChar(static_cast<std::uint8_t>(c)));
 }
 
 struct Fields {
@@ -46,14 +52,13 @@ bool MatchesField(std::string_view pattern, std::string_view name) {
 }  // namespace
 
 SearchPath SplitSearchPath(std::string_view path) {
-  std::size_t end = path.size();
-  while (end > 0 && !IsDirectoryMark(path[end - 1])) --end;
+  std::string_view directory = DirectoryPart(path);
   SearchPath split;
-  split.Directory.assign(path.substr(0, end));
+  split.Directory.assign(directory);
   for (char& c : split.Directory) {
     if (c == '\\') c = '/';
   }
-  split.Pattern.assign(path.substr(end));
+  split.Pattern.assign(path.substr(directory.size()));
   split.OnDrive = StartsWithDrive(split.Directory);
   return split;
 }
@@ -62,11 +67,4 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
   Fields wanted = SplitAtLastDot(pattern);
   Fields found = SplitAtLastDot(name);
   return MatchesField(wanted.Base, found.Base) && MatchesField(wanted.Extension, found.Extension);
-}
-
-bool PassesFilter(std::uint8_t attributes, std::uint16_t filter) {
-  if (attributes & attribute::kVolumeLabel) return false;
-  constexpr std::uint8_t kOnlyWhenAsked =
-      attribute::kHidden | attribute::kSystem | attribute::kDirectory;
-  return (attributes & kOnlyWhenAsked & ~filter) == 0;
 }

@@ -5,27 +5,50 @@
 
 #include <algorithm>
 
-#include "console/console.h"
+#include "console/memory_console.h"
 #include "picker/column_layout.h"
 #include "picker/navigator.h"
 #include "picker/ordering.h"
 #include "picker/painting.h"
 #include "picker/picker_state.h"
 
-// What the list window must show for a grid row, composed afresh from the table: mark, blank
-// and name at each column's start, blanks elsewhere; a row past the grid is blank.
-inline std::string ExpectedGridRow(const PickerState& state, std::int16_t grid_row) {
-  std::string row(static_cast<std::size_t>(ListWidth), ' ');
-  if (grid_row > state.RowCount) return row;
-  for (std::int16_t c = 1; c <= state.ColumnCount; ++c) {
-    const NameEntry& entry =
-        state.Names[static_cast<std::int16_t>(grid_row + (c - 1) * state.RowCount)];
-    std::string cell = state.SelectMode ? std::string(entry.Selected ? "s" : "-") + " " : " ";
-    cell.append(entry.Name());
-    row.replace(static_cast<std::size_t>(state.ColumnX[static_cast<std::size_t>(c)] - 1),
-                cell.size(), cell);
+// A grid row as PaintRow paints it on a fresh list window: what the window must show for
+// that row however it got there (scrolls, steps, walks); a row past the grid is blank.
+inline std::string FreshlyPaintedRow(PickerState& state, std::int16_t grid_row) {
+  MemoryConsole scratch;
+  scratch.SetTextWindow(2, 2, 78, 22);
+  if (grid_row <= state.RowCount) {
+    Console* shown = state.ConsoleText;
+    state.ConsoleText = &scratch;
+    PaintRow(state, grid_row);
+    state.ConsoleText = shown;
   }
-  return row;
+  return scratch.screen().RowText(2).substr(1, static_cast<std::size_t>(ListWidth));
+}
+
+// The first navigator invariant that does not hold between two keys, or "" when all do:
+// the entry under the cursor, the window's top row, the cursor's place, and the window's rows.
+inline std::string BrokenNavigatorInvariant(PickerState& state, const NavigatorState& s,
+                                            const MemoryConsole& console) {
+  if (state.RowCount == 0) return "";
+  if (s.EntryNo != (s.ColumnNo - 1) * state.RowCount + s.RowNo) return "EntryNo off its cell";
+  if (s.ColumnNo < 1 || s.ColumnNo > state.ColumnCount) return "ColumnNo off the grid";
+  if (s.RowNo < 1 || s.RowNo > state.RowCount) return "RowNo off the grid";
+  int top = s.RowNo - s.ScreenRow + 1;
+  if (top < 1) return "window above the grid";
+  if (state.RowCount >= ListRows && top + ListRows - 1 > state.RowCount)
+    return "window past the grid";
+  if (state.RowCount < ListRows && s.ScreenRow != s.RowNo) return "short grid scrolled";
+  if (s.CursorX != state.ColumnX[static_cast<std::size_t>(s.ColumnNo)]) return "CursorX off";
+  if (console.screen().CursorColumn() != s.CursorX || console.screen().CursorRow() != s.ScreenRow)
+    return "console cursor off";
+  for (std::int16_t w = 1; w <= ListRows; ++w) {
+    std::string shown =
+        console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, ListWidth);
+    if (shown != FreshlyPaintedRow(state, static_cast<std::int16_t>(top + w - 1)))
+      return "window row " + std::to_string(w) + " is not its grid row";
+  }
+  return "";
 }
 
 // Orders and lays out the collected names and paints the first rows on the list window, as

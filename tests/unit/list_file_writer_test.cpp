@@ -427,8 +427,11 @@ TEST_P(RuntimeReports, EndTheRunWithTheOldListKept) {
   ops.FailingCall = GetParam().call;
   ops.Error = GetParam().error;
   ops.Failures = 1000;
-  EXPECT_EXIT(WriteListFile(state), ::testing::ExitedWithCode(GetParam().error),
-              "^skimbler: runtime error " + GetParam().report + "\n$");
+  SystemFailure failure = WriteListFile(state);
+  EXPECT_EQ(RuntimeErrorStatus(failure.Error), GetParam().error);
+  EXPECT_EQ(RuntimeErrorLine("skimbler", failure),
+            "skimbler: runtime error " + GetParam().report + "\n");
+  EXPECT_EQ(Report(), "");
   EXPECT_EQ(dir.Read("out"), "keep\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
 }
@@ -451,8 +454,9 @@ TEST_F(WriterFixture, AFullDeviceEndsWithTheRuntimeErrorReport) {
   search.Results["*.*"] = {{"a"}};
   Collect({"/dev/full"});
   Mark({1});
-  EXPECT_EXIT(WriteListFile(state), ::testing::ExitedWithCode(28),
-              "skimbler: runtime error 28: writing the list file: No space left on device");
+  EXPECT_EQ(RuntimeErrorLine("skimbler", WriteListFile(state)),
+            "skimbler: runtime error 28: writing the list file: No space left on device\n");
+  EXPECT_EQ(Report(), "");
 }
 
 TEST_F(WriterFixture, AnEndingSignalDuringTheWriteLeavesTheOldListAndNoNewFile) {

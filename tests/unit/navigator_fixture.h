@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pc_keys.h"
 #include "picker/column_layout.h"
 #include "picker/navigator.h"
 #include "picker/ordering.h"
@@ -12,13 +13,22 @@
 #include "picker_fixture.h"
 #include "tests/support/grid_rows.h"
 
-// Key bytes as the console gives them.
-inline const std::string kDown("\0P", 2), kUp("\0H", 2), kLeft("\0K", 2), kRight("\0M", 2),
-    kPageDown("\0Q", 2), kPageUp("\0I", 2), kHome("\0G", 2), kEnd("\0O", 2), kF1("\0;", 2);
+// Key bytes as the console gives them: 0, then the scan code.
+inline std::string ExtendedKey(std::uint8_t scan) {
+  return {static_cast<char>(pc_key::kExtended), static_cast<char>(scan)};
+}
+inline const std::string kDown = ExtendedKey(pc_key::kDown), kUp = ExtendedKey(pc_key::kUp),
+                         kLeft = ExtendedKey(pc_key::kLeft), kRight = ExtendedKey(pc_key::kRight),
+                         kPageDown = ExtendedKey(pc_key::kPageDown),
+                         kPageUp = ExtendedKey(pc_key::kPageUp), kHome = ExtendedKey(pc_key::kHome),
+                         kEnd = ExtendedKey(pc_key::kEnd), kF1 = ExtendedKey(pc_key::kF1);
 
 // A laid-out grid on the list window with its first rows painted, as the selection screen
 // leaves it for the navigator, and a navigation started on it at noon.
 struct NavigatorFixture : ::testing::Test, PickerFixture {
+  // A script that ran short would have ended the navigation with Esc unnoticed.
+  void TearDown() override { EXPECT_EQ(console.counts().KeysMissing, 0); }
+
   void Prepare(const std::vector<std::string>& names, bool select_mode) {
     state.SelectMode = select_mode;
     SetNames(names);
@@ -44,22 +54,7 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
     return console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, 77);
   }
 
-  void CheckInvariants() {
-    const NavigatorState& n = s();
-    if (state.RowCount == 0) return;
-    ASSERT_EQ(n.EntryNo, (n.ColumnNo - 1) * state.RowCount + n.RowNo);
-    ASSERT_GE(TopRow(), 1);
-    if (state.RowCount >= ListRows)
-      ASSERT_LE(TopRow() + ListRows - 1, state.RowCount);
-    else
-      ASSERT_EQ(n.ScreenRow, n.RowNo);
-    ASSERT_EQ(n.CursorX, state.ColumnX[static_cast<std::size_t>(n.ColumnNo)]);
-    ASSERT_EQ(console.CursorColumn(), n.CursorX);
-    ASSERT_EQ(console.CursorRow(), n.ScreenRow);
-    for (std::int16_t w = 1; w <= ListRows; ++w)
-      ASSERT_EQ(WindowRow(w), ExpectedGridRow(state, static_cast<std::int16_t>(TopRow() + w - 1)))
-          << "window row " << w;
-  }
+  void CheckInvariants() { ASSERT_EQ(BrokenNavigatorInvariant(state, s(), console), ""); }
 
   std::optional<Navigation> nav;
 };

@@ -43,21 +43,11 @@ TEST(Ordering, NoByteOfANameIsChanged) {
 
 TEST(Ordering, LowerCasesOnlyAToZAndReportsTheLongest) {
   PickerFixture f;
-  f.SetNames({"ABC.TXT", "\xc3\x84Z", "x"});
+  // '@' and '[' stand just outside A to Z.
+  f.SetNames({"ABC.TXT", "\xc3\x84Z", "x", "@[Z]1"});
   EXPECT_EQ(NormaliseNames(f.state), 7);
-  EXPECT_EQ(f.Names(), (std::vector<std::string>{"abc.txt", "\xc3\x84z", "x"}));
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"abc.txt", "\xc3\x84z", "x", "@[z]1"}));
   EXPECT_EQ(f.state.Names.KeptName(1), "ABC.TXT");
-}
-
-TEST(Ordering, SmallHelpers) {
-  EXPECT_EQ(Larger(3, -5), 3);
-  EXPECT_EQ(Smaller(21, 300), 21);
-  EXPECT_EQ(LowerCaseChar('A'), 'a');
-  EXPECT_EQ(LowerCaseChar('a'), 'a');
-  EXPECT_EQ(LowerCaseChar('1'), '1');
-  EXPECT_EQ(LowerCaseChar(142), 142);
-  EXPECT_EQ(LowerCaseChar('@'), '@');
-  EXPECT_EQ(LowerCaseChar('['), '[');
 }
 
 TEST(Ordering, MarksTravelWithTheirNames) {

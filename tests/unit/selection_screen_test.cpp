@@ -29,10 +29,6 @@ struct ScreenFixture : ::testing::Test, PickerFixture {
   TempDir dir;
 };
 
-TEST(HelpLine, Has73Characters) {
-  EXPECT_EQ(std::string(HelpLine).size(), 73u);
-}
-
 TEST_F(ScreenFixture, SelectModeDrawsFrameTitleHelpAndRows) {
   std::string out = dir.path + "/l.lst";
   Run({out}, 3, "\x1b");
@@ -42,6 +38,10 @@ TEST_F(ScreenFixture, SelectModeDrawsFrameTitleHelpAndRows) {
   EXPECT_EQ(Row(2), "\u2551 - file1000.txt" + std::string(62, ' ') + "\u2551");
   EXPECT_EQ(Row(4), "\u2551 - file1002.txt" + std::string(62, ' ') + "\u2551");
   EXPECT_EQ(Row(5), "\u2551" + std::string(77, ' ') + "\u2551");
+  EXPECT_NE(
+      console.transcript().find(
+          " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort."),
+      std::string::npos);
   EXPECT_EQ(Row(24), "");  // the help line is blanked on the way out
   EXPECT_EQ(console.CursorColumn(), 1);
   EXPECT_EQ(console.CursorRow(), 24);

@@ -18,8 +18,9 @@
 #include <tuple>
 #include <vector>
 
+#include "console/line_end.h"
+#include "console/runtime_error.h"
 #include "eraser/file_operations.h"
-#include "eraser/line_end.h"
 #include "eraser/runtime_report.h"
 #include "eraser/voidsnip.h"
 #include "tests/support/temp_dir.h"
@@ -362,33 +363,37 @@ TEST_F(VoidsnipSeamTest, FileChangedAfterTheMeasurementIsKept) {
   }
 }
 
-std::string ReportLine(int error, const std::string& what) {
-  return "voidsnip: runtime error " + std::to_string(error) + ": " + what + ": " +
-         std::strerror(error) + "\n";
-}
-
 TEST_F(VoidsnipSeamTest, FailingCallGivesTheReportAndItsErrorAsStatus) {
   struct Failure {
     const char* label;
     Strings args;
     Fault fault;
-    const char* what;
+    const char* report;
   };
   const Failure failures[] = {
-      {"size query", {At("e")}, {Call::kFileStatus, 1, EIO}, "reading the size of the file"},
+      {"size query",
+       {At("e")},
+       {Call::kFileStatus, 1, EIO},
+       "voidsnip: runtime error 5: reading the size of the file: Input/output error\n"},
       {"size query before the erase",
        {At("e")},
        {Call::kFileStatus, 2, ESTALE},
-       "reading the size of the file"},
-      {"erase", {At("e")}, {Call::kErase, 1, EPERM}, "erasing the file"},
-      {"usage text", {"?"}, {Call::kWrite, 1, ENOSPC}, "writing the usage text"},
+       "voidsnip: runtime error 116: reading the size of the file: Stale file handle\n"},
+      {"erase",
+       {At("e")},
+       {Call::kErase, 1, EPERM},
+       "voidsnip: runtime error 1: erasing the file: Operation not permitted\n"},
+      {"usage text",
+       {"?"},
+       {Call::kWrite, 1, ENOSPC},
+       "voidsnip: runtime error 28: writing the usage text: No space left on device\n"},
   };
   for (const Failure& failure : failures) {
     SCOPED_TRACE(failure.label);
     ScriptedFiles files(At("e"));
     files.faults = {failure.fault};
     EXPECT_EQ(voidsnip::RunVoidsnip(failure.args, files), failure.fault.error);
-    EXPECT_EQ(files.err, ReportLine(failure.fault.error, failure.what));
+    EXPECT_EQ(files.err, failure.report);
     EXPECT_EQ(files.out, "");
     EXPECT_EQ(WhatIsE(), "file of 0 bytes");
     EXPECT_EQ(files.StillOpen(), 0u);
@@ -397,13 +402,13 @@ TEST_F(VoidsnipSeamTest, FailingCallGivesTheReportAndItsErrorAsStatus) {
 
 // An exit status is one byte: an error number that would end as 0 must not read as success.
 TEST(VoidsnipRuntimeReport, StatusIsNeverZero) {
-  EXPECT_EQ(voidsnip::RuntimeErrorStatus(ENOSPC), ENOSPC);
-  EXPECT_EQ(voidsnip::RuntimeErrorStatus(0), EIO);
-  EXPECT_EQ(voidsnip::RuntimeErrorStatus(256), EIO);
+  EXPECT_EQ(RuntimeErrorStatus(ENOSPC), ENOSPC);
+  EXPECT_EQ(RuntimeErrorStatus(0), EIO);
+  EXPECT_EQ(RuntimeErrorStatus(256), EIO);
 }
 
 TEST(VoidsnipRuntimeReport, OutOfMemoryEndsWithItsReportAndTwelve) {
-  EXPECT_EXIT(voidsnip::ReportOutOfMemory(), testing::ExitedWithCode(12),
+  EXPECT_EXIT(EndRunOutOfMemory("voidsnip"), testing::ExitedWithCode(12),
               "^voidsnip: runtime error 12: allocating memory: Cannot allocate memory\n$");
 }
 
@@ -420,7 +425,7 @@ void PrintTo(const LineEndCase& c, std::ostream* os) {
 class VoidsnipLineEnd : public testing::TestWithParam<LineEndCase> {};
 
 TEST_P(VoidsnipLineEnd, OnlyExactlyLfGivesLfAlone) {
-  EXPECT_EQ(voidsnip::LineEndFor(GetParam().setting), GetParam().line_end);
+  EXPECT_EQ(LineEndFor(GetParam().setting), GetParam().line_end);
 }
 
 INSTANTIATE_TEST_SUITE_P(

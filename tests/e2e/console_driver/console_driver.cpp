@@ -97,6 +97,9 @@ void DrawSelectionScreen(Console& console) {
   console.MoveCursor(1, 1);
 }
 
+// What an operation of the script failed at; the run then ends as a program's top ends it.
+SystemFailure g_failure;
+
 void Perform(Console& console, std::string_view op) {
   std::string_view name = op.substr(0, op.find(':'));
   std::string_view arg = op.size() > name.size() ? op.substr(name.size() + 1) : "";
@@ -142,11 +145,14 @@ void Perform(Console& console, std::string_view op) {
   } else if (name == "open") {
     std::string path(arg);
     int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) RuntimeError(errno, "driver open");
-    if (write(fd, "x\n", 2) != 2) RuntimeError(errno, "driver write");
+    if (fd < 0) {
+      g_failure = {errno, "driver open"};
+      return;
+    }
+    if (write(fd, "x\n", 2) != 2) g_failure = {errno, "driver write"};
     close(fd);
   } else if (name == "error") {
-    RuntimeError(N(n, 0), "driver asked");
+    g_failure = {N(n, 0), "driver asked"};
   } else {
     std::cerr << "console_driver: unknown operation " << op << "\n";
     std::exit(2);
@@ -157,6 +163,8 @@ void Perform(Console& console, std::string_view op) {
 
 int main(int argc, char** argv) {
   std::unique_ptr<Console> console = OpenTerminalConsole();
-  for (int i = 1; i < argc; ++i) Perform(*console, argv[i]);
-  return 0;
+  for (int i = 1; i < argc && !g_failure; ++i) Perform(*console, argv[i]);
+  SystemFailure failure = g_failure ? g_failure : console->Failure();
+  console.reset();
+  return failure ? WriteRuntimeError("skimbler", failure) : 0;
 }

@@ -1,0 +1,36 @@
+#include "console/terminal_device.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/typed_list_modes.h"
+
+namespace {
+
+struct Hold final : TerminalHold {
+  explicit Hold(int fd) : Modes(fd) {}
+  TypedListModes Modes;
+};
+
+struct ControllingTerminal final : TerminalFiles {
+  bool IsTerminal(int fd) override { return isatty(fd) == 1; }
+  int OpenTerminal(int flags) override {
+    int fd;
+    // A resize or a continue while the open waits is no failure.
+    do fd = open("/dev/tty", flags | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+  }
+  std::unique_ptr<TerminalHold> HoldTypedListModes(int fd) override {
+    if (!IsTerminal(fd)) return nullptr;
+    return std::make_unique<Hold>(fd);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TerminalFiles> MakeTerminalFiles() {
+  return std::make_unique<ControllingTerminal>();
+}

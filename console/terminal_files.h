@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+// Something held on the terminal until it goes (modes put back, input dropped).
+struct TerminalHold {
+  virtual ~TerminalHold() = default;
+};
+
+// What the picker asks of the terminal beside the screen: whether a descriptor is one, the
+// terminal opened as a file ("con"), and the modes a list is typed in. The terminal library
+// has the real one; NoTerminalFiles stands for a process without a terminal.
+struct TerminalFiles {
+  virtual ~TerminalFiles() = default;
+  virtual bool IsTerminal(int fd) = 0;
+  // The controlling terminal opened with flags (O_RDONLY, O_WRONLY); -1 and errno without one.
+  virtual int OpenTerminal(int flags) = 0;
+  // While the hold lives, Ctrl-Z typed at fd is a byte of the list, not a stop; null where
+  // fd is no terminal.
+  virtual std::unique_ptr<TerminalHold> HoldTypedListModes(int fd) = 0;
+};
+
+TerminalFiles& NoTerminalFiles();

@@ -1,0 +1,16 @@
+#include "console/write_all.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+int WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t wrote = write(fd, text.data(), text.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return errno;
+    if (wrote == 0) return EIO;
+    text.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+#include "picker/picker_state.h"
+
+// When a source gave more names than the table holds: back to MaxEntries, the three-line
+// report on the console and a wait for Enter. Both sources, the list file and each mask,
+// end with it.
+void ApplyTruncationCheck(PickerState& state, std::int16_t& count);

@@ -1,0 +1,51 @@
+#include "picker/picker_main.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "picker_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// A read that fails halfway through the list ends the run with what failed, before any
+// screen and with no list written.
+TEST(RunPickerTest, AListThatCannotBeReadEndsTheRunWithWhatFailed) {
+  PickerFixture f;
+  TempDir dir;
+  // The first bytes of a process's memory are never mapped: reading them fails.
+  RunEnd end = RunPicker(f.state, {dir.At("out.lst"), "-i", "/proc/self/mem"});
+  EXPECT_EQ(end.Failure.Error, EIO);
+  EXPECT_EQ(end.Failure.What, "reading the list file");
+  EXPECT_EQ(f.console.counts().ClearWindows, 0);
+  EXPECT_FALSE(dir.Exists("out.lst"));
+}
+
+// A console whose device failed gives Esc for every key: the run winds down writing
+// nothing, and the top finds the failure on the console.
+TEST(RunPickerTest, AFailedConsoleWindsTheRunDownWithoutWriting) {
+  PickerFixture f;
+  TempDir dir;
+  f.search.Results["*.*"] = {{"A.TXT"}, {"B.TXT"}};
+  f.console.Fail({EIO, "writing to the terminal"});
+  f.console.QueueKeys("s\r");
+  RunEnd end = RunPicker(f.state, {dir.At("out.lst")});
+  EXPECT_EQ(end.Status, 0);
+  EXPECT_FALSE(end.Failure);
+  EXPECT_EQ(f.console.Failure().Error, EIO);
+  EXPECT_FALSE(dir.Exists("out.lst"));
+}
+
+TEST(RunPickerTest, EnterWritesAndEndsInOrder) {
+  PickerFixture f;
+  TempDir dir;
+  f.search.Results["*.*"] = {{"A.TXT"}, {"B.TXT"}};
+  f.console.QueueKeys("s\r");
+  RunEnd end = RunPicker(f.state, {dir.At("out.lst")});
+  EXPECT_EQ(end.Status, 0);
+  EXPECT_FALSE(end.Failure);
+  EXPECT_EQ(dir.Read("out.lst"), "A.TXT\r\n");
+}
+
+}  // namespace
