@@ -40,7 +40,7 @@ bool DirectoryTakesNoNewFile(int error) {
   }
 }
 
-std::string DirectoryPart(const std::string& path) {
+std::string DirectoryOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
@@ -105,7 +105,7 @@ bool ListFileTarget::ResolveLinks(std::string& path, bool& exists, struct stat& 
     std::string link;
     if (int read_error = Retried([&] { return ops_.ReadLink(path, link); }))
       return Fail(ListStep::Open, read_error);
-    path = !link.empty() && link.front() == '/' ? link : DirectoryPart(path) + link;
+    path = !link.empty() && link.front() == '/' ? link : DirectoryOf(path).append(link);
   }
   return Fail(ListStep::Open, ELOOP);
 }
@@ -139,10 +139,11 @@ bool ListFileTarget::OpenNew(const std::string& path) {
 }
 
 int ListFileTarget::CreateBeside(const std::string& path) {
-  std::string directory = DirectoryPart(path);
+  std::string directory = DirectoryOf(path);
   std::string pid = std::to_string(getpid());
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    std::string candidate = directory + ".skimbler-" + pid + "-" + std::to_string(NextNameNumber());
+    std::string candidate = directory;
+    candidate.append(".skimbler-").append(pid).append("-").append(std::to_string(NextNameNumber()));
     // Set before the file exists, so that no signal finds it unnamed. A name with this
     // process's number that exists already is a leftover of a process gone before.
     SetAbandonedFile(candidate);
