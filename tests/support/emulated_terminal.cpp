@@ -192,7 +192,11 @@ void CheckShownRow(const EmulatedTerminal& terminal, int row, int limit,
     if (column < 1) continue;
     if (column > limit) break;
     if (column + c.Width - 1 > limit) {
-      // Cut at the edge: blanks where it would begin.
+      // A scroll may have brought the character whole into the bottom-right cell, which is
+      // never written; else it is cut at the edge: blanks where it would begin.
+      if (column + c.Width - 1 <= terminal.Columns() && terminal.CharAt(row, column) == c.Char &&
+          terminal.WidthAt(row, column) == c.Width)
+        break;
       for (int k = column; k <= limit; ++k)
         if (terminal.CharAt(row, k) != ' ') fail(k, ' ', 1);
       break;
