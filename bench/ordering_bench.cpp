@@ -119,15 +119,16 @@ void BM_LayOutColumns(benchmark::State& bench) {
   auto names = static_cast<std::int16_t>(bench.range(0));
   auto longest = static_cast<std::int16_t>(bench.range(1));
   PickerState state;
-  state.SelectMode = bench.range(2) != 0;
-  for (std::int16_t k = 1; k <= names; ++k) state.Names.Store(k, {}, std::string(longest, 'n'));
+  state.Options.SelectMode = bench.range(2) != 0;
+  for (std::int16_t k = 1; k <= names; ++k)
+    state.Grid.Names.Store(k, {}, std::string(longest, 'n'));
   for (auto _ : bench) {
-    state.EntryCount = names;
+    state.Grid.EntryCount = names;
     LayOutColumns(state, longest);
-    benchmark::DoNotOptimize(state.ColumnX.data());
+    benchmark::DoNotOptimize(state.Grid.ColumnX.data());
   }
-  bench.SetLabel(std::to_string(state.ColumnCount) + " columns of " +
-                 std::to_string(state.RowCount) + " rows");
+  bench.SetLabel(std::to_string(state.Grid.ColumnCount) + " columns of " +
+                 std::to_string(state.Grid.RowCount) + " rows");
 }
 BENCHMARK(BM_LayOutColumns)
     ->ArgNames({"names", "longest", "select"})

@@ -23,19 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput in{{reinterpret_cast<const char*>(data), size}};
   MemoryConsole console;
   PickerState state;
-  state.ConsoleText = &console;
-  state.TimeOfDay = &console.clock();
+  state.Devices.ConsoleText = &console;
+  state.Devices.TimeOfDay = &console.clock();
   unsigned flags = in.Byte();
-  state.SelectMode = (flags & 1) != 0;
+  state.Options.SelectMode = (flags & 1) != 0;
   // Names: a count up to the full table, each a short fuzzed text or a generated one.
   int count = static_cast<int>((in.Byte() << 8 | in.Byte()) % (MaxEntries + 1));
   std::string seed(in.Field());
-  state.EntryCount = 0;
+  state.Grid.EntryCount = 0;
   for (int i = 0; i < count; ++i) {
     std::string name = seed.substr(0, static_cast<std::size_t>(i) % (seed.size() + 1));
     name += std::to_string(i * 7919 % 1000);
     if (flags & 2) name.resize(std::min<std::size_t>(name.size(), flags >> 4));
-    state.Names.Store(++state.EntryCount, {}, name);
+    state.Grid.Names.Store(++state.Grid.EntryCount, {}, name);
   }
   LayOutAndPaintFirstRows(state, console);
   console.clock().Set(static_cast<int>(in.Byte() % 24), 59, 59, 0);

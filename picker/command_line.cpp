@@ -23,39 +23,42 @@ const char* const kUsage[] = {
 };
 
 void SetStartValues(PickerState& state) {
-  state.MasksGiven = false;
-  state.RowCount = 0;
-  state.SelectMode = false;
-  state.SingleMask = false;
-  state.MaskList.clear();
-  state.ColumnX.fill(0);
-  state.OutputFileName.clear();
-  state.ListInput = false;
-  state.ListDirectory.clear();
-  state.ListDirectoryPath.clear();
-  state.ListFileName.clear();
-  state.ListFilePath.clear();
+  state.Options.MasksGiven = false;
+  state.Grid.RowCount = 0;
+  state.Options.SelectMode = false;
+  state.Options.SingleMask = false;
+  state.Options.MaskList.clear();
+  state.Grid.ColumnX.fill(0);
+  state.Options.OutputFileName.Shown.clear();
+  state.Options.ListInput = false;
+  state.Grid.ListDirectory.Shown.clear();
+  state.Grid.ListDirectory.Full.clear();
+  state.Options.ListFileName.Shown.clear();
+  state.Options.ListFileName.Full.clear();
 }
 
 // The shown name keeps 48 bytes, the bound one all; a leading "-" goes from both.
 void NameOutput(PickerState& state, std::string_view full) {
-  state.OutputFileName = CutText(full, NameCapacity);
-  state.ListOutputName = full;
+  state.Options.OutputFileName.Shown = CutText(full, NameCapacity);
+  state.Options.OutputFileName.Full = full;
 }
 
 void DropLeadingDash(PickerState& state) {
-  if (state.OutputFileName.empty() || state.OutputFileName.front() != '-') return;
-  state.OutputFileName.erase(0, 1);
-  if (!state.ListOutputName.empty() && state.ListOutputName.front() == '-')
-    state.ListOutputName.erase(0, 1);
+  if (state.Options.OutputFileName.Shown.empty() ||
+      state.Options.OutputFileName.Shown.front() != '-')
+    return;
+  state.Options.OutputFileName.Shown.erase(0, 1);
+  if (!state.Options.OutputFileName.Full.empty() &&
+      state.Options.OutputFileName.Full.front() == '-')
+    state.Options.OutputFileName.Full.erase(0, 1);
 }
 
 bool OpenListFile(PickerState& state) {
-  int error = state.ListInputText.Open(state.ListFilePath, *state.Terminal);
+  int error = state.ListInputText.Open(state.Options.ListFileName.Full, *state.Devices.Terminal);
   if (error == 0) return true;
-  state.ExitStatus = error;
-  state.Failure =
-      WriteMessageLine(state, "Could not open the file (" + state.ListFileName + ") Crashed.");
+  state.Output.ExitStatus = error;
+  state.Output.Failure = WriteMessageLine(
+      state, "Could not open the file (" + state.Options.ListFileName.Shown + ") Crashed.");
   return false;
 }
 
@@ -74,25 +77,26 @@ std::size_t ReadArgument(PickerState& state, const std::vector<std::string_view>
     help_wanted = true;
   } else if (a == "-i" || a == "-I") {
     if (has_next) {
-      state.ListFilePath = args[n];
-      state.ListFileName = CutText(args[n], ArgumentCapacity);
+      state.Options.ListFileName.Full = args[n];
+      state.Options.ListFileName.Shown = CutText(args[n], ArgumentCapacity);
     }
-    state.ListInput = true;
+    state.Options.ListInput = true;
     return n + 1;
   } else if (n == 1 || IsOutputOption(a)) {
     if (!IsOutputOption(a))
       NameOutput(state, full);
     else if (has_next)
       NameOutput(state, args[n]);
-    state.SelectMode = true;
+    state.Options.SelectMode = true;
     DropLeadingDash(state);
     return IsOutputOption(a) ? n + 1 : n;
   } else if (!a.empty() && a.front() == '-') {
-    state.SelectMode = true;
+    state.Options.SelectMode = true;
     NameOutput(state, full.substr(1));
   } else {
-    state.MasksGiven = true;
-    state.MaskList.push_back(MaskText{std::string(full), std::string(CutText(a, NameCapacity))});
+    state.Options.MasksGiven = true;
+    state.Options.MaskList.push_back(
+        MaskText{std::string(full), std::string(CutText(a, NameCapacity))});
   }
   return n;
 }
@@ -101,21 +105,21 @@ std::size_t ReadArgument(PickerState& state, const std::vector<std::string_view>
 
 void ShowUsage(PickerState& state) {
   for (const char* line : kUsage) {
-    state.ConsoleText->Write(line);
-    state.ConsoleText->WriteLineEnd();
+    state.Devices.ConsoleText->Write(line);
+    state.Devices.ConsoleText->WriteLineEnd();
   }
-  state.ConsoleText->Flush();
+  state.Devices.ConsoleText->Flush();
 }
 
 ParseOutcome ParseCommandLine(PickerState& state, const std::vector<std::string_view>& args) {
   SetStartValues(state);
   bool help_wanted = false;
   for (std::size_t n = 1; n <= args.size(); ++n) n = ReadArgument(state, args, n, help_wanted);
-  if (state.ListInput && !OpenListFile(state)) return ParseOutcome::EndRun;
+  if (state.Options.ListInput && !OpenListFile(state)) return ParseOutcome::EndRun;
   if (help_wanted) {
     ShowUsage(state);
     return ParseOutcome::EndRun;
   }
-  state.SingleMask = state.MaskList.size() <= 1;
+  state.Options.SingleMask = state.Options.MaskList.size() <= 1;
   return ParseOutcome::Continue;
 }

@@ -65,7 +65,7 @@ SystemFailure ReadListFile(PickerState& state, std::int16_t& count) {
   while (!AtEnd(state.ListInputText)) {
     if (count < OverflowSlot) ++count;
     ReadLine(state.ListInputText, line);
-    state.Names.Store(count, {}, line);
+    state.Grid.Names.Store(count, {}, line);
     SkipLineEnd(state.ListInputText);
   }
   if (SystemFailure failure = state.ListInputText.Close()) return failure;

@@ -25,14 +25,15 @@ bool TerminalPresent(TerminalFiles& terminal) {
 
 // False: the output could not be opened. to_terminal: the lines are for the terminal.
 bool OpenOutput(PickerState& state, ListFileTarget& target, bool& to_terminal) {
-  const std::string& name = state.ListOutputName;
+  const std::string& name = state.Options.OutputFileName.Full;
   if (name.empty() || IsConsoleName(name)) {
-    to_terminal = name.empty() ? state.StandardOutputIsTerminal : TerminalPresent(*state.Terminal);
-    target.Use(state.StandardOutputFd);
+    to_terminal = name.empty() ? state.Devices.StandardOutputIsTerminal
+                               : TerminalPresent(*state.Devices.Terminal);
+    target.Use(state.Devices.StandardOutputFd);
     return true;
   }
   if (!target.Open(name)) return false;
-  to_terminal = state.Terminal->IsTerminal(target.Descriptor());
+  to_terminal = state.Devices.Terminal->IsTerminal(target.Descriptor());
   return true;
 }
 
@@ -52,11 +53,12 @@ const char* FailedStep(ListStep step) {
 }
 
 SystemFailure ReportOpenFailure(PickerState& state, int error) {
-  state.ExitStatus = error;
-  std::string message = "Could not open the output file (" + state.OutputFileName + "); crashed.";
+  state.Output.ExitStatus = error;
+  std::string message =
+      "Could not open the output file (" + state.Options.OutputFileName.Shown + "); crashed.";
   if (MessageStreamIsTerminal(state)) {
-    state.LinesForTerminal.emplace_back();
-    state.LinesForTerminal.push_back(std::move(message));
+    state.Output.LinesForTerminal.emplace_back();
+    state.Output.LinesForTerminal.push_back(std::move(message));
     return {};
   }
   if (SystemFailure failure = WriteMessageLine(state, "")) return failure;
@@ -67,23 +69,24 @@ SystemFailure ReportOpenFailure(PickerState& state, int error) {
 
 ListWriteOutcome WriteMarkedNames(PickerState& state, ListFileOperations& ops) {
   ListWriteOutcome outcome;
-  ListFileTarget target(ops, state.LineEnd);
+  ListFileTarget target(ops, state.Devices.LineEnd);
   bool to_terminal = false;
   if (!OpenOutput(state, target, to_terminal)) {
     outcome.Failure = target.Failure();
     return outcome;
   }
-  if (!state.SingleMask) {
-    state.ListDirectory.clear();
-    state.ListDirectoryPath.clear();
+  if (!state.Options.SingleMask) {
+    state.Grid.ListDirectory.Shown.clear();
+    state.Grid.ListDirectory.Full.clear();
   }
-  for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
-    const NameEntry& entry = state.Names[k];
+  for (std::int16_t k = 1; k <= state.Grid.EntryCount; ++k) {
+    const NameEntry& entry = state.Grid.Names[k];
     if (entry.Selected == 0 || entry.NameLength == 0) continue;
     if (to_terminal)
-      state.LinesForTerminal.emplace_back(state.ListDirectoryPath).append(state.Names.KeptName(k));
+      state.Output.LinesForTerminal.emplace_back(state.Grid.ListDirectory.Full)
+          .append(state.Grid.Names.KeptName(k));
     else
-      target.AddLine(state.ListDirectoryPath, state.Names.KeptName(k));
+      target.AddLine(state.Grid.ListDirectory.Full, state.Grid.Names.KeptName(k));
     ++outcome.Written;
   }
   if (!target.Finish()) outcome.Failure = target.Failure();
@@ -91,17 +94,18 @@ ListWriteOutcome WriteMarkedNames(PickerState& state, ListFileOperations& ops) {
 }
 
 SystemFailure WriteListFile(PickerState& state) {
-  Console& console = *state.ConsoleText;
+  Console& console = *state.Devices.ConsoleText;
   console.Flush();
   console.ReleaseKeyboard();
-  ListFileOperations& ops = state.ListFiles ? *state.ListFiles : PosixListFileOperations();
+  ListFileOperations& ops =
+      state.Devices.ListFiles ? *state.Devices.ListFiles : PosixListFileOperations();
   ListWriteOutcome outcome = WriteMarkedNames(state, ops);
   const ListFailure& failure = outcome.Failure;
   if (failure.Step == ListStep::Open || failure.Step == ListStep::Rename)
     return ReportOpenFailure(state, failure.Error);
   if (failure.Step != ListStep::None) return {failure.Error, FailedStep(failure.Step)};
   console.Write("Writing " + std::to_string(outcome.Written) +
-                " file names to: " + state.OutputFileName + "  ");
+                " file names to: " + state.Options.OutputFileName.Shown + "  ");
   console.Flush();
   return {};
 }

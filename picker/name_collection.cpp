@@ -17,18 +17,18 @@ constexpr std::uint16_t kOrdinaryFiles = attribute::kArchive;
 
 void ExpandMask(PickerState& state, std::string_view mask, std::int16_t& count) {
   std::string_view directory = DirectoryPart(mask);
-  if (state.ListDirectory.empty() && !directory.empty()) {
-    state.ListDirectory = CutText(directory, NameCapacity);
-    state.ListDirectoryPath = directory;
+  if (state.Grid.ListDirectory.Shown.empty() && !directory.empty()) {
+    state.Grid.ListDirectory.Shown = CutText(directory, NameCapacity);
+    state.Grid.ListDirectory.Full = directory;
   }
   std::string path(mask);
   if (!mask.empty() && IsDirectoryMark(mask.back())) path += "*.*";
 
   SearchRecord record;
   std::string bracketed;
-  std::string_view prefix = state.SingleMask ? std::string_view{} : directory;
-  for (int status = state.Search->FindFirstEntry(path, kOrdinaryFiles, record);
-       status == find_status::kFound; status = state.Search->FindNextEntry(record)) {
+  std::string_view prefix = state.Options.SingleMask ? std::string_view{} : directory;
+  for (int status = state.Devices.Search->FindFirstEntry(path, kOrdinaryFiles, record);
+       status == find_status::kFound; status = state.Devices.Search->FindNextEntry(record)) {
     if (count < OverflowSlot) ++count;
     std::string_view name = record.name();
     if (record.Attribute & attribute::kDirectory) {
@@ -37,22 +37,23 @@ void ExpandMask(PickerState& state, std::string_view mask, std::int16_t& count) 
       bracketed += '>';
       name = bracketed;
     }
-    state.Names.Store(count, prefix, name);
+    state.Grid.Names.Store(count, prefix, name);
   }
   ApplyTruncationCheck(state, count);
 }
 
 SystemFailure BuildNameList(PickerState& state) {
-  state.EntryCount = 0;
-  if (state.ListInput) {
-    if (SystemFailure failure = ReadListFile(state, state.EntryCount)) return failure;
-  } else if (!state.MasksGiven) {
-    ExpandMask(state, "*.*", state.EntryCount);
+  state.Grid.EntryCount = 0;
+  if (state.Options.ListInput) {
+    if (SystemFailure failure = ReadListFile(state, state.Grid.EntryCount)) return failure;
+  } else if (!state.Options.MasksGiven) {
+    ExpandMask(state, "*.*", state.Grid.EntryCount);
   } else {
-    for (const MaskText& mask : state.MaskList) ExpandMask(state, mask.Text, state.EntryCount);
+    for (const MaskText& mask : state.Options.MaskList)
+      ExpandMask(state, mask.Text, state.Grid.EntryCount);
   }
   std::int16_t longest = NormaliseNames(state);
-  SortNames(state.Names, 1, state.EntryCount);
+  SortNames(state.Grid.Names, 1, state.Grid.EntryCount);
   LayOutColumns(state, longest);
   return {};
 }

@@ -14,7 +14,7 @@ constexpr std::int16_t kMarkHoldHundredths = 50;
 constexpr std::int16_t kRunGapHundredths = 100;
 
 Console& Screen(Navigation& nav) {
-  return *nav.Picker.ConsoleText;
+  return *nav.Picker.Devices.ConsoleText;
 }
 
 void PlaceCursor(Navigation& nav) {
@@ -22,18 +22,18 @@ void PlaceCursor(Navigation& nav) {
 }
 
 std::int16_t ColumnOf(const Navigation& nav, std::int16_t entry) {
-  std::int16_t rows = nav.Picker.RowCount;
+  std::int16_t rows = nav.Picker.Grid.RowCount;
   return static_cast<std::int16_t>((entry + rows - 1) / rows);
 }
 
 void MarkAction(Navigation& nav) {
   NavigatorState& s = nav.State;
-  if (nav.Picker.SelectMode && s.Key == ' ') s.Key = '-';
+  if (nav.Picker.Options.SelectMode && s.Key == ' ') s.Key = '-';
   Console& console = Screen(nav);
   console.Write(std::string_view(reinterpret_cast<const char*>(&s.Key), 1));
   console.Flush();
   console.MoveCursor(static_cast<std::int16_t>(console.CursorColumn() - 1), console.CursorRow());
-  nav.Picker.Names[s.EntryNo].Selected = LowerCaseChar(s.Key) == 's' ? 1 : 0;
+  nav.Picker.Grid.Names[s.EntryNo].Selected = LowerCaseChar(s.Key) == 's' ? 1 : 0;
   StepDown(nav);
 }
 
@@ -44,12 +44,12 @@ void PageUp(Navigation& nav) {
     if (s.RowNo > 1) StepUp(nav);
   if (s.RowNo > 1)
     for (int n = 0; n < 10; ++n)
-      if (s.RowNo < nav.Picker.RowCount) StepDown(nav);
+      if (s.RowNo < nav.Picker.Grid.RowCount) StepDown(nav);
 }
 
 void PageDown(Navigation& nav) {
   NavigatorState& s = nav.State;
-  std::int16_t rows = nav.Picker.RowCount;
+  std::int16_t rows = nav.Picker.Grid.RowCount;
   while (s.ScreenRow < Smaller(rows, ListRows) && s.RowNo < rows) StepDown(nav);
   for (int n = 0; n < ListRows - 1; ++n)
     if (s.RowNo < rows) StepDown(nav);
@@ -63,8 +63,8 @@ void HomeMove(Navigation& nav) {
 }
 
 void EndMove(Navigation& nav) {
-  for (int n = nav.Picker.RowCount - nav.State.RowNo; n > 0; --n) StepDown(nav);
-  for (std::size_t c = 1; nav.Picker.ColumnX[c] != 0; ++c) StepRight(nav);
+  for (int n = nav.Picker.Grid.RowCount - nav.State.RowNo; n > 0; --n) StepDown(nav);
+  for (std::size_t c = 1; nav.Picker.Grid.ColumnX[c] != 0; ++c) StepRight(nav);
 }
 
 // Walks toward entry `target` with single steps while each step still moves.
@@ -90,11 +90,11 @@ void TypeAhead(Navigation& nav) {
 void ApplySRule(Navigation& nav) {
   NavigatorState& s = nav.State;
   if (s.Key == 's' || s.Key == 'S') {
-    s.LastSKeyTime = nav.Picker.TimeOfDay->ReadTimeOfDay();
+    s.LastSKeyTime = nav.Picker.Devices.TimeOfDay->ReadTimeOfDay();
     bool long_ago = ElapsedHundredths(s.TypeAheadTime, s.LastSKeyTime) >= kMarkHoldHundredths;
     s.Key = long_ago ? 's' : 'S';
   }
-  if (!nav.Picker.SelectMode) {
+  if (!nav.Picker.Options.SelectMode) {
     if (s.Key == 's') s.Key = 'S';
     if (s.Key == '-') s.Key = ' ';
   }
@@ -152,7 +152,7 @@ bool Dispatch(Navigation& nav) {
 void StepDown(Navigation& nav) {
   NavigatorState& s = nav.State;
   PickerState& p = nav.Picker;
-  if (s.RowNo < p.RowCount) {
+  if (s.RowNo < p.Grid.RowCount) {
     ++s.RowNo;
     ++s.EntryNo;
     if (s.ScreenRow == ListRows) {
@@ -165,7 +165,7 @@ void StepDown(Navigation& nav) {
       ++s.ScreenRow;
     }
     PlaceCursor(nav);
-  } else if (s.RowNo == p.RowCount && s.ColumnNo < p.ColumnCount) {
+  } else if (s.RowNo == p.Grid.RowCount && s.ColumnNo < p.Grid.ColumnCount) {
     StepRight(nav);
     while (s.RowNo > 1) StepUp(nav);
   }
@@ -189,7 +189,7 @@ void StepUp(Navigation& nav) {
     PlaceCursor(nav);
   } else if (s.ColumnNo != 1) {
     StepLeft(nav);
-    while (s.RowNo < p.RowCount) StepDown(nav);
+    while (s.RowNo < p.Grid.RowCount) StepDown(nav);
   }
 }
 
@@ -197,19 +197,19 @@ void StepLeft(Navigation& nav) {
   NavigatorState& s = nav.State;
   if (s.ColumnNo > 1) {
     --s.ColumnNo;
-    s.EntryNo = static_cast<std::int16_t>(s.EntryNo - nav.Picker.RowCount);
+    s.EntryNo = static_cast<std::int16_t>(s.EntryNo - nav.Picker.Grid.RowCount);
   }
-  s.CursorX = nav.Picker.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
+  s.CursorX = nav.Picker.Grid.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
   PlaceCursor(nav);
 }
 
 void StepRight(Navigation& nav) {
   NavigatorState& s = nav.State;
-  if (s.ColumnNo < nav.Picker.ColumnCount) {
+  if (s.ColumnNo < nav.Picker.Grid.ColumnCount) {
     ++s.ColumnNo;
-    s.EntryNo = static_cast<std::int16_t>(s.EntryNo + nav.Picker.RowCount);
+    s.EntryNo = static_cast<std::int16_t>(s.EntryNo + nav.Picker.Grid.RowCount);
   }
-  s.CursorX = nav.Picker.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
+  s.CursorX = nav.Picker.Grid.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
   PlaceCursor(nav);
 }
 
@@ -220,22 +220,22 @@ void EndTypeAheadRun(Navigation& nav) {
 std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch) {
   NavigatorState& s = nav.State;
   TimeStamp old = s.TypeAheadTime;
-  s.TypeAheadTime = nav.Picker.TimeOfDay->ReadTimeOfDay();
+  s.TypeAheadTime = nav.Picker.Devices.TimeOfDay->ReadTimeOfDay();
   if (ElapsedHundredths(old, s.TypeAheadTime) >= kRunGapHundredths)
     s.TypeAheadPrefix.assign(1, static_cast<char>(ch));
   else if (s.TypeAheadPrefix.size() < ArgumentCapacity)
     s.TypeAheadPrefix += static_cast<char>(ch);
-  for (std::int16_t k = 1; k <= nav.Picker.EntryCount; ++k)
-    if (nav.Picker.Names[k].Name().starts_with(s.TypeAheadPrefix)) return k;
+  for (std::int16_t k = 1; k <= nav.Picker.Grid.EntryCount; ++k)
+    if (nav.Picker.Grid.Names[k].Name().starts_with(s.TypeAheadPrefix)) return k;
   return 0;
 }
 
 Navigation StartNavigation(PickerState& picker) {
   Navigation nav{picker, NavigatorState{}};
   NavigatorState& s = nav.State;
-  s.CursorX = picker.ColumnX[1];
-  picker.ConsoleText->MoveCursor(s.CursorX, 1);
-  TimeStamp start = TenSecondsEarlier(picker.TimeOfDay->ReadTimeOfDay());
+  s.CursorX = picker.Grid.ColumnX[1];
+  picker.Devices.ConsoleText->MoveCursor(s.CursorX, 1);
+  TimeStamp start = TenSecondsEarlier(picker.Devices.TimeOfDay->ReadTimeOfDay());
   s.TypeAheadTime = s.LastSKeyTime = start;
   return nav;
 }
@@ -248,6 +248,6 @@ void HandleKey(Navigation& nav, std::uint8_t key) {
 
 bool NavigateNames(PickerState& picker) {
   Navigation nav = StartNavigation(picker);
-  while (!nav.State.Done) HandleKey(nav, picker.ConsoleText->ReadKeyByte());
+  while (!nav.State.Done) HandleKey(nav, picker.Devices.ConsoleText->ReadKeyByte());
   return nav.State.Accepted;
 }

@@ -27,8 +27,8 @@ std::int16_t Smaller(std::int16_t a, std::int16_t b) {
 
 std::int16_t NormaliseNames(PickerState& state) {
   std::int16_t longest = 0;
-  for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
-    NameEntry& entry = state.Names[k];
+  for (std::int16_t k = 1; k <= state.Grid.EntryCount; ++k) {
+    NameEntry& entry = state.Grid.Names[k];
     longest = Larger(longest, entry.NameLength);
     for (std::uint8_t p = 0; p < entry.NameLength; ++p) {
       char& byte = entry.NameBytes[p];

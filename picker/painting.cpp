@@ -11,7 +11,7 @@ void WriteEdge(Console& console, std::int16_t left, std::int16_t right) {
 
 void DrawFrame(PickerState& state, std::int16_t top, std::int16_t bottom, std::int16_t left,
                std::int16_t right, std::string_view title) {
-  Console& console = *state.ConsoleText;
+  Console& console = *state.Devices.ConsoleText;
   console.MoveCursor(left, top);
   console.WriteFrameGlyph(FrameGlyph::TopLeft);
   WriteEdge(console, left, right);
@@ -33,21 +33,22 @@ void DrawFrame(PickerState& state, std::int16_t top, std::int16_t bottom, std::i
 }
 
 void PaintRow(PickerState& state, std::int16_t row) {
-  Console& console = *state.ConsoleText;
+  Console& console = *state.Devices.ConsoleText;
   std::int16_t y = console.CursorRow();
-  for (std::int16_t c = 1; c <= state.ColumnCount; ++c) {
-    console.MoveCursor(state.ColumnX[static_cast<std::size_t>(c)], y);
-    const NameEntry& entry = state.Names[static_cast<std::int16_t>(row + (c - 1) * state.RowCount)];
-    if (state.SelectMode) console.Write(entry.Selected ? "s" : "-");
+  for (std::int16_t c = 1; c <= state.Grid.ColumnCount; ++c) {
+    console.MoveCursor(state.Grid.ColumnX[static_cast<std::size_t>(c)], y);
+    const NameEntry& entry =
+        state.Grid.Names[static_cast<std::int16_t>(row + (c - 1) * state.Grid.RowCount)];
+    if (state.Options.SelectMode) console.Write(entry.Selected ? "s" : "-");
     console.Write(" ");
     console.Write(entry.Name());
   }
 }
 
 void PrintNameGrid(PickerState& state) {
-  for (std::int16_t r = 1; r <= state.RowCount; ++r) {
+  for (std::int16_t r = 1; r <= state.Grid.RowCount; ++r) {
     PaintRow(state, r);
-    state.ConsoleText->WriteLineEnd();
+    state.Devices.ConsoleText->WriteLineEnd();
   }
-  state.ConsoleText->Flush();
+  state.Devices.ConsoleText->Flush();
 }

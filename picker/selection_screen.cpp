@@ -16,32 +16,32 @@ constexpr std::size_t kTitleRoom = 77;
 
 void DrawSelectionFrame(PickerState& state) {
   DrawFrame(state, 1, 23, 1, 79, SelectionTitle(state));
-  state.ConsoleText->MoveCursor(1, 24);
-  state.ConsoleText->Write(HelpLine);
-  state.ConsoleText->Flush();
+  state.Devices.ConsoleText->MoveCursor(1, 24);
+  state.Devices.ConsoleText->Write(HelpLine);
+  state.Devices.ConsoleText->Flush();
 }
 
 }  // namespace
 
 std::string SelectionTitle(const PickerState& state) {
-  std::string title = " Select names for the file: " + state.OutputFileName;
-  if (state.SingleMask && !state.ListDirectory.empty())
-    title += "  (Files now in " + state.ListDirectory + ") ";
+  std::string title = " Select names for the file: " + state.Options.OutputFileName.Shown;
+  if (state.Options.SingleMask && !state.Grid.ListDirectory.Shown.empty())
+    title += "  (Files now in " + state.Grid.ListDirectory.Shown + ") ";
   else
     title += " ";
   return std::string(CutText(title, kTitleRoom));
 }
 
 SystemFailure SelectNames(PickerState& state) {
-  if (!state.SelectMode && state.RowCount <= kPlainRowsAtMost) {
+  if (!state.Options.SelectMode && state.Grid.RowCount <= kPlainRowsAtMost) {
     PrintNameGrid(state);
     return {};
   }
-  Console& console = *state.ConsoleText;
+  Console& console = *state.Devices.ConsoleText;
   console.ClearWindow();
-  if (state.SelectMode) DrawSelectionFrame(state);
+  if (state.Options.SelectMode) DrawSelectionFrame(state);
   console.SetTextWindow(2, 2, 78, 22);
-  for (std::int16_t r = 1; r <= Smaller(ListRows, state.RowCount); ++r) {
+  for (std::int16_t r = 1; r <= Smaller(ListRows, state.Grid.RowCount); ++r) {
     console.MoveCursor(1, r);
     PaintRow(state, r);
   }
@@ -51,7 +51,7 @@ SystemFailure SelectNames(PickerState& state) {
   console.ClearToLineEnd();
   console.MoveCursor(1, 24);
   SystemFailure failure;
-  if (state.SelectMode && accepted) failure = WriteListFile(state);
+  if (state.Options.SelectMode && accepted) failure = WriteListFile(state);
   console.Flush();
   return failure;
 }

@@ -5,7 +5,7 @@
 void ApplyTruncationCheck(PickerState& state, std::int16_t& count) {
   if (count != OverflowSlot) return;
   count = MaxEntries;
-  Console& console = *state.ConsoleText;
+  Console& console = *state.Devices.ConsoleText;
   console.Write("Too many files were specified by the masks.");
   console.WriteLineEnd();
   console.Write("The list was truncated at " + std::to_string(MaxEntries) + " entries.");

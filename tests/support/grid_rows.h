@@ -17,11 +17,11 @@
 inline std::string FreshlyPaintedRow(PickerState& state, std::int16_t grid_row) {
   MemoryConsole scratch;
   scratch.SetTextWindow(2, 2, 78, 22);
-  if (grid_row <= state.RowCount) {
-    Console* shown = state.ConsoleText;
-    state.ConsoleText = &scratch;
+  if (grid_row <= state.Grid.RowCount) {
+    Console* shown = state.Devices.ConsoleText;
+    state.Devices.ConsoleText = &scratch;
     PaintRow(state, grid_row);
-    state.ConsoleText = shown;
+    state.Devices.ConsoleText = shown;
   }
   return scratch.screen().RowText(2).substr(1, static_cast<std::size_t>(ListWidth));
 }
@@ -30,16 +30,16 @@ inline std::string FreshlyPaintedRow(PickerState& state, std::int16_t grid_row) 
 // the entry under the cursor, the window's top row, the cursor's place, and the window's rows.
 inline std::string BrokenNavigatorInvariant(PickerState& state, const NavigatorState& s,
                                             const MemoryConsole& console) {
-  if (state.RowCount == 0) return "";
-  if (s.EntryNo != (s.ColumnNo - 1) * state.RowCount + s.RowNo) return "EntryNo off its cell";
-  if (s.ColumnNo < 1 || s.ColumnNo > state.ColumnCount) return "ColumnNo off the grid";
-  if (s.RowNo < 1 || s.RowNo > state.RowCount) return "RowNo off the grid";
+  if (state.Grid.RowCount == 0) return "";
+  if (s.EntryNo != (s.ColumnNo - 1) * state.Grid.RowCount + s.RowNo) return "EntryNo off its cell";
+  if (s.ColumnNo < 1 || s.ColumnNo > state.Grid.ColumnCount) return "ColumnNo off the grid";
+  if (s.RowNo < 1 || s.RowNo > state.Grid.RowCount) return "RowNo off the grid";
   int top = s.RowNo - s.ScreenRow + 1;
   if (top < 1) return "window above the grid";
-  if (state.RowCount >= ListRows && top + ListRows - 1 > state.RowCount)
+  if (state.Grid.RowCount >= ListRows && top + ListRows - 1 > state.Grid.RowCount)
     return "window past the grid";
-  if (state.RowCount < ListRows && s.ScreenRow != s.RowNo) return "short grid scrolled";
-  if (s.CursorX != state.ColumnX[static_cast<std::size_t>(s.ColumnNo)]) return "CursorX off";
+  if (state.Grid.RowCount < ListRows && s.ScreenRow != s.RowNo) return "short grid scrolled";
+  if (s.CursorX != state.Grid.ColumnX[static_cast<std::size_t>(s.ColumnNo)]) return "CursorX off";
   if (console.screen().CursorColumn() != s.CursorX || console.screen().CursorRow() != s.ScreenRow)
     return "console cursor off";
   for (std::int16_t w = 1; w <= ListRows; ++w) {
@@ -55,10 +55,10 @@ inline std::string BrokenNavigatorInvariant(PickerState& state, const NavigatorS
 // the selection screen leaves them for the navigator.
 inline void LayOutAndPaintFirstRows(PickerState& state, Console& console) {
   std::int16_t longest = NormaliseNames(state);
-  SortNames(state.Names, 1, state.EntryCount);
+  SortNames(state.Grid.Names, 1, state.Grid.EntryCount);
   LayOutColumns(state, longest);
   console.SetTextWindow(2, 2, 78, 22);
-  for (std::int16_t r = 1; r <= std::min<std::int16_t>(ListRows, state.RowCount); ++r) {
+  for (std::int16_t r = 1; r <= std::min<std::int16_t>(ListRows, state.Grid.RowCount); ++r) {
     console.MoveCursor(1, r);
     PaintRow(state, r);
   }

@@ -31,19 +31,19 @@ TEST_P(ArgumentTable, GivesTheStateItDescribes) {
   for (const std::string& arg : c.args)
     args.push_back(arg == "f.lst" && c.list_input ? std::string_view(list) : arg);
   ASSERT_EQ(ParseCommandLine(f.state, args), ParseOutcome::Continue);
-  EXPECT_EQ(f.state.SelectMode, c.select_mode);
-  EXPECT_EQ(f.state.OutputFileName, c.output_shown);
-  EXPECT_EQ(f.state.ListOutputName, c.output_bound);
+  EXPECT_EQ(f.state.Options.SelectMode, c.select_mode);
+  EXPECT_EQ(f.state.Options.OutputFileName.Shown, c.output_shown);
+  EXPECT_EQ(f.state.Options.OutputFileName.Full, c.output_bound);
   std::vector<std::string> masks;
-  for (const MaskText& mask : f.state.MaskList) masks.push_back(mask.Shown);
+  for (const MaskText& mask : f.state.Options.MaskList) masks.push_back(mask.Shown);
   EXPECT_EQ(masks, c.masks);
-  EXPECT_EQ(f.state.MasksGiven, !c.masks.empty());
-  EXPECT_EQ(f.state.ListInput, c.list_input);
+  EXPECT_EQ(f.state.Options.MasksGiven, !c.masks.empty());
+  EXPECT_EQ(f.state.Options.ListInput, c.list_input);
   if (c.list_input && c.list_file == "f.lst")
-    EXPECT_EQ(f.state.ListFilePath, list);
+    EXPECT_EQ(f.state.Options.ListFileName.Full, list);
   else
-    EXPECT_EQ(f.state.ListFilePath, c.list_file);
-  EXPECT_EQ(f.state.SingleMask, c.single_mask);
+    EXPECT_EQ(f.state.Options.ListFileName.Full, c.list_file);
+  EXPECT_EQ(f.state.Options.SingleMask, c.single_mask);
   EXPECT_EQ(f.StandardOutput(), "");
   EXPECT_EQ(f.console.transcript(), "");
 }
@@ -92,9 +92,9 @@ TEST(CommandLine, LongMaskIsSearchedWholeAndShownCut) {
   PickerFixture f;
   std::string mask = "dir/" + std::string(76, 'm');
   ASSERT_EQ(ParseCommandLine(f.state, {"out", mask}), ParseOutcome::Continue);
-  ASSERT_EQ(f.state.MaskList.size(), 1u);
-  EXPECT_EQ(f.state.MaskList[0].Text, mask);
-  EXPECT_EQ(f.state.MaskList[0].Shown, mask.substr(0, 48));
+  ASSERT_EQ(f.state.Options.MaskList.size(), 1u);
+  EXPECT_EQ(f.state.Options.MaskList[0].Text, mask);
+  EXPECT_EQ(f.state.Options.MaskList[0].Shown, mask.substr(0, 48));
 }
 
 TEST(CommandLine, KeepsEveryMaskOfALargeExpansion) {
@@ -104,9 +104,9 @@ TEST(CommandLine, KeepsEveryMaskOfALargeExpansion) {
   std::vector<std::string_view> args{"out"};
   args.insert(args.end(), storage.begin(), storage.end());
   ASSERT_EQ(ParseCommandLine(f.state, args), ParseOutcome::Continue);
-  ASSERT_EQ(f.state.MaskList.size(), 10000u);
-  EXPECT_EQ(f.state.MaskList[9999].Text, "file9999.txt");
-  EXPECT_FALSE(f.state.SingleMask);
+  ASSERT_EQ(f.state.Options.MaskList.size(), 10000u);
+  EXPECT_EQ(f.state.Options.MaskList[9999].Text, "file9999.txt");
+  EXPECT_FALSE(f.state.Options.SingleMask);
 }
 
 constexpr char kUsageText[] =
@@ -166,7 +166,7 @@ TEST_P(ListFileFailures, GiveTheMessageAndTheOpensError) {
   std::string message = "Could not open the file (" + shown + ") Crashed.\r\n";
   EXPECT_EQ(f.StandardOutput(), c.to_standard_error ? "" : message);
   EXPECT_EQ(f.StandardError(), c.to_standard_error ? message : "");
-  EXPECT_EQ(f.state.ExitStatus, c.error);
+  EXPECT_EQ(f.state.Output.ExitStatus, c.error);
   EXPECT_EQ(f.console.transcript(), "");  // nor the usage text
 }
 
@@ -202,14 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, TheMessageEndsWithTheLineEndAsked) {
   PickerFixture f;
-  f.state.LineEnd = "\n";
+  f.state.Devices.LineEnd = "\n";
   EXPECT_EQ(ParseCommandLine(f.state, {"-", "-i", "/nonexistent/x"}), ParseOutcome::EndRun);
   EXPECT_EQ(f.StandardError(), "Could not open the file (/nonexistent/x) Crashed.\n");
 }
 
 TEST(CommandLine, AMessageForATerminalGoesThroughTheConsole) {
   PickerFixture f;
-  f.state.StandardErrorIsTerminal = true;
+  f.state.Devices.StandardErrorIsTerminal = true;
   EXPECT_EQ(ParseCommandLine(f.state, {"-", "-i", "/nonexistent/\x1b[2J"}), ParseOutcome::EndRun);
   EXPECT_EQ(f.console.transcript(), "Could not open the file (/nonexistent/\x1b[2J) Crashed.\n");
   EXPECT_EQ(f.StandardError(), "");
@@ -218,7 +218,7 @@ TEST(CommandLine, AMessageForATerminalGoesThroughTheConsole) {
 TEST(CommandLine, AnOrderlyEndKeepsStatusZero) {
   PickerFixture f;
   EXPECT_EQ(ParseCommandLine(f.state, {"-?"}), ParseOutcome::EndRun);
-  EXPECT_EQ(f.state.ExitStatus, 0);
+  EXPECT_EQ(f.state.Output.ExitStatus, 0);
 }
 
 }  // namespace

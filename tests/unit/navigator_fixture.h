@@ -30,7 +30,7 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
   void TearDown() override { EXPECT_EQ(console.counts().KeysMissing, 0); }
 
   void Prepare(const std::vector<std::string>& names, bool select_mode) {
-    state.SelectMode = select_mode;
+    state.Options.SelectMode = select_mode;
     SetNames(names);
     LayOutAndPaintFirstRows(state, console);
     console.clock().Set(12, 0, 0, 0);

@@ -53,7 +53,7 @@ TEST(DrawFrame, NameBytesThatLookLikeBoxCodesStayBytes) {
 }
 
 void LayOut(PickerFixture& f, const std::vector<std::string>& names, bool select_mode) {
-  f.state.SelectMode = select_mode;
+  f.state.Options.SelectMode = select_mode;
   f.SetNames(names);
   std::int16_t longest = 0;
   for (const auto& n : names)
@@ -70,7 +70,7 @@ std::vector<std::string> Names(int count) {
 TEST(PaintRow, PaintsMarkBlankAndNameAtEachColumnAndNothingElse) {
   PickerFixture f;
   LayOut(f, Names(17), true);  // 4 columns of 5 rows; the last column has 2 names
-  f.state.Names[6].Selected = 1;
+  f.state.Grid.Names[6].Selected = 1;
   f.console.SetTextWindow(2, 2, 78, 22);
   f.console.MoveCursor(1, 1);
   f.console.Write(std::string(77, '#'));
