@@ -82,7 +82,8 @@ void BM_ReadListFile(benchmark::State& bench) {
       bench.SkipWithError("cannot open the list file");
       break;
     }
-    ReadListFile(collection.state, collection.state.Grid.EntryCount);
+    ReadListFile(collection.state.ListInputText, collection.state.Grid.Names, collection.console,
+                 collection.state.Grid.EntryCount);
   }
   if (collection.state.Grid.EntryCount != MaxEntries) bench.SkipWithError("the table is not full");
   bench.SetItemsProcessed(bench.iterations() * kListLines);
@@ -122,7 +123,8 @@ void BM_ExpandMask(benchmark::State& bench) {
   collection.state.Options.SingleMask = true;
   for (auto _ : bench) {
     collection.Reset();
-    ExpandMask(collection.state, mask, collection.state.Grid.EntryCount);
+    ExpandMask(collection.state.Devices, collection.state.Options.SingleMask, collection.state.Grid,
+               mask, collection.state.Grid.EntryCount);
   }
   if (collection.state.Grid.EntryCount != std::min(files, static_cast<int>(MaxEntries)))
     bench.SkipWithError("wrong name count");

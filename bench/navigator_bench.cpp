@@ -29,7 +29,7 @@ struct NavigatorBench {
     }
     state.Grid.EntryCount = MaxEntries;
     SortNames(state.Grid.Names, 1, state.Grid.EntryCount);
-    LayOutColumns(state, 12);
+    LayOutColumns(state.Grid, state.Options.SelectMode, 12);
     console.SetTextWindow(2, 3, 78, 23);
   }
 
@@ -42,7 +42,8 @@ struct NavigatorBench {
 // range(0) entries down the table.
 void BM_TypeAheadFind(benchmark::State& bench) {
   NavigatorBench fixture;
-  Navigation nav = StartNavigation(fixture.state);
+  Navigation nav = StartNavigation(fixture.console, fixture.console.clock(), fixture.state.Grid,
+                                   fixture.state.Options.SelectMode);
   auto target = static_cast<std::int16_t>(bench.range(0));
   std::uint8_t ch =
       target == 0 ? '~' : static_cast<std::uint8_t>(fixture.state.Grid.Names[target].Name()[0]);
@@ -61,7 +62,8 @@ BENCHMARK(BM_TypeAheadFind)->ArgName("target")->Arg(1)->Arg(600)->Arg(0);
 // right, then the way back; the navigator's work per key before any terminal output.
 void BM_EndThenHome(benchmark::State& bench) {
   NavigatorBench fixture;
-  Navigation nav = StartNavigation(fixture.state);
+  Navigation nav = StartNavigation(fixture.console, fixture.console.clock(), fixture.state.Grid,
+                                   fixture.state.Options.SelectMode);
   for (auto _ : bench) {
     HandleKey(nav, 79);
     HandleKey(nav, 71);

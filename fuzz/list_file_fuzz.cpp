@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(state.ListInputText.Open("/proc/self/fd/" + std::to_string(fd)) == 0);
   close(fd);
   state.Grid.EntryCount = 0;
-  ReadListFile(state, state.Grid.EntryCount);
+  ReadListFile(state.ListInputText, state.Grid.Names, console, state.Grid.EntryCount);
   FUZZ_CHECK(state.Grid.EntryCount >= 0 && state.Grid.EntryCount <= MaxEntries);
   for (std::int16_t k = 1; k <= state.Grid.EntryCount; ++k) {
     std::string_view name = state.Grid.Names[k].Name();
@@ -33,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(name.find('\x1a') == std::string_view::npos);
     FUZZ_CHECK(state.Grid.Names.KeptName(k).substr(0, name.size()) == name);
   }
-  std::int16_t longest = NormaliseNames(state);
+  std::int16_t longest = NormaliseNames(state.Grid);
   SortNames(state.Grid.Names, 1, state.Grid.EntryCount);
   for (std::int16_t k = 1; k < state.Grid.EntryCount; ++k)
     FUZZ_CHECK(CompareNames(state.Grid.Names[k].Name(), state.Grid.Names[k + 1].Name()) <= 0);
   std::int16_t names = state.Grid.EntryCount;
-  LayOutColumns(state, longest);
+  LayOutColumns(state.Grid, state.Options.SelectMode, longest);
   FUZZ_CHECK(state.Grid.ColumnCount >= 1 && state.Grid.ColumnCount <= MaxColumns);
   FUZZ_CHECK(state.Grid.EntryCount == state.Grid.RowCount * state.Grid.ColumnCount);
   FUZZ_CHECK(state.Grid.EntryCount >= names && state.Grid.EntryCount <= TableSlots);

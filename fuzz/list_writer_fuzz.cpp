@@ -146,7 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Clear();
   std::vector<std::string> names;
   std::string lands_in = SetUp(output, old, names);
-  ListWriteOutcome outcome = WriteMarkedNames(state, faulty);
+  ListWriteOutcome outcome =
+      WriteMarkedNames(state.Grid, state.Grid.ListDirectory.Full, state.Options.OutputFileName.Full,
+                       state.Devices, faulty);
 
   if (outcome.Failure.Step == ListStep::None) {
     FUZZ_CHECK(outcome.Written == marked);

@@ -13,8 +13,8 @@
 
 namespace {
 
-void CheckInvariants(PickerState& state, const NavigatorState& s, const MemoryConsole& console) {
-  std::string broken = BrokenNavigatorInvariant(state, s, console);
+void CheckInvariants(const Navigation& nav, const MemoryConsole& console) {
+  std::string broken = BrokenNavigatorInvariant(nav, console);
   if (!broken.empty()) std::fprintf(stderr, "%s\n", broken.c_str());
   FUZZ_CHECK(broken.empty());
 }
@@ -37,16 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & 2) name.resize(std::min<std::size_t>(name.size(), flags >> 4));
     state.Grid.Names.Store(++state.Grid.EntryCount, {}, name);
   }
-  LayOutAndPaintFirstRows(state, console);
+  LayOutAndPaintFirstRows(state.Grid, state.Options.SelectMode, console);
   console.clock().Set(static_cast<int>(in.Byte() % 24), 59, 59, 0);
-  Navigation nav = StartNavigation(state);
-  CheckInvariants(state, nav.State, console);
+  Navigation nav = StartNavigation(console, console.clock(), state.Grid, state.Options.SelectMode);
+  CheckInvariants(nav, console);
   // Keys in pairs: the byte, then how long after the one before it comes.
   while (in.rest.size() >= 2 && !nav.State.Done) {
     std::uint8_t key = static_cast<std::uint8_t>(in.Byte());
     console.clock().Advance(static_cast<int>(in.Byte()) * 3);
     HandleKey(nav, key);
-    CheckInvariants(state, nav.State, console);
+    CheckInvariants(nav, console);
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "console/runtime_error.h"
 
@@ -105,7 +106,8 @@ bool ListFileTarget::ResolveLinks(std::string& path, bool& exists, struct stat& 
     std::string link;
     if (int read_error = Retried([&] { return ops_.ReadLink(path, link); }))
       return Fail(ListStep::Open, read_error);
-    path = !link.empty() && link.front() == '/' ? link : DirectoryPart(path) + link;
+    if (link.empty() || link.front() != '/') link.insert(0, DirectoryPart(path));
+    path = std::move(link);
   }
   return Fail(ListStep::Open, ELOOP);
 }
@@ -142,7 +144,8 @@ int ListFileTarget::CreateBeside(const std::string& path) {
   std::string directory = DirectoryPart(path);
   std::string pid = std::to_string(getpid());
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    std::string candidate = directory + ".skimbler-" + pid + "-" + std::to_string(NextNameNumber());
+    std::string candidate = directory;
+    candidate.append(".skimbler-").append(pid).append("-").append(std::to_string(NextNameNumber()));
     // Set before the file exists, so that no signal finds it unnamed. A name with this
     // process's number that exists already is a leftover of a process gone before.
     SetAbandonedFile(candidate);

@@ -8,29 +8,29 @@
 
 namespace {
 
-bool MessagesToStandardError(const PickerState& state) {
-  return state.Options.SelectMode && state.Options.OutputFileName.Full.empty();
+bool MessagesToStandardError(const PickerOptions& options) {
+  return options.SelectMode && options.OutputFileName.Full.empty();
 }
 
 }  // namespace
 
-bool MessageStreamIsTerminal(const PickerState& state) {
-  return MessagesToStandardError(state) ? state.Devices.StandardErrorIsTerminal
-                                        : state.Devices.StandardOutputIsTerminal;
+bool MessageStreamIsTerminal(const PickerDevices& devices, const PickerOptions& options) {
+  return MessagesToStandardError(options) ? devices.StandardErrorIsTerminal
+                                          : devices.StandardOutputIsTerminal;
 }
 
-SystemFailure WriteMessageLine(PickerState& state, std::string_view text) {
-  if (MessageStreamIsTerminal(state)) {
-    state.Devices.ConsoleText->Write(text);
-    state.Devices.ConsoleText->WriteLineEnd();
-    state.Devices.ConsoleText->Flush();
+SystemFailure WriteMessageLine(const PickerDevices& devices, const PickerOptions& options,
+                               std::string_view text) {
+  if (MessageStreamIsTerminal(devices, options)) {
+    devices.ConsoleText->Write(text);
+    devices.ConsoleText->WriteLineEnd();
+    devices.ConsoleText->Flush();
     return {};
   }
-  bool to_error = MessagesToStandardError(state);
+  bool to_error = MessagesToStandardError(options);
   std::string line(text);
-  line += state.Devices.LineEnd;
-  if (int error =
-          WriteAll(to_error ? state.Devices.StandardErrorFd : state.Devices.StandardOutputFd, line))
+  line += devices.LineEnd;
+  if (int error = WriteAll(to_error ? devices.StandardErrorFd : devices.StandardOutputFd, line))
     return {error, to_error ? "writing to the standard error" : "writing to the standard output"};
   return {};
 }

@@ -373,7 +373,9 @@ TEST_P(Failures, LeaveTheOldListAsItWas) {
     faulty.Error = GetParam().error;
     faulty.Passing = GetParam().call == ListCall::Write ? 1 : 0;  // a part has gone out
     faulty.Failures = 1000;
-    ListWriteOutcome outcome = WriteMarkedNames(f.state, faulty);
+    ListWriteOutcome outcome =
+        WriteMarkedNames(f.state.Grid, f.state.Grid.ListDirectory.Full,
+                         f.state.Options.OutputFileName.Full, f.state.Devices, faulty);
     EXPECT_EQ(outcome.Failure.Step, GetParam().step);
     EXPECT_EQ(outcome.Failure.Error, GetParam().error);
     if (old_exists) {

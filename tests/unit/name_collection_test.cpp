@@ -14,7 +14,7 @@ std::vector<std::string> CollectFromList(PickerFixture& f, const std::string& te
   std::string path = dir.File("names.lst", text);
   EXPECT_EQ(ParseCommandLine(f.state, {"-i", path}), ParseOutcome::Continue);
   f.state.Grid.EntryCount = 0;
-  ReadListFile(f.state, f.state.Grid.EntryCount);
+  ReadListFile(f.state.ListInputText, f.state.Grid.Names, f.console, f.state.Grid.EntryCount);
   return f.Names();
 }
 
@@ -116,7 +116,8 @@ TEST(Truncation, RepeatsForEveryLaterMaskThatFindsSomething) {
   ASSERT_EQ(ParseCommandLine(f.state, {"out", "a/*.*", "b/*.*", "c/*.*"}), ParseOutcome::Continue);
   f.state.Grid.EntryCount = 0;
   for (const MaskText& mask : f.state.Options.MaskList)
-    ExpandMask(f.state, mask.Text, f.state.Grid.EntryCount);
+    ExpandMask(f.state.Devices, f.state.Options.SingleMask, f.state.Grid, mask.Text,
+               f.state.Grid.EntryCount);
   EXPECT_EQ(f.state.Grid.EntryCount, 1200);
   EXPECT_EQ(f.console.transcript(), std::string(kReport) + kReport);
   EXPECT_EQ(f.console.counts().LinesRead, 2);

@@ -197,7 +197,7 @@ class TypeAheadTiming : public NavigatorFixture, public ::testing::WithParamInte
  protected:
   void StartAt(const DayTime& t) {
     console.clock().Set(t.hour, t.minute, t.second, t.hundredths);
-    nav.emplace(StartNavigation(state));
+    nav.emplace(StartNavigation(console, console.clock(), state.Grid, state.Options.SelectMode));
   }
 };
 
@@ -349,7 +349,7 @@ TEST_F(Navigator, EmptyListMovesNowhereAndStillEnds) {
 TEST_F(Navigator, NavigateNamesRunsTheKeyLoopUntilEnter) {
   Prepare({"a", "b", "c"}, true);
   console.QueueKeys("s" + kDown + "s\r");
-  EXPECT_TRUE(NavigateNames(state));
+  EXPECT_TRUE(NavigateNames(console, console.clock(), state.Grid, state.Options.SelectMode));
   EXPECT_EQ(state.Grid.Names[1].Selected, 1);
   EXPECT_EQ(state.Grid.Names[2].Selected, 0);
   EXPECT_EQ(state.Grid.Names[3].Selected, 1);

@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> Sorted(const std::vector<std::string>& names) {
   PickerFixture f;
   f.SetNames(names);
-  NormaliseNames(f.state);
+  NormaliseNames(f.state.Grid);
   SortNames(f.state.Grid.Names, 1, f.state.Grid.EntryCount);
   return f.Names();
 }
@@ -45,7 +45,7 @@ TEST(Ordering, LowerCasesOnlyAToZAndReportsTheLongest) {
   PickerFixture f;
   // '@' and '[' stand just outside A to Z.
   f.SetNames({"ABC.TXT", "\xc3\x84Z", "x", "@[Z]1"});
-  EXPECT_EQ(NormaliseNames(f.state), 7);
+  EXPECT_EQ(NormaliseNames(f.state.Grid), 7);
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"abc.txt", "\xc3\x84z", "x", "@[z]1"}));
   EXPECT_EQ(f.state.Grid.Names.KeptName(1), "ABC.TXT");
 }
@@ -116,13 +116,12 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(Layout, FillsWholeColumnsWithBlankCells) {
   const LayoutCase& c = GetParam();
   PickerFixture f;
-  f.state.Options.SelectMode = c.select_mode;
   std::vector<std::string> names;
   for (int i = 0; i < c.names; ++i)
     names.push_back(std::string(static_cast<std::size_t>(c.longest), 'n'));
   f.SetNames(names);
   f.state.Grid.ColumnX.fill(0);
-  LayOutColumns(f.state, static_cast<std::int16_t>(c.longest));
+  LayOutColumns(f.state.Grid, c.select_mode, static_cast<std::int16_t>(c.longest));
   EXPECT_EQ(f.state.Grid.ColumnCount, c.columns);
   EXPECT_EQ(f.state.Grid.RowCount, c.rows);
   EXPECT_EQ(f.state.Grid.EntryCount, c.rows * c.columns);

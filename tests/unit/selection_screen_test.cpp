@@ -61,20 +61,21 @@ TEST(SelectionTitle, ShortAndLongForms) {
   PickerFixture f;
   f.state.Options.OutputFileName.Shown = "list.lst";
   f.state.Options.SingleMask = true;
-  EXPECT_EQ(SelectionTitle(f.state), " Select names for the file: list.lst ");
-  EXPECT_EQ(SelectionTitle(f.state).size(), 37u);
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid), " Select names for the file: list.lst ");
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid).size(), 37u);
   f.state.Options.OutputFileName.Shown = "sel.lst";
   f.state.Grid.ListDirectory.Shown = "c:\\memos\\";
-  EXPECT_EQ(SelectionTitle(f.state),
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid),
             " Select names for the file: sel.lst  (Files now in c:\\memos\\) ");
-  EXPECT_EQ(SelectionTitle(f.state).size(), 62u);
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid).size(), 62u);
   f.state.Options.SingleMask = false;
-  EXPECT_EQ(SelectionTitle(f.state), " Select names for the file: sel.lst ");
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid), " Select names for the file: sel.lst ");
   f.state.Options.SingleMask = true;
   f.state.Options.OutputFileName.Shown = std::string(48, 'o');
   f.state.Grid.ListDirectory.Shown = std::string(48, 'd');
-  EXPECT_EQ(SelectionTitle(f.state).size(), 77u);
-  EXPECT_EQ(SelectionTitle(f.state).substr(0, 28), " Select names for the file: ");
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid).size(), 77u);
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid).substr(0, 28),
+            " Select names for the file: ");
 }
 
 TEST_F(ScreenFixture, LongTitleIsCutBetweenTheCorners) {
