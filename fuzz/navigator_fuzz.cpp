@@ -19,6 +19,8 @@ void CheckInvariants(const Navigation& nav, const MemoryConsole& console) {
   FUZZ_CHECK(broken.empty());
 }
 
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in{{reinterpret_cast<const char*>(data), size}};
   MemoryConsole console;
