@@ -56,16 +56,16 @@ const MemoryListFile& ListFile() {
 // A PickerState on the in-memory console, whose truncation wait returns at once.
 struct CollectionState {
   CollectionState() {
-    state.ConsoleText = &console;
-    state.TimeOfDay = &console.clock();
-    state.Search = search.get();
+    state.Devices.ConsoleText = &console;
+    state.Devices.TimeOfDay = &console.clock();
+    state.Devices.Search = search.get();
   }
   // What a run starts with: no names, nothing kept.
   void Reset() {
-    state.Names.Kept.clear();
-    state.ListDirectory.clear();
-    state.ListDirectoryPath.clear();
-    state.EntryCount = 0;
+    state.Grid.Names.Kept.clear();
+    state.Grid.ListDirectory.Shown.clear();
+    state.Grid.ListDirectory.Full.clear();
+    state.Grid.EntryCount = 0;
   }
 
   MemoryConsole console;
@@ -82,9 +82,10 @@ void BM_ReadListFile(benchmark::State& bench) {
       bench.SkipWithError("cannot open the list file");
       break;
     }
-    ReadListFile(collection.state, collection.state.EntryCount);
+    ReadListFile(collection.state.ListInputText, collection.state.Grid.Names, collection.console,
+                 collection.state.Grid.EntryCount);
   }
-  if (collection.state.EntryCount != MaxEntries) bench.SkipWithError("the table is not full");
+  if (collection.state.Grid.EntryCount != MaxEntries) bench.SkipWithError("the table is not full");
   bench.SetItemsProcessed(bench.iterations() * kListLines);
   bench.SetBytesProcessed(bench.iterations() * file.Size());
 }
@@ -119,12 +120,13 @@ void BM_ExpandMask(benchmark::State& bench) {
   auto files = static_cast<int>(bench.range(0));
   std::string mask = BenchDirectory(files) + "/*.*";
   CollectionState collection;
-  collection.state.SingleMask = true;
+  collection.state.Options.SingleMask = true;
   for (auto _ : bench) {
     collection.Reset();
-    ExpandMask(collection.state, mask, collection.state.EntryCount);
+    ExpandMask(collection.state.Devices, collection.state.Options.SingleMask, collection.state.Grid,
+               mask, collection.state.Grid.EntryCount);
   }
-  if (collection.state.EntryCount != std::min(files, static_cast<int>(MaxEntries)))
+  if (collection.state.Grid.EntryCount != std::min(files, static_cast<int>(MaxEntries)))
     bench.SkipWithError("wrong name count");
   bench.SetItemsProcessed(bench.iterations() * files);
 }

@@ -18,18 +18,18 @@ namespace {
 // picker lays them out, with the first rows painted by nobody (the console starts blank).
 struct NavigatorBench {
   NavigatorBench() {
-    state.ConsoleText = &console;
-    state.TimeOfDay = &console.clock();
-    state.SelectMode = true;
+    state.Devices.ConsoleText = &console;
+    state.Devices.TimeOfDay = &console.clock();
+    state.Options.SelectMode = true;
     std::mt19937 random(21);
     for (std::int16_t k = 1; k <= MaxEntries; ++k) {
       std::string name;
       for (int n = 0; n < 8; ++n) name += static_cast<char>('a' + random() % 26);
-      state.Names.Store(k, {}, name + ".txt");
+      state.Grid.Names.Store(k, {}, name + ".txt");
     }
-    state.EntryCount = MaxEntries;
-    SortNames(state.Names, 1, state.EntryCount);
-    LayOutColumns(state, 12);
+    state.Grid.EntryCount = MaxEntries;
+    SortNames(state.Grid.Names, 1, state.Grid.EntryCount);
+    LayOutColumns(state.Grid, state.Options.SelectMode, 12);
     console.SetTextWindow(2, 3, 78, 23);
   }
 
@@ -42,10 +42,11 @@ struct NavigatorBench {
 // range(0) entries down the table.
 void BM_TypeAheadFind(benchmark::State& bench) {
   NavigatorBench fixture;
-  Navigation nav = StartNavigation(fixture.state);
+  Navigation nav = StartNavigation(fixture.console, fixture.console.clock(), fixture.state.Grid,
+                                   fixture.state.Options.SelectMode);
   auto target = static_cast<std::int16_t>(bench.range(0));
   std::uint8_t ch =
-      target == 0 ? '~' : static_cast<std::uint8_t>(fixture.state.Names[target].Name()[0]);
+      target == 0 ? '~' : static_cast<std::uint8_t>(fixture.state.Grid.Names[target].Name()[0]);
   std::int16_t found = 0;
   for (auto _ : bench) {
     fixture.console.clock().Advance(100);
@@ -61,7 +62,8 @@ BENCHMARK(BM_TypeAheadFind)->ArgName("target")->Arg(1)->Arg(600)->Arg(0);
 // right, then the way back; the navigator's work per key before any terminal output.
 void BM_EndThenHome(benchmark::State& bench) {
   NavigatorBench fixture;
-  Navigation nav = StartNavigation(fixture.state);
+  Navigation nav = StartNavigation(fixture.console, fixture.console.clock(), fixture.state.Grid,
+                                   fixture.state.Options.SelectMode);
   for (auto _ : bench) {
     HandleKey(nav, 79);
     HandleKey(nav, 71);

@@ -118,16 +118,16 @@ BENCHMARK_CAPTURE(BM_SortNames, worst_shared_prefix, Order::MiddlePivotWorst, Na
 void BM_LayOutColumns(benchmark::State& bench) {
   auto names = static_cast<std::int16_t>(bench.range(0));
   auto longest = static_cast<std::int16_t>(bench.range(1));
-  PickerState state;
-  state.SelectMode = bench.range(2) != 0;
-  for (std::int16_t k = 1; k <= names; ++k) state.Names.Store(k, {}, std::string(longest, 'n'));
+  NameGrid grid;
+  bool select_mode = bench.range(2) != 0;
+  for (std::int16_t k = 1; k <= names; ++k) grid.Names.Store(k, {}, std::string(longest, 'n'));
   for (auto _ : bench) {
-    state.EntryCount = names;
-    LayOutColumns(state, longest);
-    benchmark::DoNotOptimize(state.ColumnX.data());
+    grid.EntryCount = names;
+    LayOutColumns(grid, select_mode, longest);
+    benchmark::DoNotOptimize(grid.ColumnX.data());
   }
-  bench.SetLabel(std::to_string(state.ColumnCount) + " columns of " +
-                 std::to_string(state.RowCount) + " rows");
+  bench.SetLabel(std::to_string(grid.ColumnCount) + " columns of " + std::to_string(grid.RowCount) +
+                 " rows");
 }
 BENCHMARK(BM_LayOutColumns)
     ->ArgNames({"names", "longest", "select"})

@@ -55,21 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string_view> args(storage.begin(), storage.end());
   MemoryConsole console;
   PickerState state;
-  state.ConsoleText = &console;
+  state.Devices.ConsoleText = &console;
   static const int kNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  state.StandardOutputFd = kNull;
+  state.Devices.StandardOutputFd = kNull;
   ParseOutcome outcome = ParseCommandLine(state, args);
-  FUZZ_CHECK(state.OutputFileName.size() <= NameCapacity);
-  FUZZ_CHECK(state.ListFileName.size() <= ArgumentCapacity);
-  for (const MaskText& mask : state.MaskList) {
+  FUZZ_CHECK(state.Options.OutputFileName.Shown.size() <= NameCapacity);
+  FUZZ_CHECK(state.Options.ListFileName.Shown.size() <= ArgumentCapacity);
+  for (const MaskText& mask : state.Options.MaskList) {
     FUZZ_CHECK(mask.Shown.size() <= NameCapacity);
     FUZZ_CHECK(mask.Text.starts_with(mask.Shown));
   }
-  FUZZ_CHECK(state.MasksGiven == !state.MaskList.empty());
+  FUZZ_CHECK(state.Options.MasksGiven == !state.Options.MaskList.empty());
   if (outcome == ParseOutcome::Continue) {
-    FUZZ_CHECK(state.SingleMask == (state.MaskList.size() <= 1));
+    FUZZ_CHECK(state.Options.SingleMask == (state.Options.MaskList.size() <= 1));
     FUZZ_CHECK(console.transcript().empty());
   }
-  if (!state.SelectMode) FUZZ_CHECK(state.OutputFileName.empty());
+  if (!state.Options.SelectMode) FUZZ_CHECK(state.Options.OutputFileName.Shown.empty());
   return 0;
 }

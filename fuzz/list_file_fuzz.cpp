@@ -19,31 +19,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   MemoryConsole console;
   PickerState state;
-  state.ConsoleText = &console;
-  state.SelectMode = size % 2 == 0;
+  state.Devices.ConsoleText = &console;
+  state.Options.SelectMode = size % 2 == 0;
   FUZZ_CHECK(state.ListInputText.Open("/proc/self/fd/" + std::to_string(fd)) == 0);
   close(fd);
-  state.EntryCount = 0;
-  ReadListFile(state, state.EntryCount);
-  FUZZ_CHECK(state.EntryCount >= 0 && state.EntryCount <= MaxEntries);
-  for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
-    std::string_view name = state.Names[k].Name();
+  state.Grid.EntryCount = 0;
+  ReadListFile(state.ListInputText, state.Grid.Names, console, state.Grid.EntryCount);
+  FUZZ_CHECK(state.Grid.EntryCount >= 0 && state.Grid.EntryCount <= MaxEntries);
+  for (std::int16_t k = 1; k <= state.Grid.EntryCount; ++k) {
+    std::string_view name = state.Grid.Names[k].Name();
     FUZZ_CHECK(name.size() <= NameCapacity);
     FUZZ_CHECK(name.find('\r') == std::string_view::npos);
     FUZZ_CHECK(name.find('\x1a') == std::string_view::npos);
-    FUZZ_CHECK(state.Names.KeptName(k).substr(0, name.size()) == name);
+    FUZZ_CHECK(state.Grid.Names.KeptName(k).substr(0, name.size()) == name);
   }
-  std::int16_t longest = NormaliseNames(state);
-  SortNames(state.Names, 1, state.EntryCount);
-  for (std::int16_t k = 1; k < state.EntryCount; ++k)
-    FUZZ_CHECK(CompareNames(state.Names[k].Name(), state.Names[k + 1].Name()) <= 0);
-  std::int16_t names = state.EntryCount;
-  LayOutColumns(state, longest);
-  FUZZ_CHECK(state.ColumnCount >= 1 && state.ColumnCount <= MaxColumns);
-  FUZZ_CHECK(state.EntryCount == state.RowCount * state.ColumnCount);
-  FUZZ_CHECK(state.EntryCount >= names && state.EntryCount <= TableSlots);
-  std::int16_t cell = static_cast<std::int16_t>(longest + (state.SelectMode ? 2 : 1));
-  FUZZ_CHECK(state.ColumnX[static_cast<std::size_t>(state.ColumnCount)] + cell - 1 <= ListWidth ||
-             state.ColumnCount == 1);
+  std::int16_t longest = NormaliseNames(state.Grid);
+  SortNames(state.Grid.Names, 1, state.Grid.EntryCount);
+  for (std::int16_t k = 1; k < state.Grid.EntryCount; ++k)
+    FUZZ_CHECK(CompareNames(state.Grid.Names[k].Name(), state.Grid.Names[k + 1].Name()) <= 0);
+  std::int16_t names = state.Grid.EntryCount;
+  LayOutColumns(state.Grid, state.Options.SelectMode, longest);
+  FUZZ_CHECK(state.Grid.ColumnCount >= 1 && state.Grid.ColumnCount <= MaxColumns);
+  FUZZ_CHECK(state.Grid.EntryCount == state.Grid.RowCount * state.Grid.ColumnCount);
+  FUZZ_CHECK(state.Grid.EntryCount >= names && state.Grid.EntryCount <= TableSlots);
+  std::int16_t cell = static_cast<std::int16_t>(longest + (state.Options.SelectMode ? 2 : 1));
+  FUZZ_CHECK(state.Grid.ColumnX[static_cast<std::size_t>(state.Grid.ColumnCount)] + cell - 1 <=
+                 ListWidth ||
+             state.Grid.ColumnCount == 1);
   return 0;
 }

@@ -124,27 +124,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   MemoryConsole console;
   PickerState state;
-  state.ConsoleText = &console;
-  state.LineEnd = line_end;
-  state.SingleMask = true;
-  state.ListDirectoryPath = prefix;
-  state.ListOutputName = At("out");
+  state.Devices.ConsoleText = &console;
+  state.Devices.LineEnd = line_end;
+  state.Options.SingleMask = true;
+  state.Grid.ListDirectory.Full = prefix;
+  state.Options.OutputFileName.Full = At("out");
   std::string expected;
   std::int16_t marked = 0;
-  while (!in.rest.empty() && state.EntryCount < MaxEntries) {
+  while (!in.rest.empty() && state.Grid.EntryCount < MaxEntries) {
     bool mark = in.Byte() % 2 == 1;
     std::string_view name = in.Field();
-    state.Names.Store(++state.EntryCount, {}, name);
-    state.Names[state.EntryCount].Selected = mark ? 1 : 0;
-    if (!mark || state.Names[state.EntryCount].NameLength == 0) continue;
-    expected.append(prefix).append(state.Names.KeptName(state.EntryCount)).append(line_end);
+    state.Grid.Names.Store(++state.Grid.EntryCount, {}, name);
+    state.Grid.Names[state.Grid.EntryCount].Selected = mark ? 1 : 0;
+    if (!mark || state.Grid.Names[state.Grid.EntryCount].NameLength == 0) continue;
+    expected.append(prefix)
+        .append(state.Grid.Names.KeptName(state.Grid.EntryCount))
+        .append(line_end);
     ++marked;
   }
 
   Clear();
   std::vector<std::string> names;
   std::string lands_in = SetUp(output, old, names);
-  ListWriteOutcome outcome = WriteMarkedNames(state, faulty);
+  ListWriteOutcome outcome =
+      WriteMarkedNames(state.Grid, state.Grid.ListDirectory.Full, state.Options.OutputFileName.Full,
+                       state.Devices, faulty);
 
   if (outcome.Failure.Step == ListStep::None) {
     FUZZ_CHECK(outcome.Written == marked);

@@ -13,40 +13,42 @@
 
 namespace {
 
-void CheckInvariants(PickerState& state, const NavigatorState& s, const MemoryConsole& console) {
-  std::string broken = BrokenNavigatorInvariant(state, s, console);
+void CheckInvariants(const Navigation& nav, const MemoryConsole& console) {
+  std::string broken = BrokenNavigatorInvariant(nav, console);
   if (!broken.empty()) std::fprintf(stderr, "%s\n", broken.c_str());
   FUZZ_CHECK(broken.empty());
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in{{reinterpret_cast<const char*>(data), size}};
   MemoryConsole console;
   PickerState state;
-  state.ConsoleText = &console;
-  state.TimeOfDay = &console.clock();
+  state.Devices.ConsoleText = &console;
+  state.Devices.TimeOfDay = &console.clock();
   unsigned flags = in.Byte();
-  state.SelectMode = (flags & 1) != 0;
+  state.Options.SelectMode = (flags & 1) != 0;
   // Names: a count up to the full table, each a short fuzzed text or a generated one.
   int count = static_cast<int>((in.Byte() << 8 | in.Byte()) % (MaxEntries + 1));
   std::string seed(in.Field());
-  state.EntryCount = 0;
+  state.Grid.EntryCount = 0;
   for (int i = 0; i < count; ++i) {
     std::string name = seed.substr(0, static_cast<std::size_t>(i) % (seed.size() + 1));
     name += std::to_string(i * 7919 % 1000);
     if (flags & 2) name.resize(std::min<std::size_t>(name.size(), flags >> 4));
-    state.Names.Store(++state.EntryCount, {}, name);
+    state.Grid.Names.Store(++state.Grid.EntryCount, {}, name);
   }
-  LayOutAndPaintFirstRows(state, console);
+  LayOutAndPaintFirstRows(state.Grid, state.Options.SelectMode, console);
   console.clock().Set(static_cast<int>(in.Byte() % 24), 59, 59, 0);
-  Navigation nav = StartNavigation(state);
-  CheckInvariants(state, nav.State, console);
+  Navigation nav = StartNavigation(console, console.clock(), state.Grid, state.Options.SelectMode);
+  CheckInvariants(nav, console);
   // Keys in pairs: the byte, then how long after the one before it comes.
   while (in.rest.size() >= 2 && !nav.State.Done) {
     std::uint8_t key = static_cast<std::uint8_t>(in.Byte());
     console.clock().Advance(static_cast<int>(in.Byte()) * 3);
     HandleKey(nav, key);
-    CheckInvariants(state, nav.State, console);
+    CheckInvariants(nav, console);
   }
   return 0;
 }

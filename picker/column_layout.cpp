@@ -1,19 +1,19 @@
 #include "picker/column_layout.h"
 
-void LayOutColumns(PickerState& state, std::int16_t longest) {
-  std::int16_t cell = static_cast<std::int16_t>(longest + (state.SelectMode ? 4 : 2));
-  state.ColumnCount = static_cast<std::int16_t>(ListWidth / cell);
-  if (state.EntryCount < 17) state.ColumnCount = 1;
-  state.RowCount =
-      static_cast<std::int16_t>((state.EntryCount + state.ColumnCount - 1) / state.ColumnCount);
-  std::int16_t step = static_cast<std::int16_t>(ListWidth / state.ColumnCount);
-  std::int16_t cells = static_cast<std::int16_t>(state.RowCount * state.ColumnCount);
-  for (std::int16_t k = static_cast<std::int16_t>(state.EntryCount + 1); k <= cells; ++k)
-    state.Names.Blank(k);
-  state.EntryCount = cells;
-  state.ColumnX.fill(0);
-  state.ColumnX[1] = 2;
-  for (std::int16_t c = 2; c <= state.ColumnCount; ++c)
-    state.ColumnX[static_cast<std::size_t>(c)] =
-        static_cast<std::int16_t>(state.ColumnX[static_cast<std::size_t>(c - 1)] + step);
+void LayOutColumns(NameGrid& grid, bool select_mode, std::int16_t longest) {
+  std::int16_t cell = static_cast<std::int16_t>(longest + (select_mode ? 4 : 2));
+  grid.ColumnCount = static_cast<std::int16_t>(ListWidth / cell);
+  if (grid.EntryCount < 17) grid.ColumnCount = 1;
+  grid.RowCount =
+      static_cast<std::int16_t>((grid.EntryCount + grid.ColumnCount - 1) / grid.ColumnCount);
+  std::int16_t step = static_cast<std::int16_t>(ListWidth / grid.ColumnCount);
+  std::int16_t cells = static_cast<std::int16_t>(grid.RowCount * grid.ColumnCount);
+  for (std::int16_t k = static_cast<std::int16_t>(grid.EntryCount + 1); k <= cells; ++k)
+    grid.Names.Blank(k);
+  grid.EntryCount = cells;
+  grid.ColumnX.fill(0);
+  grid.ColumnX[1] = 2;
+  for (std::int16_t c = 2; c <= grid.ColumnCount; ++c)
+    grid.ColumnX[static_cast<std::size_t>(c)] =
+        static_cast<std::int16_t>(grid.ColumnX[static_cast<std::size_t>(c - 1)] + step);
 }

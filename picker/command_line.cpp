@@ -22,40 +22,32 @@ const char* const kUsage[] = {
     "   Use \"Skimbler ?\" to get help.",
 };
 
-void SetStartValues(PickerState& state) {
-  state.MasksGiven = false;
-  state.RowCount = 0;
-  state.SelectMode = false;
-  state.SingleMask = false;
-  state.MaskList.clear();
-  state.ColumnX.fill(0);
-  state.OutputFileName.clear();
-  state.ListInput = false;
-  state.ListDirectory.clear();
-  state.ListDirectoryPath.clear();
-  state.ListFileName.clear();
-  state.ListFilePath.clear();
+// The grid's start values; the collection sets the rest.
+void SetStartValues(NameGrid& grid) {
+  grid.RowCount = 0;
+  grid.ColumnX.fill(0);
+  grid.ListDirectory = {};
 }
 
 // The shown name keeps 48 bytes, the bound one all; a leading "-" goes from both.
-void NameOutput(PickerState& state, std::string_view full) {
-  state.OutputFileName = CutText(full, NameCapacity);
-  state.ListOutputName = full;
+void NameOutput(PickerOptions& options, std::string_view full) {
+  options.OutputFileName.Shown = CutText(full, NameCapacity);
+  options.OutputFileName.Full = full;
 }
 
-void DropLeadingDash(PickerState& state) {
-  if (state.OutputFileName.empty() || state.OutputFileName.front() != '-') return;
-  state.OutputFileName.erase(0, 1);
-  if (!state.ListOutputName.empty() && state.ListOutputName.front() == '-')
-    state.ListOutputName.erase(0, 1);
+void DropLeadingDash(FileName& name) {
+  if (name.Shown.empty() || name.Shown.front() != '-') return;
+  name.Shown.erase(0, 1);
+  if (!name.Full.empty() && name.Full.front() == '-') name.Full.erase(0, 1);
 }
 
 bool OpenListFile(PickerState& state) {
-  int error = state.ListInputText.Open(state.ListFilePath, *state.Terminal);
+  int error = state.ListInputText.Open(state.Options.ListFileName.Full, *state.Devices.Terminal);
   if (error == 0) return true;
-  state.ExitStatus = error;
-  state.Failure =
-      WriteMessageLine(state, "Could not open the file (" + state.ListFileName + ") Crashed.");
+  state.Output.ExitStatus = error;
+  state.Output.Failure = WriteMessageLine(
+      state.Devices, state.Options,
+      "Could not open the file (" + state.Options.ListFileName.Shown + ") Crashed.");
   return false;
 }
 
@@ -65,57 +57,62 @@ bool IsOutputOption(std::string_view a) {
 
 // Argument n by the argument table: the first test that holds decides. Returns the number
 // of the last argument it used (an option takes the one after it along).
-std::size_t ReadArgument(PickerState& state, const std::vector<std::string_view>& args,
-                         std::size_t n, bool& help_wanted) {
+std::size_t ReadArgument(PickerOptions& options, const std::vector<std::string_view>& args,
+                         std::size_t n) {
   std::string_view full = args[n - 1];
   std::string_view a = CutText(full, ArgumentCapacity);
   bool has_next = n < args.size();
   if ((n == 1 && a == "?") || a == "-?") {
-    help_wanted = true;
+    options.HelpWanted = true;
   } else if (a == "-i" || a == "-I") {
     if (has_next) {
-      state.ListFilePath = args[n];
-      state.ListFileName = CutText(args[n], ArgumentCapacity);
+      options.ListFileName.Full = args[n];
+      options.ListFileName.Shown = CutText(args[n], ArgumentCapacity);
     }
-    state.ListInput = true;
+    options.ListInput = true;
     return n + 1;
   } else if (n == 1 || IsOutputOption(a)) {
     if (!IsOutputOption(a))
-      NameOutput(state, full);
+      NameOutput(options, full);
     else if (has_next)
-      NameOutput(state, args[n]);
-    state.SelectMode = true;
-    DropLeadingDash(state);
+      NameOutput(options, args[n]);
+    options.SelectMode = true;
+    DropLeadingDash(options.OutputFileName);
     return IsOutputOption(a) ? n + 1 : n;
   } else if (!a.empty() && a.front() == '-') {
-    state.SelectMode = true;
-    NameOutput(state, full.substr(1));
+    options.SelectMode = true;
+    NameOutput(options, full.substr(1));
   } else {
-    state.MasksGiven = true;
-    state.MaskList.push_back(MaskText{std::string(full), std::string(CutText(a, NameCapacity))});
+    options.MasksGiven = true;
+    options.MaskList.push_back(MaskText{std::string(full), std::string(CutText(a, NameCapacity))});
   }
   return n;
 }
 
 }  // namespace
 
-void ShowUsage(PickerState& state) {
+void ShowUsage(Console& console) {
   for (const char* line : kUsage) {
-    state.ConsoleText->Write(line);
-    state.ConsoleText->WriteLineEnd();
+    console.Write(line);
+    console.WriteLineEnd();
   }
-  state.ConsoleText->Flush();
+  console.Flush();
+}
+
+PickerOptions ParseArguments(const std::vector<std::string_view>& args) {
+  PickerOptions options;
+  for (std::size_t n = 1; n <= args.size(); ++n) n = ReadArgument(options, args, n);
+  options.SingleMask = options.MaskList.size() <= 1;
+  return options;
 }
 
 ParseOutcome ParseCommandLine(PickerState& state, const std::vector<std::string_view>& args) {
-  SetStartValues(state);
-  bool help_wanted = false;
-  for (std::size_t n = 1; n <= args.size(); ++n) n = ReadArgument(state, args, n, help_wanted);
-  if (state.ListInput && !OpenListFile(state)) return ParseOutcome::EndRun;
-  if (help_wanted) {
-    ShowUsage(state);
+  state.Options = ParseArguments(args);
+  SetStartValues(state.Grid);
+  if (state.Options.ListInput && !OpenListFile(state)) return ParseOutcome::EndRun;
+  if (state.Options.HelpWanted) {
+    ShowUsage(*state.Devices.ConsoleText);
     return ParseOutcome::EndRun;
   }
-  state.SingleMask = state.MaskList.size() <= 1;
   return ParseOutcome::Continue;
 }

@@ -59,16 +59,17 @@ void SkipLineEnd(InputStream& in) {
 
 }  // namespace
 
-SystemFailure ReadListFile(PickerState& state, std::int16_t& count) {
+SystemFailure ReadListFile(InputStream& in, NameTable& names, Console& console,
+                           std::int16_t& count) {
   std::string line;
   line.reserve(KeptNameCapacity + 4);
-  while (!AtEnd(state.ListInputText)) {
+  while (!AtEnd(in)) {
     if (count < OverflowSlot) ++count;
-    ReadLine(state.ListInputText, line);
-    state.Names.Store(count, {}, line);
-    SkipLineEnd(state.ListInputText);
+    ReadLine(in, line);
+    names.Store(count, {}, line);
+    SkipLineEnd(in);
   }
-  if (SystemFailure failure = state.ListInputText.Close()) return failure;
-  ApplyTruncationCheck(state, count);
+  if (SystemFailure failure = in.Close()) return failure;
+  ApplyTruncationCheck(console, count);
   return {};
 }

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,15 +25,16 @@ bool TerminalPresent(TerminalFiles& terminal) {
 }
 
 // False: the output could not be opened. to_terminal: the lines are for the terminal.
-bool OpenOutput(PickerState& state, ListFileTarget& target, bool& to_terminal) {
-  const std::string& name = state.ListOutputName;
+bool OpenOutput(const std::string& name, const PickerDevices& devices, ListFileTarget& target,
+                bool& to_terminal) {
   if (name.empty() || IsConsoleName(name)) {
-    to_terminal = name.empty() ? state.StandardOutputIsTerminal : TerminalPresent(*state.Terminal);
-    target.Use(state.StandardOutputFd);
+    to_terminal =
+        name.empty() ? devices.StandardOutputIsTerminal : TerminalPresent(*devices.Terminal);
+    target.Use(devices.StandardOutputFd);
     return true;
   }
   if (!target.Open(name)) return false;
-  to_terminal = state.Terminal->IsTerminal(target.Descriptor());
+  to_terminal = devices.Terminal->IsTerminal(target.Descriptor());
   return true;
 }
 
@@ -52,38 +54,37 @@ const char* FailedStep(ListStep step) {
 }
 
 SystemFailure ReportOpenFailure(PickerState& state, int error) {
-  state.ExitStatus = error;
-  std::string message = "Could not open the output file (" + state.OutputFileName + "); crashed.";
-  if (MessageStreamIsTerminal(state)) {
-    state.LinesForTerminal.emplace_back();
-    state.LinesForTerminal.push_back(std::move(message));
+  state.Output.ExitStatus = error;
+  std::string message =
+      "Could not open the output file (" + state.Options.OutputFileName.Shown + "); crashed.";
+  if (MessageStreamIsTerminal(state.Devices, state.Options)) {
+    state.Output.LinesForTerminal.emplace_back();
+    state.Output.LinesForTerminal.push_back(std::move(message));
     return {};
   }
-  if (SystemFailure failure = WriteMessageLine(state, "")) return failure;
-  return WriteMessageLine(state, message);
+  if (SystemFailure failure = WriteMessageLine(state.Devices, state.Options, "")) return failure;
+  return WriteMessageLine(state.Devices, state.Options, message);
 }
 
 }  // namespace
 
-ListWriteOutcome WriteMarkedNames(PickerState& state, ListFileOperations& ops) {
+ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directory,
+                                  const std::string& output_name, const PickerDevices& devices,
+                                  ListFileOperations& ops) {
   ListWriteOutcome outcome;
-  ListFileTarget target(ops, state.LineEnd);
+  ListFileTarget target(ops, devices.LineEnd);
   bool to_terminal = false;
-  if (!OpenOutput(state, target, to_terminal)) {
+  if (!OpenOutput(output_name, devices, target, to_terminal)) {
     outcome.Failure = target.Failure();
     return outcome;
   }
-  if (!state.SingleMask) {
-    state.ListDirectory.clear();
-    state.ListDirectoryPath.clear();
-  }
-  for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
-    const NameEntry& entry = state.Names[k];
+  for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
+    const NameEntry& entry = grid.Names[k];
     if (entry.Selected == 0 || entry.NameLength == 0) continue;
     if (to_terminal)
-      state.LinesForTerminal.emplace_back(state.ListDirectoryPath).append(state.Names.KeptName(k));
+      outcome.LinesForTerminal.emplace_back(directory).append(grid.Names.KeptName(k));
     else
-      target.AddLine(state.ListDirectoryPath, state.Names.KeptName(k));
+      target.AddLine(directory, grid.Names.KeptName(k));
     ++outcome.Written;
   }
   if (!target.Finish()) outcome.Failure = target.Failure();
@@ -91,17 +92,25 @@ ListWriteOutcome WriteMarkedNames(PickerState& state, ListFileOperations& ops) {
 }
 
 SystemFailure WriteListFile(PickerState& state) {
-  Console& console = *state.ConsoleText;
+  Console& console = *state.Devices.ConsoleText;
   console.Flush();
   console.ReleaseKeyboard();
-  ListFileOperations& ops = state.ListFiles ? *state.ListFiles : PosixListFileOperations();
-  ListWriteOutcome outcome = WriteMarkedNames(state, ops);
+  ListFileOperations& ops =
+      state.Devices.ListFiles ? *state.Devices.ListFiles : PosixListFileOperations();
+  // With several masks every name carries its own directory.
+  if (!state.Options.SingleMask) state.Grid.ListDirectory = {};
+  ListWriteOutcome outcome =
+      WriteMarkedNames(state.Grid, state.Grid.ListDirectory.Full, state.Options.OutputFileName.Full,
+                       state.Devices, ops);
+  std::vector<std::string>& lines = state.Output.LinesForTerminal;
+  lines.insert(lines.end(), std::make_move_iterator(outcome.LinesForTerminal.begin()),
+               std::make_move_iterator(outcome.LinesForTerminal.end()));
   const ListFailure& failure = outcome.Failure;
   if (failure.Step == ListStep::Open || failure.Step == ListStep::Rename)
     return ReportOpenFailure(state, failure.Error);
   if (failure.Step != ListStep::None) return {failure.Error, FailedStep(failure.Step)};
   console.Write("Writing " + std::to_string(outcome.Written) +
-                " file names to: " + state.OutputFileName + "  ");
+                " file names to: " + state.Options.OutputFileName.Shown + "  ");
   console.Flush();
   return {};
 }

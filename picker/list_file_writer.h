@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "picker/list_file_operations.h"
@@ -11,11 +12,15 @@
 struct ListWriteOutcome {
   std::int16_t Written = 0;
   ListFailure Failure;
+  std::vector<std::string> LinesForTerminal;  // the lines, when the output is a terminal
 };
 
-// Writes one line per marked entry with a name, in table order, to the output through ops:
-// no report, and a failure only returned. Lines for a terminal are kept in LinesForTerminal.
-ListWriteOutcome WriteMarkedNames(PickerState& state, ListFileOperations& ops);
+// Writes one line per marked entry with a name, in table order, each after directory, to the
+// output named (empty: the standard output) through ops: no report, and a failure only
+// returned.
+ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directory,
+                                  const std::string& output_name, const PickerDevices& devices,
+                                  ListFileOperations& ops);
 
 // The list file writer after Enter: gives the terminal its own modes back (so that a wait
 // for a FIFO's reader can be broken), writes the marked names and reports the count on the

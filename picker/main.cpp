@@ -30,20 +30,20 @@ int main(int argc, char** argv) {
   std::unique_ptr<DirectorySearch> search = MakePosixDirectorySearch();
   std::unique_ptr<TerminalFiles> terminal = MakeTerminalFiles();
   PickerState state;
-  state.ConsoleText = console.get();
-  state.TimeOfDay = &clock;
-  state.Search = search.get();
-  state.Terminal = terminal.get();
-  state.StandardOutputIsTerminal = terminal->IsTerminal(STDOUT_FILENO);
-  state.StandardErrorIsTerminal = terminal->IsTerminal(STDERR_FILENO);
-  state.LineEnd = TextLineEnd();
+  state.Devices.ConsoleText = console.get();
+  state.Devices.TimeOfDay = &clock;
+  state.Devices.Search = search.get();
+  state.Devices.Terminal = terminal.get();
+  state.Devices.StandardOutputIsTerminal = terminal->IsTerminal(STDOUT_FILENO);
+  state.Devices.StandardErrorIsTerminal = terminal->IsTerminal(STDERR_FILENO);
+  state.Devices.LineEnd = TextLineEnd();
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   RunEnd end = RunPicker(state, args);
   SystemFailure failure = end.Failure ? end.Failure : console->Failure();
   console.reset();
   if (failure) return WriteRuntimeError("skimbler", failure);
-  if (!state.LinesForTerminal.empty())
-    ShowLinesForTerminal(*OpenTerminalConsole(), state.LinesForTerminal);
+  if (!state.Output.LinesForTerminal.empty())
+    ShowLinesForTerminal(*OpenTerminalConsole(), state.Output.LinesForTerminal);
   return end.Status;
 }

@@ -15,20 +15,21 @@ constexpr std::uint16_t kOrdinaryFiles = attribute::kArchive;
 
 }  // namespace
 
-void ExpandMask(PickerState& state, std::string_view mask, std::int16_t& count) {
+void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
+                std::string_view mask, std::int16_t& count) {
   std::string_view directory = DirectoryPart(mask);
-  if (state.ListDirectory.empty() && !directory.empty()) {
-    state.ListDirectory = CutText(directory, NameCapacity);
-    state.ListDirectoryPath = directory;
+  if (grid.ListDirectory.Shown.empty() && !directory.empty()) {
+    grid.ListDirectory.Shown = CutText(directory, NameCapacity);
+    grid.ListDirectory.Full = directory;
   }
   std::string path(mask);
   if (!mask.empty() && IsDirectoryMark(mask.back())) path += "*.*";
 
   SearchRecord record;
   std::string bracketed;
-  std::string_view prefix = state.SingleMask ? std::string_view{} : directory;
-  for (int status = state.Search->FindFirstEntry(path, kOrdinaryFiles, record);
-       status == find_status::kFound; status = state.Search->FindNextEntry(record)) {
+  std::string_view prefix = single_mask ? std::string_view{} : directory;
+  for (int status = devices.Search->FindFirstEntry(path, kOrdinaryFiles, record);
+       status == find_status::kFound; status = devices.Search->FindNextEntry(record)) {
     if (count < OverflowSlot) ++count;
     std::string_view name = record.name();
     if (record.Attribute & attribute::kDirectory) {
@@ -37,22 +38,27 @@ void ExpandMask(PickerState& state, std::string_view mask, std::int16_t& count) 
       bracketed += '>';
       name = bracketed;
     }
-    state.Names.Store(count, prefix, name);
+    grid.Names.Store(count, prefix, name);
   }
-  ApplyTruncationCheck(state, count);
+  ApplyTruncationCheck(*devices.ConsoleText, count);
 }
 
 SystemFailure BuildNameList(PickerState& state) {
-  state.EntryCount = 0;
-  if (state.ListInput) {
-    if (SystemFailure failure = ReadListFile(state, state.EntryCount)) return failure;
-  } else if (!state.MasksGiven) {
-    ExpandMask(state, "*.*", state.EntryCount);
+  const PickerOptions& options = state.Options;
+  NameGrid& grid = state.Grid;
+  grid.EntryCount = 0;
+  if (options.ListInput) {
+    if (SystemFailure failure = ReadListFile(state.ListInputText, grid.Names,
+                                             *state.Devices.ConsoleText, grid.EntryCount))
+      return failure;
+  } else if (!options.MasksGiven) {
+    ExpandMask(state.Devices, options.SingleMask, grid, "*.*", grid.EntryCount);
   } else {
-    for (const MaskText& mask : state.MaskList) ExpandMask(state, mask.Text, state.EntryCount);
+    for (const MaskText& mask : options.MaskList)
+      ExpandMask(state.Devices, options.SingleMask, grid, mask.Text, grid.EntryCount);
   }
-  std::int16_t longest = NormaliseNames(state);
-  SortNames(state.Names, 1, state.EntryCount);
-  LayOutColumns(state, longest);
+  std::int16_t longest = NormaliseNames(grid);
+  SortNames(grid.Names, 1, grid.EntryCount);
+  LayOutColumns(grid, options.SelectMode, longest);
   return {};
 }

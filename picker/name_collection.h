@@ -9,6 +9,8 @@
 // Returns what failed, if reading the list file did.
 SystemFailure BuildNameList(PickerState& state);
 
-// Stores one name per entry that the search finds for mask, updates ListDirectory and
-// applies the truncation check.
-void ExpandMask(PickerState& state, std::string_view mask, std::int16_t& count);
+// Stores one name per entry that the search finds for mask from count on (each after the
+// mask's directory when there are several masks), updates ListDirectory and applies the
+// truncation check on the console.
+void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
+                std::string_view mask, std::int16_t& count);

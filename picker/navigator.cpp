@@ -13,27 +13,23 @@ using namespace pc_key;
 constexpr std::int16_t kMarkHoldHundredths = 50;
 constexpr std::int16_t kRunGapHundredths = 100;
 
-Console& Screen(Navigation& nav) {
-  return *nav.Picker.ConsoleText;
-}
-
 void PlaceCursor(Navigation& nav) {
-  Screen(nav).MoveCursor(nav.State.CursorX, nav.State.ScreenRow);
+  nav.ConsoleText.MoveCursor(nav.State.CursorX, nav.State.ScreenRow);
 }
 
 std::int16_t ColumnOf(const Navigation& nav, std::int16_t entry) {
-  std::int16_t rows = nav.Picker.RowCount;
+  std::int16_t rows = nav.Grid.RowCount;
   return static_cast<std::int16_t>((entry + rows - 1) / rows);
 }
 
 void MarkAction(Navigation& nav) {
   NavigatorState& s = nav.State;
-  if (nav.Picker.SelectMode && s.Key == ' ') s.Key = '-';
-  Console& console = Screen(nav);
+  if (nav.SelectMode && s.Key == ' ') s.Key = '-';
+  Console& console = nav.ConsoleText;
   console.Write(std::string_view(reinterpret_cast<const char*>(&s.Key), 1));
   console.Flush();
   console.MoveCursor(static_cast<std::int16_t>(console.CursorColumn() - 1), console.CursorRow());
-  nav.Picker.Names[s.EntryNo].Selected = LowerCaseChar(s.Key) == 's' ? 1 : 0;
+  nav.Grid.Names[s.EntryNo].Selected = LowerCaseChar(s.Key) == 's' ? 1 : 0;
   StepDown(nav);
 }
 
@@ -44,12 +40,12 @@ void PageUp(Navigation& nav) {
     if (s.RowNo > 1) StepUp(nav);
   if (s.RowNo > 1)
     for (int n = 0; n < 10; ++n)
-      if (s.RowNo < nav.Picker.RowCount) StepDown(nav);
+      if (s.RowNo < nav.Grid.RowCount) StepDown(nav);
 }
 
 void PageDown(Navigation& nav) {
   NavigatorState& s = nav.State;
-  std::int16_t rows = nav.Picker.RowCount;
+  std::int16_t rows = nav.Grid.RowCount;
   while (s.ScreenRow < Smaller(rows, ListRows) && s.RowNo < rows) StepDown(nav);
   for (int n = 0; n < ListRows - 1; ++n)
     if (s.RowNo < rows) StepDown(nav);
@@ -63,8 +59,8 @@ void HomeMove(Navigation& nav) {
 }
 
 void EndMove(Navigation& nav) {
-  for (int n = nav.Picker.RowCount - nav.State.RowNo; n > 0; --n) StepDown(nav);
-  for (std::size_t c = 1; nav.Picker.ColumnX[c] != 0; ++c) StepRight(nav);
+  for (int n = nav.Grid.RowCount - nav.State.RowNo; n > 0; --n) StepDown(nav);
+  for (std::size_t c = 1; nav.Grid.ColumnX[c] != 0; ++c) StepRight(nav);
 }
 
 // Walks toward entry `target` with single steps while each step still moves.
@@ -90,11 +86,11 @@ void TypeAhead(Navigation& nav) {
 void ApplySRule(Navigation& nav) {
   NavigatorState& s = nav.State;
   if (s.Key == 's' || s.Key == 'S') {
-    s.LastSKeyTime = nav.Picker.TimeOfDay->ReadTimeOfDay();
+    s.LastSKeyTime = nav.TimeOfDay.ReadTimeOfDay();
     bool long_ago = ElapsedHundredths(s.TypeAheadTime, s.LastSKeyTime) >= kMarkHoldHundredths;
     s.Key = long_ago ? 's' : 'S';
   }
-  if (!nav.Picker.SelectMode) {
+  if (!nav.SelectMode) {
     if (s.Key == 's') s.Key = 'S';
     if (s.Key == '-') s.Key = ' ';
   }
@@ -151,21 +147,21 @@ bool Dispatch(Navigation& nav) {
 
 void StepDown(Navigation& nav) {
   NavigatorState& s = nav.State;
-  PickerState& p = nav.Picker;
-  if (s.RowNo < p.RowCount) {
+  const NameGrid& grid = nav.Grid;
+  if (s.RowNo < grid.RowCount) {
     ++s.RowNo;
     ++s.EntryNo;
     if (s.ScreenRow == ListRows) {
-      Console& console = Screen(nav);
+      Console& console = nav.ConsoleText;
       console.MoveCursor(s.CursorX, 1);
       console.DeleteLine();
       console.MoveCursor(1, ListRows);
-      PaintRow(p, s.RowNo);
+      PaintRow(nav.ConsoleText, grid, nav.SelectMode, s.RowNo);
     } else {
       ++s.ScreenRow;
     }
     PlaceCursor(nav);
-  } else if (s.RowNo == p.RowCount && s.ColumnNo < p.ColumnCount) {
+  } else if (s.RowNo == grid.RowCount && s.ColumnNo < grid.ColumnCount) {
     StepRight(nav);
     while (s.RowNo > 1) StepUp(nav);
   }
@@ -173,7 +169,7 @@ void StepDown(Navigation& nav) {
 
 void StepUp(Navigation& nav) {
   NavigatorState& s = nav.State;
-  PickerState& p = nav.Picker;
+  const NameGrid& grid = nav.Grid;
   if (s.ScreenRow > 1) {
     --s.ScreenRow;
     --s.RowNo;
@@ -182,14 +178,14 @@ void StepUp(Navigation& nav) {
   } else if (s.RowNo > 1) {
     --s.RowNo;
     --s.EntryNo;
-    Console& console = Screen(nav);
+    Console& console = nav.ConsoleText;
     console.MoveCursor(1, 1);
     console.InsertLine();
-    PaintRow(p, s.RowNo);
+    PaintRow(nav.ConsoleText, grid, nav.SelectMode, s.RowNo);
     PlaceCursor(nav);
   } else if (s.ColumnNo != 1) {
     StepLeft(nav);
-    while (s.RowNo < p.RowCount) StepDown(nav);
+    while (s.RowNo < grid.RowCount) StepDown(nav);
   }
 }
 
@@ -197,19 +193,19 @@ void StepLeft(Navigation& nav) {
   NavigatorState& s = nav.State;
   if (s.ColumnNo > 1) {
     --s.ColumnNo;
-    s.EntryNo = static_cast<std::int16_t>(s.EntryNo - nav.Picker.RowCount);
+    s.EntryNo = static_cast<std::int16_t>(s.EntryNo - nav.Grid.RowCount);
   }
-  s.CursorX = nav.Picker.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
+  s.CursorX = nav.Grid.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
   PlaceCursor(nav);
 }
 
 void StepRight(Navigation& nav) {
   NavigatorState& s = nav.State;
-  if (s.ColumnNo < nav.Picker.ColumnCount) {
+  if (s.ColumnNo < nav.Grid.ColumnCount) {
     ++s.ColumnNo;
-    s.EntryNo = static_cast<std::int16_t>(s.EntryNo + nav.Picker.RowCount);
+    s.EntryNo = static_cast<std::int16_t>(s.EntryNo + nav.Grid.RowCount);
   }
-  s.CursorX = nav.Picker.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
+  s.CursorX = nav.Grid.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
   PlaceCursor(nav);
 }
 
@@ -220,22 +216,22 @@ void EndTypeAheadRun(Navigation& nav) {
 std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch) {
   NavigatorState& s = nav.State;
   TimeStamp old = s.TypeAheadTime;
-  s.TypeAheadTime = nav.Picker.TimeOfDay->ReadTimeOfDay();
+  s.TypeAheadTime = nav.TimeOfDay.ReadTimeOfDay();
   if (ElapsedHundredths(old, s.TypeAheadTime) >= kRunGapHundredths)
     s.TypeAheadPrefix.assign(1, static_cast<char>(ch));
   else if (s.TypeAheadPrefix.size() < ArgumentCapacity)
     s.TypeAheadPrefix += static_cast<char>(ch);
-  for (std::int16_t k = 1; k <= nav.Picker.EntryCount; ++k)
-    if (nav.Picker.Names[k].Name().starts_with(s.TypeAheadPrefix)) return k;
+  for (std::int16_t k = 1; k <= nav.Grid.EntryCount; ++k)
+    if (nav.Grid.Names[k].Name().starts_with(s.TypeAheadPrefix)) return k;
   return 0;
 }
 
-Navigation StartNavigation(PickerState& picker) {
-  Navigation nav{picker, NavigatorState{}};
+Navigation StartNavigation(Console& console, Clock& clock, NameGrid& grid, bool select_mode) {
+  Navigation nav{console, clock, grid, select_mode, NavigatorState{}};
   NavigatorState& s = nav.State;
-  s.CursorX = picker.ColumnX[1];
-  picker.ConsoleText->MoveCursor(s.CursorX, 1);
-  TimeStamp start = TenSecondsEarlier(picker.TimeOfDay->ReadTimeOfDay());
+  s.CursorX = grid.ColumnX[1];
+  console.MoveCursor(s.CursorX, 1);
+  TimeStamp start = TenSecondsEarlier(clock.ReadTimeOfDay());
   s.TypeAheadTime = s.LastSKeyTime = start;
   return nav;
 }
@@ -246,8 +242,8 @@ void HandleKey(Navigation& nav, std::uint8_t key) {
   if (Dispatch(nav)) EndTypeAheadRun(nav);
 }
 
-bool NavigateNames(PickerState& picker) {
-  Navigation nav = StartNavigation(picker);
-  while (!nav.State.Done) HandleKey(nav, picker.ConsoleText->ReadKeyByte());
+bool NavigateNames(Console& console, Clock& clock, NameGrid& grid, bool select_mode) {
+  Navigation nav = StartNavigation(console, clock, grid, select_mode);
+  while (!nav.State.Done) HandleKey(nav, console.ReadKeyByte());
   return nav.State.Accepted;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/clock.h"
+#include "console/console.h"
 #include "picker/picker_state.h"
 
 // Rows of the list window: the page the navigator scrolls over.
@@ -23,18 +24,22 @@ struct NavigatorState {
   std::string TypeAheadPrefix;  // at most 77 bytes
 };
 
-// The picker's state and one call's navigator state, which the inner steps work on.
+// What one call's steps work on: the list window's console, the clock, the laid-out grid and
+// whether names are marked, with the navigator state.
 struct Navigation {
-  PickerState& Picker;
+  Console& ConsoleText;
+  Clock& TimeOfDay;
+  NameGrid& Grid;
+  bool SelectMode;
   NavigatorState State;
 };
 
 // The key loop of the selection screen over the painted list window. True for Enter, false
 // for Esc; the Selected flags keep the marks.
-bool NavigateNames(PickerState& picker);
+bool NavigateNames(Console& console, Clock& clock, NameGrid& grid, bool select_mode);
 
 // Starts a navigation as the key loop does: cursor on the first cell, the clock read.
-Navigation StartNavigation(PickerState& picker);
+Navigation StartNavigation(Console& console, Clock& clock, NameGrid& grid, bool select_mode);
 // Handles one key byte as the key loop does.
 void HandleKey(Navigation& nav, std::uint8_t key);
 

@@ -25,10 +25,10 @@ std::int16_t Smaller(std::int16_t a, std::int16_t b) {
   return a < b ? a : b;
 }
 
-std::int16_t NormaliseNames(PickerState& state) {
+std::int16_t NormaliseNames(NameGrid& grid) {
   std::int16_t longest = 0;
-  for (std::int16_t k = 1; k <= state.EntryCount; ++k) {
-    NameEntry& entry = state.Names[k];
+  for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
+    NameEntry& entry = grid.Names[k];
     longest = Larger(longest, entry.NameLength);
     for (std::uint8_t p = 0; p < entry.NameLength; ++p) {
       char& byte = entry.NameBytes[p];

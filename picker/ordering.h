@@ -11,7 +11,7 @@ std::int16_t Smaller(std::int16_t a, std::int16_t b);
 
 // Lower-cases A to Z in the shown form of every collected name, for good, and returns the
 // length of the longest name.
-std::int16_t NormaliseNames(PickerState& state);
+std::int16_t NormaliseNames(NameGrid& grid);
 
 // Byte-wise order of names by their keys: the lower-cased byte, with the digits ranked after
 // every other byte below 186, so that names beginning with letters come first. Negative,

@@ -9,9 +9,8 @@ void WriteEdge(Console& console, std::int16_t left, std::int16_t right) {
 
 }  // namespace
 
-void DrawFrame(PickerState& state, std::int16_t top, std::int16_t bottom, std::int16_t left,
+void DrawFrame(Console& console, std::int16_t top, std::int16_t bottom, std::int16_t left,
                std::int16_t right, std::string_view title) {
-  Console& console = *state.ConsoleText;
   console.MoveCursor(left, top);
   console.WriteFrameGlyph(FrameGlyph::TopLeft);
   WriteEdge(console, left, right);
@@ -32,22 +31,21 @@ void DrawFrame(PickerState& state, std::int16_t top, std::int16_t bottom, std::i
   console.Flush();
 }
 
-void PaintRow(PickerState& state, std::int16_t row) {
-  Console& console = *state.ConsoleText;
+void PaintRow(Console& console, const NameGrid& grid, bool select_mode, std::int16_t row) {
   std::int16_t y = console.CursorRow();
-  for (std::int16_t c = 1; c <= state.ColumnCount; ++c) {
-    console.MoveCursor(state.ColumnX[static_cast<std::size_t>(c)], y);
-    const NameEntry& entry = state.Names[static_cast<std::int16_t>(row + (c - 1) * state.RowCount)];
-    if (state.SelectMode) console.Write(entry.Selected ? "s" : "-");
+  for (std::int16_t c = 1; c <= grid.ColumnCount; ++c) {
+    console.MoveCursor(grid.ColumnX[static_cast<std::size_t>(c)], y);
+    const NameEntry& entry = grid.Names[static_cast<std::int16_t>(row + (c - 1) * grid.RowCount)];
+    if (select_mode) console.Write(entry.Selected ? "s" : "-");
     console.Write(" ");
     console.Write(entry.Name());
   }
 }
 
-void PrintNameGrid(PickerState& state) {
-  for (std::int16_t r = 1; r <= state.RowCount; ++r) {
-    PaintRow(state, r);
-    state.ConsoleText->WriteLineEnd();
+void PrintNameGrid(Console& console, const NameGrid& grid, bool select_mode) {
+  for (std::int16_t r = 1; r <= grid.RowCount; ++r) {
+    PaintRow(console, grid, select_mode, r);
+    console.WriteLineEnd();
   }
-  state.ConsoleText->Flush();
+  console.Flush();
 }

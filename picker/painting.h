@@ -3,16 +3,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/console.h"
 #include "picker/picker_state.h"
 
 // A double-line box with the title centred on its top edge; the cursor ends just after the
 // bottom-right corner.
-void DrawFrame(PickerState& state, std::int16_t top, std::int16_t bottom, std::int16_t left,
+void DrawFrame(Console& console, std::int16_t top, std::int16_t bottom, std::int16_t left,
                std::int16_t right, std::string_view title);
 
-// Paints grid row `row` (one cell of every column) on the cursor's row; leaves the cursor just
-// after the last name written and everything between the cells as it was.
-void PaintRow(PickerState& state, std::int16_t row);
+// Paints grid row `row` (one cell of every column) on the cursor's row, each name after its
+// mark in select mode; leaves the cursor just after the last name written and everything
+// between the cells as it was.
+void PaintRow(Console& console, const NameGrid& grid, bool select_mode, std::int16_t row);
 
 // Prints every grid row as one line from where the cursor stands.
-void PrintNameGrid(PickerState& state);
+void PrintNameGrid(Console& console, const NameGrid& grid, bool select_mode);

@@ -6,9 +6,9 @@
 
 RunEnd RunPicker(PickerState& state, const std::vector<std::string_view>& args) {
   if (ParseCommandLine(state, args) == ParseOutcome::EndRun)
-    return {state.ExitStatus, state.Failure};
+    return {state.Output.ExitStatus, state.Output.Failure};
   if (SystemFailure failure = BuildNameList(state)) return {0, failure};
   if (SystemFailure failure = SelectNames(state)) return {0, failure};
-  state.ConsoleText->Flush();
-  return {state.ExitStatus, {}};
+  state.Devices.ConsoleText->Flush();
+  return {state.Output.ExitStatus, {}};
 }

@@ -64,44 +64,67 @@ struct MaskText {
   std::string Shown;  // its first 48 bytes
 };
 
-struct PickerState {
+// A file named by the user, or the directory part of the names.
+struct FileName {
+  std::string Full;   // what is opened, searched or created
+  std::string Shown;  // the cut form the screen and messages show
+};
+
+// The devices and seams the run goes through.
+struct PickerDevices {
   Console* ConsoleText = nullptr;
   Clock* TimeOfDay = nullptr;
   DirectorySearch* Search = nullptr;
+  ListFileOperations* ListFiles = nullptr;  // null: the real file system
+  TerminalFiles* Terminal = &NoTerminalFiles();
   int StandardOutputFd = 1;
   bool StandardOutputIsTerminal = false;  // messages then go through the console
   int StandardErrorFd = 2;
   bool StandardErrorIsTerminal = false;
   // What list lines and message lines to a file or a pipe end with (TextLineEnd()).
   std::string_view LineEnd = "\r\n";
-  ListFileOperations* ListFiles = nullptr;  // null: the real file system
-  TerminalFiles* Terminal = &NoTerminalFiles();
+};
+
+// What the arguments ask for.
+struct PickerOptions {
+  bool SelectMode = false;
+  bool MasksGiven = false;
+  bool SingleMask = false;
+  bool ListInput = false;
+  bool HelpWanted = false;
+  FileName OutputFileName;         // shown: at most 48 bytes; empty in full: the standard output
+  FileName ListFileName;           // shown: at most 77 bytes; empty in full: the standard input
+  std::vector<MaskText> MaskList;  // every mask, in order: a shell's expansion can give many
+};
+
+// The collected names and their layout on the screen.
+struct NameGrid {
+  NameTable Names;
+  std::int16_t EntryCount = 0;
+  std::array<std::int16_t, MaxColumns + 2> ColumnX{};  // 1..ColumnCount, then a 0
+  std::int16_t ColumnCount = 0;
+  std::int16_t RowCount = 0;
+  // Shown: at most 48 bytes; in full: what the list file writer puts before names.
+  FileName ListDirectory;
+};
+
+// What the run leaves for the top.
+struct RunOutput {
   // Not 0 once a file named by the user could not be opened: that error's number.
   int ExitStatus = 0;
   // What failed on the way to an orderly end (a message that could not be written): the top
   // reports it.
   SystemFailure Failure;
-
-  std::string ListOutputName;  // the name ListOutputText is bound to, in full
-  InputStream ListInputText;
-  std::string OutputFileName;  // as shown: at most 48 bytes
-  NameTable Names;
-  std::int16_t EntryCount = 0;
-  bool SelectMode = false;
-  bool MasksGiven = false;
-  std::array<std::int16_t, MaxColumns + 2> ColumnX{};  // 1..ColumnCount, then a 0
-  bool SingleMask = false;
-  std::string ListDirectory;       // as shown: at most 48 bytes
-  std::string ListDirectoryPath;   // in full: what the list file writer puts before names
-  std::vector<MaskText> MaskList;  // every mask, in order: a shell's expansion can give many
-  std::int16_t ColumnCount = 0;
-  std::int16_t RowCount = 0;
-  bool ListInput = false;
-
-  std::string ListFileName;  // as shown: at most 77 bytes
-  std::string ListFilePath;  // in full
-
   // A list or a message for the terminal after the screen: shown below it once the console
   // is closed, so the terminal scrolls every line as output of its own.
   std::vector<std::string> LinesForTerminal;
+};
+
+// The one record of the run, in the parts that the steps take.
+struct PickerState {
+  PickerDevices Devices;
+  PickerOptions Options;
+  NameGrid Grid;
+  InputStream ListInputText;
+  RunOutput Output;
 };

@@ -9,6 +9,6 @@
 SystemFailure SelectNames(PickerState& state);
 
 // The title over the frame, cut to the 77 columns between its corners.
-std::string SelectionTitle(const PickerState& state);
+std::string SelectionTitle(const PickerOptions& options, const NameGrid& grid);
 
 extern const char HelpLine[];

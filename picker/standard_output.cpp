@@ -8,28 +8,29 @@
 
 namespace {
 
-bool MessagesToStandardError(const PickerState& state) {
-  return state.SelectMode && state.ListOutputName.empty();
+bool MessagesToStandardError(const PickerOptions& options) {
+  return options.SelectMode && options.OutputFileName.Full.empty();
 }
 
 }  // namespace
 
-bool MessageStreamIsTerminal(const PickerState& state) {
-  return MessagesToStandardError(state) ? state.StandardErrorIsTerminal
-                                        : state.StandardOutputIsTerminal;
+bool MessageStreamIsTerminal(const PickerDevices& devices, const PickerOptions& options) {
+  return MessagesToStandardError(options) ? devices.StandardErrorIsTerminal
+                                          : devices.StandardOutputIsTerminal;
 }
 
-SystemFailure WriteMessageLine(PickerState& state, std::string_view text) {
-  if (MessageStreamIsTerminal(state)) {
-    state.ConsoleText->Write(text);
-    state.ConsoleText->WriteLineEnd();
-    state.ConsoleText->Flush();
+SystemFailure WriteMessageLine(const PickerDevices& devices, const PickerOptions& options,
+                               std::string_view text) {
+  if (MessageStreamIsTerminal(devices, options)) {
+    devices.ConsoleText->Write(text);
+    devices.ConsoleText->WriteLineEnd();
+    devices.ConsoleText->Flush();
     return {};
   }
-  bool to_error = MessagesToStandardError(state);
+  bool to_error = MessagesToStandardError(options);
   std::string line(text);
-  line += state.LineEnd;
-  if (int error = WriteAll(to_error ? state.StandardErrorFd : state.StandardOutputFd, line))
+  line += devices.LineEnd;
+  if (int error = WriteAll(to_error ? devices.StandardErrorFd : devices.StandardOutputFd, line))
     return {error, to_error ? "writing to the standard error" : "writing to the standard output"};
   return {};
 }

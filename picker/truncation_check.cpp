@@ -2,10 +2,9 @@
 
 #include <string>
 
-void ApplyTruncationCheck(PickerState& state, std::int16_t& count) {
+void ApplyTruncationCheck(Console& console, std::int16_t& count) {
   if (count != OverflowSlot) return;
   count = MaxEntries;
-  Console& console = *state.ConsoleText;
   console.Write("Too many files were specified by the masks.");
   console.WriteLineEnd();
   console.Write("The list was truncated at " + std::to_string(MaxEntries) + " entries.");

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "console/console.h"
 #include "picker/picker_state.h"
 
 // When a source gave more names than the table holds: back to MaxEntries, the three-line
 // report on the console and a wait for Enter. Both sources, the list file and each mask,
 // end with it.
-void ApplyTruncationCheck(PickerState& state, std::int16_t& count);
+void ApplyTruncationCheck(Console& console, std::int16_t& count);

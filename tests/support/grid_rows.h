@@ -14,38 +14,35 @@
 
 // A grid row as PaintRow paints it on a fresh list window: what the window must show for
 // that row however it got there (scrolls, steps, walks); a row past the grid is blank.
-inline std::string FreshlyPaintedRow(PickerState& state, std::int16_t grid_row) {
+inline std::string FreshlyPaintedRow(const NameGrid& grid, bool select_mode,
+                                     std::int16_t grid_row) {
   MemoryConsole scratch;
   scratch.SetTextWindow(2, 2, 78, 22);
-  if (grid_row <= state.RowCount) {
-    Console* shown = state.ConsoleText;
-    state.ConsoleText = &scratch;
-    PaintRow(state, grid_row);
-    state.ConsoleText = shown;
-  }
+  if (grid_row <= grid.RowCount) PaintRow(scratch, grid, select_mode, grid_row);
   return scratch.screen().RowText(2).substr(1, static_cast<std::size_t>(ListWidth));
 }
 
 // The first navigator invariant that does not hold between two keys, or "" when all do:
 // the entry under the cursor, the window's top row, the cursor's place, and the window's rows.
-inline std::string BrokenNavigatorInvariant(PickerState& state, const NavigatorState& s,
-                                            const MemoryConsole& console) {
-  if (state.RowCount == 0) return "";
-  if (s.EntryNo != (s.ColumnNo - 1) * state.RowCount + s.RowNo) return "EntryNo off its cell";
-  if (s.ColumnNo < 1 || s.ColumnNo > state.ColumnCount) return "ColumnNo off the grid";
-  if (s.RowNo < 1 || s.RowNo > state.RowCount) return "RowNo off the grid";
+inline std::string BrokenNavigatorInvariant(const Navigation& nav, const MemoryConsole& console) {
+  const NameGrid& grid = nav.Grid;
+  const NavigatorState& s = nav.State;
+  if (grid.RowCount == 0) return "";
+  if (s.EntryNo != (s.ColumnNo - 1) * grid.RowCount + s.RowNo) return "EntryNo off its cell";
+  if (s.ColumnNo < 1 || s.ColumnNo > grid.ColumnCount) return "ColumnNo off the grid";
+  if (s.RowNo < 1 || s.RowNo > grid.RowCount) return "RowNo off the grid";
   int top = s.RowNo - s.ScreenRow + 1;
   if (top < 1) return "window above the grid";
-  if (state.RowCount >= ListRows && top + ListRows - 1 > state.RowCount)
+  if (grid.RowCount >= ListRows && top + ListRows - 1 > grid.RowCount)
     return "window past the grid";
-  if (state.RowCount < ListRows && s.ScreenRow != s.RowNo) return "short grid scrolled";
-  if (s.CursorX != state.ColumnX[static_cast<std::size_t>(s.ColumnNo)]) return "CursorX off";
+  if (grid.RowCount < ListRows && s.ScreenRow != s.RowNo) return "short grid scrolled";
+  if (s.CursorX != grid.ColumnX[static_cast<std::size_t>(s.ColumnNo)]) return "CursorX off";
   if (console.screen().CursorColumn() != s.CursorX || console.screen().CursorRow() != s.ScreenRow)
     return "console cursor off";
   for (std::int16_t w = 1; w <= ListRows; ++w) {
     std::string shown =
         console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, ListWidth);
-    if (shown != FreshlyPaintedRow(state, static_cast<std::int16_t>(top + w - 1)))
+    if (shown != FreshlyPaintedRow(grid, nav.SelectMode, static_cast<std::int16_t>(top + w - 1)))
       return "window row " + std::to_string(w) + " is not its grid row";
   }
   return "";
@@ -53,13 +50,13 @@ inline std::string BrokenNavigatorInvariant(PickerState& state, const NavigatorS
 
 // Orders and lays out the collected names and paints the first rows on the list window, as
 // the selection screen leaves them for the navigator.
-inline void LayOutAndPaintFirstRows(PickerState& state, Console& console) {
-  std::int16_t longest = NormaliseNames(state);
-  SortNames(state.Names, 1, state.EntryCount);
-  LayOutColumns(state, longest);
+inline void LayOutAndPaintFirstRows(NameGrid& grid, bool select_mode, Console& console) {
+  std::int16_t longest = NormaliseNames(grid);
+  SortNames(grid.Names, 1, grid.EntryCount);
+  LayOutColumns(grid, select_mode, longest);
   console.SetTextWindow(2, 2, 78, 22);
-  for (std::int16_t r = 1; r <= std::min<std::int16_t>(ListRows, state.RowCount); ++r) {
+  for (std::int16_t r = 1; r <= std::min<std::int16_t>(ListRows, grid.RowCount); ++r) {
     console.MoveCursor(1, r);
-    PaintRow(state, r);
+    PaintRow(console, grid, select_mode, r);
   }
 }

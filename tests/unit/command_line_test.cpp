@@ -9,6 +9,7 @@
 namespace {
 
 struct ArgumentCase {
+  std::string name;
   std::vector<std::string> args;
   bool select_mode;
   std::string output_shown;
@@ -19,9 +20,30 @@ struct ArgumentCase {
   bool single_mask;
 };
 
+void ExpectOptions(const PickerOptions& options, const ArgumentCase& c,
+                   const std::string& list_file) {
+  EXPECT_EQ(options.SelectMode, c.select_mode);
+  EXPECT_EQ(options.OutputFileName.Shown, c.output_shown);
+  EXPECT_EQ(options.OutputFileName.Full, c.output_bound);
+  std::vector<std::string> masks;
+  for (const MaskText& mask : options.MaskList) masks.push_back(mask.Shown);
+  EXPECT_EQ(masks, c.masks);
+  EXPECT_EQ(options.MasksGiven, !c.masks.empty());
+  EXPECT_EQ(options.ListInput, c.list_input);
+  EXPECT_EQ(options.ListFileName.Full, list_file);
+  EXPECT_EQ(options.SingleMask, c.single_mask);
+  EXPECT_FALSE(options.HelpWanted);
+}
+
 class ArgumentTable : public ::testing::TestWithParam<ArgumentCase> {};
 
-TEST_P(ArgumentTable, GivesTheStateItDescribes) {
+TEST_P(ArgumentTable, ParseGivesTheOptionsItDescribes) {
+  const ArgumentCase& c = GetParam();
+  ExpectOptions(ParseArguments(std::vector<std::string_view>(c.args.begin(), c.args.end())), c,
+                c.list_file);
+}
+
+TEST_P(ArgumentTable, ParseCommandLineKeepsThemAndShowsNothing) {
   const ArgumentCase& c = GetParam();
   PickerFixture f;
   TempDir dir;
@@ -31,19 +53,7 @@ TEST_P(ArgumentTable, GivesTheStateItDescribes) {
   for (const std::string& arg : c.args)
     args.push_back(arg == "f.lst" && c.list_input ? std::string_view(list) : arg);
   ASSERT_EQ(ParseCommandLine(f.state, args), ParseOutcome::Continue);
-  EXPECT_EQ(f.state.SelectMode, c.select_mode);
-  EXPECT_EQ(f.state.OutputFileName, c.output_shown);
-  EXPECT_EQ(f.state.ListOutputName, c.output_bound);
-  std::vector<std::string> masks;
-  for (const MaskText& mask : f.state.MaskList) masks.push_back(mask.Shown);
-  EXPECT_EQ(masks, c.masks);
-  EXPECT_EQ(f.state.MasksGiven, !c.masks.empty());
-  EXPECT_EQ(f.state.ListInput, c.list_input);
-  if (c.list_input && c.list_file == "f.lst")
-    EXPECT_EQ(f.state.ListFilePath, list);
-  else
-    EXPECT_EQ(f.state.ListFilePath, c.list_file);
-  EXPECT_EQ(f.state.SingleMask, c.single_mask);
+  ExpectOptions(f.state.Options, c, c.list_input && c.list_file == "f.lst" ? list : c.list_file);
   EXPECT_EQ(f.StandardOutput(), "");
   EXPECT_EQ(f.console.transcript(), "");
 }
@@ -53,11 +63,21 @@ const std::string k60(60, 'n');
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArgumentTable,
     ::testing::Values(
-        ArgumentCase{{}, false, "", "", {}, false, "", true},
-        ArgumentCase{{"filename", "?"}, true, "filename", "filename", {"?"}, false, "", true},
-        ArgumentCase{{"-filename"}, true, "filename", "filename", {}, false, "", true},
-        ArgumentCase{{"*.*"}, true, "*.*", "*.*", {}, false, "", true},
-        ArgumentCase{{"filename", "*.*", "c:\\memos\\*.*"},
+        ArgumentCase{"None", {}, false, "", "", {}, false, "", true},
+        ArgumentCase{"QuestionMarkSecondIsAMask",
+                     {"filename", "?"},
+                     true,
+                     "filename",
+                     "filename",
+                     {"?"},
+                     false,
+                     "",
+                     true},
+        ArgumentCase{
+            "FirstWithItsDash", {"-filename"}, true, "filename", "filename", {}, false, "", true},
+        ArgumentCase{"FirstLikeAMask", {"*.*"}, true, "*.*", "*.*", {}, false, "", true},
+        ArgumentCase{"TwoMasks",
+                     {"filename", "*.*", "c:\\memos\\*.*"},
                      true,
                      "filename",
                      "filename",
@@ -65,14 +85,39 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      "",
                      false},
+        ArgumentCase{"LaterDashNameWins",
+                     {"f.lst", "*.*", "-filename"},
+                     true,
+                     "filename",
+                     "filename",
+                     {"*.*"},
+                     false,
+                     "",
+                     true},
+        ArgumentCase{"OutputOptionAlone", {"-o"}, true, "", "", {}, false, "", true},
+        ArgumentCase{"OutputOptionDropsTheDash",
+                     {"-O", "-filename"},
+                     true,
+                     "filename",
+                     "filename",
+                     {},
+                     false,
+                     "",
+                     true},
+        ArgumentCase{"OutputOptionTakesTheNext",
+                     {"-o", "-i", "f.lst"},
+                     true,
+                     "i",
+                     "i",
+                     {"f.lst"},
+                     false,
+                     "",
+                     true},
+        ArgumentCase{"ListOptionAlone", {"-i"}, false, "", "", {}, true, "", true},
         ArgumentCase{
-            {"f.lst", "*.*", "-filename"}, true, "filename", "filename", {"*.*"}, false, "", true},
-        ArgumentCase{{"-o"}, true, "", "", {}, false, "", true},
-        ArgumentCase{{"-O", "-filename"}, true, "filename", "filename", {}, false, "", true},
-        ArgumentCase{{"-o", "-i", "f.lst"}, true, "i", "i", {"f.lst"}, false, "", true},
-        ArgumentCase{{"-i"}, false, "", "", {}, true, "", true},
-        ArgumentCase{{"-I", "f.lst"}, false, "", "", {}, true, "f.lst", true},
-        ArgumentCase{{"out", "-i", "f.lst", "*.c", "*.h"},
+            "ListOptionTakesTheNext", {"-I", "f.lst"}, false, "", "", {}, true, "f.lst", true},
+        ArgumentCase{"ListWithMasks",
+                     {"out", "-i", "f.lst", "*.c", "*.h"},
                      true,
                      "out",
                      "out",
@@ -80,21 +125,58 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      "f.lst",
                      false},
-        ArgumentCase{{"-"}, true, "", "", {}, false, "", true},
-        ArgumentCase{{"a.lst", "-"}, true, "", "", {}, false, "", true},
-        ArgumentCase{{"x", "--dash"}, true, "-dash", "-dash", {}, false, "", true},
-        ArgumentCase{{"x", "--dash", "-o"}, true, "dash", "dash", {}, false, "", true},
-        ArgumentCase{{"one", "two"}, true, "one", "one", {"two"}, false, "", true},
-        ArgumentCase{{"x", "-" + k60}, true, std::string(48, 'n'), k60, {}, false, "", true},
-        ArgumentCase{{"-" + k60}, true, std::string(47, 'n'), k60, {}, false, "", true}));
+        ArgumentCase{"DashAloneFirst", {"-"}, true, "", "", {}, false, "", true},
+        ArgumentCase{"DashAloneLater", {"a.lst", "-"}, true, "", "", {}, false, "", true},
+        ArgumentCase{
+            "DoubleDashLater", {"x", "--dash"}, true, "-dash", "-dash", {}, false, "", true},
+        ArgumentCase{"OutputOptionLastDropsTheDash",
+                     {"x", "--dash", "-o"},
+                     true,
+                     "dash",
+                     "dash",
+                     {},
+                     false,
+                     "",
+                     true},
+        ArgumentCase{"SecondIsAMask", {"one", "two"}, true, "one", "one", {"two"}, false, "", true},
+        ArgumentCase{"LongDashNameLaterShownCut",
+                     {"x", "-" + k60},
+                     true,
+                     std::string(48, 'n'),
+                     k60,
+                     {},
+                     false,
+                     "",
+                     true},
+        ArgumentCase{"LongDashNameFirstShownCutThenDashed",
+                     {"-" + k60},
+                     true,
+                     std::string(47, 'n'),
+                     k60,
+                     {},
+                     false,
+                     "",
+                     true}),
+    [](const auto& row) { return row.param.name; });
+
+// The parse only reads the arguments: a list file that is not there and a help request are
+// both just options until the run's first step acts on them.
+TEST(CommandLine, ParseOpensNothingAndShowsNothing) {
+  PickerOptions options = ParseArguments({"-?", "-i", "/nonexistent/missing.lst"});
+  EXPECT_TRUE(options.HelpWanted);
+  EXPECT_TRUE(options.ListInput);
+  EXPECT_EQ(options.ListFileName.Full, "/nonexistent/missing.lst");
+  EXPECT_EQ(options.ListFileName.Shown, "/nonexistent/missing.lst");
+  EXPECT_FALSE(options.SelectMode);
+}
 
 TEST(CommandLine, LongMaskIsSearchedWholeAndShownCut) {
   PickerFixture f;
   std::string mask = "dir/" + std::string(76, 'm');
   ASSERT_EQ(ParseCommandLine(f.state, {"out", mask}), ParseOutcome::Continue);
-  ASSERT_EQ(f.state.MaskList.size(), 1u);
-  EXPECT_EQ(f.state.MaskList[0].Text, mask);
-  EXPECT_EQ(f.state.MaskList[0].Shown, mask.substr(0, 48));
+  ASSERT_EQ(f.state.Options.MaskList.size(), 1u);
+  EXPECT_EQ(f.state.Options.MaskList[0].Text, mask);
+  EXPECT_EQ(f.state.Options.MaskList[0].Shown, mask.substr(0, 48));
 }
 
 TEST(CommandLine, KeepsEveryMaskOfALargeExpansion) {
@@ -104,9 +186,9 @@ TEST(CommandLine, KeepsEveryMaskOfALargeExpansion) {
   std::vector<std::string_view> args{"out"};
   args.insert(args.end(), storage.begin(), storage.end());
   ASSERT_EQ(ParseCommandLine(f.state, args), ParseOutcome::Continue);
-  ASSERT_EQ(f.state.MaskList.size(), 10000u);
-  EXPECT_EQ(f.state.MaskList[9999].Text, "file9999.txt");
-  EXPECT_FALSE(f.state.SingleMask);
+  ASSERT_EQ(f.state.Options.MaskList.size(), 10000u);
+  EXPECT_EQ(f.state.Options.MaskList[9999].Text, "file9999.txt");
+  EXPECT_FALSE(f.state.Options.SingleMask);
 }
 
 constexpr char kUsageText[] =
@@ -166,7 +248,7 @@ TEST_P(ListFileFailures, GiveTheMessageAndTheOpensError) {
   std::string message = "Could not open the file (" + shown + ") Crashed.\r\n";
   EXPECT_EQ(f.StandardOutput(), c.to_standard_error ? "" : message);
   EXPECT_EQ(f.StandardError(), c.to_standard_error ? message : "");
-  EXPECT_EQ(f.state.ExitStatus, c.error);
+  EXPECT_EQ(f.state.Output.ExitStatus, c.error);
   EXPECT_EQ(f.console.transcript(), "");  // nor the usage text
 }
 
@@ -202,14 +284,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, TheMessageEndsWithTheLineEndAsked) {
   PickerFixture f;
-  f.state.LineEnd = "\n";
+  f.state.Devices.LineEnd = "\n";
   EXPECT_EQ(ParseCommandLine(f.state, {"-", "-i", "/nonexistent/x"}), ParseOutcome::EndRun);
   EXPECT_EQ(f.StandardError(), "Could not open the file (/nonexistent/x) Crashed.\n");
 }
 
 TEST(CommandLine, AMessageForATerminalGoesThroughTheConsole) {
   PickerFixture f;
-  f.state.StandardErrorIsTerminal = true;
+  f.state.Devices.StandardErrorIsTerminal = true;
   EXPECT_EQ(ParseCommandLine(f.state, {"-", "-i", "/nonexistent/\x1b[2J"}), ParseOutcome::EndRun);
   EXPECT_EQ(f.console.transcript(), "Could not open the file (/nonexistent/\x1b[2J) Crashed.\n");
   EXPECT_EQ(f.StandardError(), "");
@@ -218,7 +300,7 @@ TEST(CommandLine, AMessageForATerminalGoesThroughTheConsole) {
 TEST(CommandLine, AnOrderlyEndKeepsStatusZero) {
   PickerFixture f;
   EXPECT_EQ(ParseCommandLine(f.state, {"-?"}), ParseOutcome::EndRun);
-  EXPECT_EQ(f.state.ExitStatus, 0);
+  EXPECT_EQ(f.state.Output.ExitStatus, 0);
 }
 
 }  // namespace

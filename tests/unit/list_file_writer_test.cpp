@@ -27,7 +27,7 @@ std::string At(std::string text, const std::string& dir) {
 
 // Collects, marks the entries whose number is listed and writes the list.
 struct WriterFixture : ::testing::Test, PickerFixture {
-  WriterFixture() { state.ListFiles = &ops; }
+  WriterFixture() { state.Devices.ListFiles = &ops; }
   void Collect(const std::vector<std::string_view>& args) {
     ASSERT_EQ(ParseCommandLine(state, args), ParseOutcome::Continue);
     BuildNameList(state);
@@ -35,10 +35,10 @@ struct WriterFixture : ::testing::Test, PickerFixture {
     console.MoveCursor(1, 24);
   }
   void Mark(std::initializer_list<int> entries) {
-    for (int k : entries) state.Names[static_cast<std::int16_t>(k)].Selected = 1;
+    for (int k : entries) state.Grid.Names[static_cast<std::int16_t>(k)].Selected = 1;
   }
   void MarkAll() {
-    for (std::int16_t k = 1; k <= state.EntryCount; ++k) state.Names[k].Selected = 1;
+    for (std::int16_t k = 1; k <= state.Grid.EntryCount; ++k) state.Grid.Names[k].Selected = 1;
   }
   std::string Report() {
     std::string row = console.screen().RowText(24);
@@ -96,9 +96,9 @@ TEST_P(Writes, TheMarkedNamesAndTheCount) {
   WriteListFile(state);
   EXPECT_EQ(c.written_to.empty() ? StandardOutput() : dir.Read(c.written_to), c.lines);
   EXPECT_EQ(Report(), CutText(At(c.report, dir.path), 25 + 48));
-  EXPECT_EQ(state.ExitStatus, 0);
-  if (!state.SingleMask) {
-    EXPECT_EQ(state.ListDirectory, "");
+  EXPECT_EQ(state.Output.ExitStatus, 0);
+  if (!state.Options.SingleMask) {
+    EXPECT_EQ(state.Grid.ListDirectory.Shown, "");
   }
 }
 
@@ -147,13 +147,13 @@ TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
   for (std::string_view line_end : {"\r\n", "\n"}) {
     SCOPED_TRACE(line_end.size());
     PickerFixture f;
-    f.state.LineEnd = line_end;
+    f.state.Devices.LineEnd = line_end;
     std::string names = "Beta.TXT\r\nalpha\r\n\xc3\x96l.txt\r\nesc\x1b[2J\r\n";
     std::string list = dir.File("in.lst", names);
     std::string out = dir.At("out.lst");
     ASSERT_EQ(ParseCommandLine(f.state, {out, "-i", list}), ParseOutcome::Continue);
     BuildNameList(f.state);
-    for (std::int16_t k = 1; k <= f.state.EntryCount; ++k) f.state.Names[k].Selected = 1;
+    for (std::int16_t k = 1; k <= f.state.Grid.EntryCount; ++k) f.state.Grid.Names[k].Selected = 1;
     WriteListFile(f.state);
     std::string expected = "alpha\r\nBeta.TXT\r\nesc\x1b[2J\r\n\xc3\x96l.txt\r\n";
     if (line_end == "\n") std::erase(expected, '\r');
@@ -170,7 +170,7 @@ TEST_F(WriterFixture, MarkedBlankCellsAndEmptyLinesAreNeverWritten) {
   std::string list = dir.File("in.lst", "\r\n" + std::string("b\r\n"));
   Collect({dir.At("out"), "-i", list});
   MarkAll();
-  state.Names[static_cast<std::int16_t>(state.EntryCount + 1)].Selected = 1;
+  state.Grid.Names[static_cast<std::int16_t>(state.Grid.EntryCount + 1)].Selected = 1;
   WriteListFile(state);
   EXPECT_EQ(dir.Read("out"), "b\r\n");
   EXPECT_EQ(Report(), "Writing 1 file names to: " + std::string(CutText(dir.At("out"), 48)));
@@ -188,27 +188,27 @@ TEST_F(WriterFixture, AnOutputNameThatCannotBeCreatedGivesTheMessageAndItsError)
     f.search.Results["*.*"] = {{"a"}};
     ASSERT_EQ(ParseCommandLine(f.state, {c.out}), ParseOutcome::Continue);
     BuildNameList(f.state);
-    f.state.Names[1].Selected = 1;
+    f.state.Grid.Names[1].Selected = 1;
     WriteListFile(f.state);
     EXPECT_EQ(f.StandardOutput(),
               "\r\nCould not open the output file (" + c.out.substr(0, 48) + "); crashed.\r\n");
-    EXPECT_EQ(f.state.ExitStatus, c.error) << c.out;
+    EXPECT_EQ(f.state.Output.ExitStatus, c.error) << c.out;
     EXPECT_EQ(f.console.transcript(), "");
   }
 }
 
 TEST_F(WriterFixture, TheMessageForATerminalWaitsForTheScreenToBeDone) {
-  state.StandardOutputIsTerminal = true;
+  state.Devices.StandardOutputIsTerminal = true;
   search.Results["*.*"] = {{"a"}};
   Collect({dir.At("missing/out.lst")});
   Mark({1});
   WriteListFile(state);
-  EXPECT_EQ(state.LinesForTerminal,
+  EXPECT_EQ(state.Output.LinesForTerminal,
             (std::vector<std::string>{"", "Could not open the output file (" +
                                               std::string(CutText(dir.At("missing/out.lst"), 48)) +
                                               "); crashed."}));
   EXPECT_EQ(console.transcript(), "");
-  EXPECT_EQ(state.ExitStatus, ENOENT);
+  EXPECT_EQ(state.Output.ExitStatus, ENOENT);
 }
 
 TEST_F(WriterFixture, LinesForTheTerminalAreShownAsPlainLines) {
@@ -260,7 +260,7 @@ TEST_F(WriterFixture, ANewFileGetsTheModeTheCreationMaskAllows) {
     std::string out = dir.At("new" + std::to_string(mask));
     ASSERT_EQ(ParseCommandLine(f.state, {out}), ParseOutcome::Continue);
     BuildNameList(f.state);
-    f.state.Names[1].Selected = 1;
+    f.state.Grid.Names[1].Selected = 1;
     mode_t before = umask(mask);
     WriteListFile(f.state);
     umask(before);
@@ -280,7 +280,7 @@ TEST_F(WriterFixture, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
     f.search.Results["*.*"] = {{name}};
     ASSERT_EQ(ParseCommandLine(f.state, {dir.At(name)}), ParseOutcome::Continue);
     BuildNameList(f.state);
-    f.state.Names[1].Selected = 1;
+    f.state.Grid.Names[1].Selected = 1;
     WriteListFile(f.state);
     EXPECT_TRUE(S_ISLNK(Status(name).st_mode)) << name;
   }
@@ -322,7 +322,7 @@ TEST_F(WriterFixture, AFileTheUserMayNotWriteIsNotReplaced) {
   chmod(dir.At("out").c_str(), 0444);
   WriteListFile(state);
   EXPECT_EQ(dir.Read("out"), "keep\r\n");
-  EXPECT_EQ(state.ExitStatus, EACCES);
+  EXPECT_EQ(state.Output.ExitStatus, EACCES);
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
 }
 
@@ -336,7 +336,7 @@ TEST_P(Interruptions, AreCarriedOn) {
   ops.Failures = 3;
   WriteListFile(state);
   EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
-  EXPECT_EQ(state.ExitStatus, 0);
+  EXPECT_EQ(state.Output.ExitStatus, 0);
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
   EXPECT_GE(ops.Calls, 1);
 }
@@ -367,13 +367,15 @@ TEST_P(Failures, LeaveTheOldListAsItWas) {
     if (old_exists) dir.File("out", "old list\r\n");
     ASSERT_EQ(ParseCommandLine(f.state, {dir.At("out")}), ParseOutcome::Continue);
     BuildNameList(f.state);
-    for (std::int16_t k = 1; k <= f.state.EntryCount; ++k) f.state.Names[k].Selected = 1;
+    for (std::int16_t k = 1; k <= f.state.Grid.EntryCount; ++k) f.state.Grid.Names[k].Selected = 1;
     FaultyListFileOperations faulty;
     faulty.FailingCall = GetParam().call;
     faulty.Error = GetParam().error;
     faulty.Passing = GetParam().call == ListCall::Write ? 1 : 0;  // a part has gone out
     faulty.Failures = 1000;
-    ListWriteOutcome outcome = WriteMarkedNames(f.state, faulty);
+    ListWriteOutcome outcome =
+        WriteMarkedNames(f.state.Grid, f.state.Grid.ListDirectory.Full,
+                         f.state.Options.OutputFileName.Full, f.state.Devices, faulty);
     EXPECT_EQ(outcome.Failure.Step, GetParam().step);
     EXPECT_EQ(outcome.Failure.Error, GetParam().error);
     if (old_exists) {
@@ -407,7 +409,7 @@ TEST_F(WriterFixture, AFailedRenameGivesTheOpenMessageWithItsError) {
   WriteListFile(state);
   EXPECT_EQ(StandardOutput(), "\r\nCould not open the output file (" +
                                   std::string(CutText(dir.At("out"), 48)) + "); crashed.\r\n");
-  EXPECT_EQ(state.ExitStatus, EBUSY);
+  EXPECT_EQ(state.Output.ExitStatus, EBUSY);
   EXPECT_EQ(dir.Read("out"), "keep\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
   EXPECT_EQ(Report(), "");

@@ -13,8 +13,8 @@ std::vector<std::string> CollectFromList(PickerFixture& f, const std::string& te
   TempDir dir;
   std::string path = dir.File("names.lst", text);
   EXPECT_EQ(ParseCommandLine(f.state, {"-i", path}), ParseOutcome::Continue);
-  f.state.EntryCount = 0;
-  ReadListFile(f.state, f.state.EntryCount);
+  f.state.Grid.EntryCount = 0;
+  ReadListFile(f.state.ListInputText, f.state.Grid.Names, f.console, f.state.Grid.EntryCount);
   return f.Names();
 }
 
@@ -70,15 +70,15 @@ TEST(ListFile, KeepsTheWholeLineInItsOwnCaseForWriting) {
   PickerFixture f;
   std::string long_line = "Dir/" + std::string(300, 'Q') + ".TXT";
   CollectFromList(f, long_line + "\r\n");
-  EXPECT_EQ(f.state.Names.KeptName(1), long_line);
-  EXPECT_EQ(f.state.Names[1].Name(), long_line.substr(0, 48));
+  EXPECT_EQ(f.state.Grid.Names.KeptName(1), long_line);
+  EXPECT_EQ(f.state.Grid.Names[1].Name(), long_line.substr(0, 48));
 }
 
 TEST(ListFile, KeepsAtMost4096BytesOfALine) {
   PickerFixture f;
   CollectFromList(f, std::string(100000, 'k') + "\r\nnext");
-  EXPECT_EQ(f.state.Names.KeptName(1).size(), KeptNameCapacity);
-  EXPECT_EQ(f.state.Names[2].Name(), "next");
+  EXPECT_EQ(f.state.Grid.Names.KeptName(1).size(), KeptNameCapacity);
+  EXPECT_EQ(f.state.Grid.Names[2].Name(), "next");
 }
 
 std::string Lines(int count) {
@@ -114,12 +114,14 @@ TEST(Truncation, RepeatsForEveryLaterMaskThatFindsSomething) {
   f.search.Results["a/*.*"] = many;
   f.search.Results["b/*.*"] = {{"X"}, {"Y"}, {"Z"}};
   ASSERT_EQ(ParseCommandLine(f.state, {"out", "a/*.*", "b/*.*", "c/*.*"}), ParseOutcome::Continue);
-  f.state.EntryCount = 0;
-  for (const MaskText& mask : f.state.MaskList) ExpandMask(f.state, mask.Text, f.state.EntryCount);
-  EXPECT_EQ(f.state.EntryCount, 1200);
+  f.state.Grid.EntryCount = 0;
+  for (const MaskText& mask : f.state.Options.MaskList)
+    ExpandMask(f.state.Devices, f.state.Options.SingleMask, f.state.Grid, mask.Text,
+               f.state.Grid.EntryCount);
+  EXPECT_EQ(f.state.Grid.EntryCount, 1200);
   EXPECT_EQ(f.console.transcript(), std::string(kReport) + kReport);
   EXPECT_EQ(f.console.counts().LinesRead, 2);
-  EXPECT_EQ(f.state.Names[1200].Name(), "a/F1199");
+  EXPECT_EQ(f.state.Grid.Names[1200].Name(), "a/F1199");
 }
 
 TEST(Collection, WithoutMasksSearchesStarDotStarAndStoresBareNames) {
@@ -129,7 +131,7 @@ TEST(Collection, WithoutMasksSearchesStarDotStarAndStoresBareNames) {
   BuildNameList(f.state);
   EXPECT_EQ(f.search.Paths, std::vector<std::string>{"*.*"});
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"a.c", "b.txt"}));
-  EXPECT_EQ(f.state.ListDirectory, "");
+  EXPECT_EQ(f.state.Grid.ListDirectory.Shown, "");
 }
 
 TEST(Collection, OneMaskWithADirectoryKeepsItApart) {
@@ -140,8 +142,8 @@ TEST(Collection, OneMaskWithADirectoryKeepsItApart) {
   BuildNameList(f.state);
   EXPECT_EQ(f.search.Paths, std::vector<std::string>{"memos/*.*"});
   EXPECT_EQ(f.Names(), std::vector<std::string>{"note.txt"});
-  EXPECT_EQ(f.state.Names.KeptName(1), "NOTE.TXT");
-  EXPECT_EQ(f.state.ListDirectory, "memos/");
+  EXPECT_EQ(f.state.Grid.Names.KeptName(1), "NOTE.TXT");
+  EXPECT_EQ(f.state.Grid.ListDirectory.Shown, "memos/");
 }
 
 TEST(Collection, DriveMaskSearchesStarDotStarOnTheDrive) {
@@ -149,7 +151,7 @@ TEST(Collection, DriveMaskSearchesStarDotStarOnTheDrive) {
   ASSERT_EQ(ParseCommandLine(f.state, {"out", "c:"}), ParseOutcome::Continue);
   BuildNameList(f.state);
   EXPECT_EQ(f.search.Paths, std::vector<std::string>{"c:*.*"});
-  EXPECT_EQ(f.state.ListDirectory, "c:");
+  EXPECT_EQ(f.state.Grid.ListDirectory.Shown, "c:");
 }
 
 TEST(Collection, SeveralMasksPrefixTheirOwnDirectory) {
@@ -162,9 +164,9 @@ TEST(Collection, SeveralMasksPrefixTheirOwnDirectory) {
     if (memos_first) std::swap(args[1], args[2]);
     ASSERT_EQ(ParseCommandLine(f.state, args), ParseOutcome::Continue);
     BuildNameList(f.state);
-    EXPECT_EQ(f.state.ListDirectory, "c:\\memos\\");
+    EXPECT_EQ(f.state.Grid.ListDirectory.Shown, "c:\\memos\\");
     std::vector<std::string> kept;
-    for (std::int16_t k = 1; k <= 3; ++k) kept.emplace_back(f.state.Names.KeptName(k));
+    for (std::int16_t k = 1; k <= 3; ++k) kept.emplace_back(f.state.Grid.Names.KeptName(k));
     EXPECT_EQ(f.Names(), (std::vector<std::string>{"c:\\memos\\memo.txt", "doc/read.md", "top.c"}));
     EXPECT_EQ(kept, (std::vector<std::string>{"c:\\memos\\Memo.Txt", "doc/Read.md", "TOP.C"}));
   }
@@ -204,8 +206,8 @@ TEST(Collection, LongDirectoryAndNameAreCutTo48ButKeptWhole) {
   f.search.Results["*.x"] = {};
   ASSERT_EQ(ParseCommandLine(f.state, {"out", directory + "*.*", "*.x"}), ParseOutcome::Continue);
   BuildNameList(f.state);
-  EXPECT_EQ(f.state.Names[1].Name(), (directory + "abcdefgh.txt").substr(0, 48));
-  EXPECT_EQ(f.state.Names.KeptName(1), directory + "ABCDEFGH.TXT");
+  EXPECT_EQ(f.state.Grid.Names[1].Name(), (directory + "abcdefgh.txt").substr(0, 48));
+  EXPECT_EQ(f.state.Grid.Names.KeptName(1), directory + "ABCDEFGH.TXT");
 }
 
 }  // namespace

@@ -30,11 +30,11 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
   void TearDown() override { EXPECT_EQ(console.counts().KeysMissing, 0); }
 
   void Prepare(const std::vector<std::string>& names, bool select_mode) {
-    state.SelectMode = select_mode;
+    state.Options.SelectMode = select_mode;
     SetNames(names);
-    LayOutAndPaintFirstRows(state, console);
+    LayOutAndPaintFirstRows(state.Grid, select_mode, console);
     console.clock().Set(12, 0, 0, 0);
-    nav.emplace(StartNavigation(state));
+    nav.emplace(StartNavigation(console, console.clock(), state.Grid, select_mode));
     console.ResetCounts();
   }
 
@@ -54,7 +54,7 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
     return console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, 77);
   }
 
-  void CheckInvariants() { ASSERT_EQ(BrokenNavigatorInvariant(state, s(), console), ""); }
+  void CheckInvariants() { ASSERT_EQ(BrokenNavigatorInvariant(*nav, console), ""); }
 
   std::optional<Navigation> nav;
 };

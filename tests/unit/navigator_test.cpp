@@ -17,16 +17,16 @@ std::string RowName(const ::testing::TestParamInfo<Row>& row) {
 TEST_F(Navigator, FirstSMarksEntryOneAndMovesDown) {
   Prepare(NumberedNames(30), true);
   Press("s");
-  EXPECT_EQ(state.Names[1].Selected, 1);
+  EXPECT_EQ(state.Grid.Names[1].Selected, 1);
   EXPECT_EQ(s().EntryNo, 2);
   EXPECT_EQ(WindowRow(1).substr(1, 2), "s ");
   Press("s");  // a second quick s marks too: a mark ends the run
-  EXPECT_EQ(state.Names[2].Selected, 1);
+  EXPECT_EQ(state.Grid.Names[2].Selected, 1);
   Press(kUp + " ");
-  EXPECT_EQ(state.Names[2].Selected, 0);
+  EXPECT_EQ(state.Grid.Names[2].Selected, 0);
   EXPECT_EQ(WindowRow(2).substr(1, 2), "- ");
   Press(kUp + "-");
-  EXPECT_EQ(state.Names[2].Selected, 0);
+  EXPECT_EQ(state.Grid.Names[2].Selected, 0);
 }
 
 TEST_F(Navigator, DownScrollsOneLineWithOneRowPainted) {
@@ -65,7 +65,7 @@ TEST_F(Navigator, EdgesOfTheGridChangeNothing) {
   EXPECT_EQ(s().EntryNo, 1);
   Press(kEnd);
   EXPECT_EQ(s().EntryNo, 20);
-  EXPECT_EQ(state.Names[20].NameLength, 0);
+  EXPECT_EQ(state.Grid.Names[20].NameLength, 0);
   Press(kDown + kRight);
   EXPECT_EQ(s().EntryNo, 20);
   Press(kHome);
@@ -197,7 +197,7 @@ class TypeAheadTiming : public NavigatorFixture, public ::testing::WithParamInte
  protected:
   void StartAt(const DayTime& t) {
     console.clock().Set(t.hour, t.minute, t.second, t.hundredths);
-    nav.emplace(StartNavigation(state));
+    nav.emplace(StartNavigation(console, console.clock(), state.Grid, state.Options.SelectMode));
   }
 };
 
@@ -208,7 +208,7 @@ TEST_P(TypeAheadTiming, PrefixRunsAndTheSRule) {
   Press(c.first);
   Press(c.second, c.gap);
   EXPECT_EQ(s().EntryNo, c.expect_entry);
-  EXPECT_EQ(state.Names[1].Selected != 0, c.marked);
+  EXPECT_EQ(state.Grid.Names[1].Selected != 0, c.marked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,7 +254,7 @@ TEST_P(LongPause, SAfterTheLastTypeAheadCharacterMarks) {
   Prepare({"alpha", "as", "b"}, true);
   Press("a");
   Press("s", GetParam().hundredths);
-  EXPECT_EQ(state.Names[1].Selected, 1);
+  EXPECT_EQ(state.Grid.Names[1].Selected, 1);
   EXPECT_EQ(s().EntryNo, 2);
 }
 
@@ -316,7 +316,7 @@ TEST_F(Navigator, OutsideSelectModeBlankAndDashMoveAndSSearches) {
   EXPECT_EQ(s().EntryNo, 2);
   Press("-");
   EXPECT_EQ(s().EntryNo, 3);
-  EXPECT_EQ(state.Names[1].Selected, 0);
+  EXPECT_EQ(state.Grid.Names[1].Selected, 0);
   Press(kHome + "s");
   EXPECT_EQ(s().EntryNo, 3);
   Press(kHome + "S");
@@ -349,10 +349,10 @@ TEST_F(Navigator, EmptyListMovesNowhereAndStillEnds) {
 TEST_F(Navigator, NavigateNamesRunsTheKeyLoopUntilEnter) {
   Prepare({"a", "b", "c"}, true);
   console.QueueKeys("s" + kDown + "s\r");
-  EXPECT_TRUE(NavigateNames(state));
-  EXPECT_EQ(state.Names[1].Selected, 1);
-  EXPECT_EQ(state.Names[2].Selected, 0);
-  EXPECT_EQ(state.Names[3].Selected, 1);
+  EXPECT_TRUE(NavigateNames(console, console.clock(), state.Grid, state.Options.SelectMode));
+  EXPECT_EQ(state.Grid.Names[1].Selected, 1);
+  EXPECT_EQ(state.Grid.Names[2].Selected, 0);
+  EXPECT_EQ(state.Grid.Names[3].Selected, 1);
 }
 
 }  // namespace

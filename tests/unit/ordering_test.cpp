@@ -13,8 +13,8 @@ namespace {
 std::vector<std::string> Sorted(const std::vector<std::string>& names) {
   PickerFixture f;
   f.SetNames(names);
-  NormaliseNames(f.state);
-  SortNames(f.state.Names, 1, f.state.EntryCount);
+  NormaliseNames(f.state.Grid);
+  SortNames(f.state.Grid.Names, 1, f.state.Grid.EntryCount);
   return f.Names();
 }
 
@@ -45,20 +45,20 @@ TEST(Ordering, LowerCasesOnlyAToZAndReportsTheLongest) {
   PickerFixture f;
   // '@' and '[' stand just outside A to Z.
   f.SetNames({"ABC.TXT", "\xc3\x84Z", "x", "@[Z]1"});
-  EXPECT_EQ(NormaliseNames(f.state), 7);
+  EXPECT_EQ(NormaliseNames(f.state.Grid), 7);
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"abc.txt", "\xc3\x84z", "x", "@[z]1"}));
-  EXPECT_EQ(f.state.Names.KeptName(1), "ABC.TXT");
+  EXPECT_EQ(f.state.Grid.Names.KeptName(1), "ABC.TXT");
 }
 
 TEST(Ordering, MarksTravelWithTheirNames) {
   PickerFixture f;
   f.SetNames({"c", "a", "b"});
-  f.state.Names[1].Selected = 1;
-  SortNames(f.state.Names, 1, 3);
-  EXPECT_EQ(f.state.Names[3].Name(), "c");
-  EXPECT_EQ(f.state.Names[3].Selected, 1);
-  EXPECT_EQ(f.state.Names.KeptName(3), "c");
-  EXPECT_EQ(f.state.Names[1].Selected, 0);
+  f.state.Grid.Names[1].Selected = 1;
+  SortNames(f.state.Grid.Names, 1, 3);
+  EXPECT_EQ(f.state.Grid.Names[3].Name(), "c");
+  EXPECT_EQ(f.state.Grid.Names[3].Selected, 1);
+  EXPECT_EQ(f.state.Grid.Names.KeptName(3), "c");
+  EXPECT_EQ(f.state.Grid.Names[1].Selected, 0);
 }
 
 // Names of n characters, in every order that matters for a middle-pivot partition.
@@ -96,9 +96,9 @@ TEST(Ordering, SortsTheOrderWorstForTheMiddlePivot) {
   for (int rank : ranks) input.push_back(ordered[static_cast<std::size_t>(rank)]);
   PickerFixture f;
   for (std::size_t i = 0; i < input.size(); ++i)
-    f.state.Names.Store(static_cast<std::int16_t>(i + 1), {}, input[i]);
-  f.state.EntryCount = TableSlots;
-  SortNames(f.state.Names, 1, TableSlots);
+    f.state.Grid.Names.Store(static_cast<std::int16_t>(i + 1), {}, input[i]);
+  f.state.Grid.EntryCount = TableSlots;
+  SortNames(f.state.Grid.Names, 1, TableSlots);
   EXPECT_EQ(f.Names(), ordered);
 }
 
@@ -116,22 +116,21 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(Layout, FillsWholeColumnsWithBlankCells) {
   const LayoutCase& c = GetParam();
   PickerFixture f;
-  f.state.SelectMode = c.select_mode;
   std::vector<std::string> names;
   for (int i = 0; i < c.names; ++i)
     names.push_back(std::string(static_cast<std::size_t>(c.longest), 'n'));
   f.SetNames(names);
-  f.state.ColumnX.fill(0);
-  LayOutColumns(f.state, static_cast<std::int16_t>(c.longest));
-  EXPECT_EQ(f.state.ColumnCount, c.columns);
-  EXPECT_EQ(f.state.RowCount, c.rows);
-  EXPECT_EQ(f.state.EntryCount, c.rows * c.columns);
+  f.state.Grid.ColumnX.fill(0);
+  LayOutColumns(f.state.Grid, c.select_mode, static_cast<std::int16_t>(c.longest));
+  EXPECT_EQ(f.state.Grid.ColumnCount, c.columns);
+  EXPECT_EQ(f.state.Grid.RowCount, c.rows);
+  EXPECT_EQ(f.state.Grid.EntryCount, c.rows * c.columns);
   for (std::size_t i = 0; i < c.column_x.size(); ++i)
-    EXPECT_EQ(f.state.ColumnX[i + 1], c.column_x[i]) << "column " << i + 1;
-  EXPECT_EQ(f.state.ColumnX[c.column_x.size() + 1], 0);
-  for (std::int16_t k = static_cast<std::int16_t>(c.names + 1); k <= f.state.EntryCount; ++k) {
-    EXPECT_EQ(f.state.Names[k].NameLength, 0);
-    EXPECT_EQ(f.state.Names[k].Selected, 0);
+    EXPECT_EQ(f.state.Grid.ColumnX[i + 1], c.column_x[i]) << "column " << i + 1;
+  EXPECT_EQ(f.state.Grid.ColumnX[c.column_x.size() + 1], 0);
+  for (std::int16_t k = static_cast<std::int16_t>(c.names + 1); k <= f.state.Grid.EntryCount; ++k) {
+    EXPECT_EQ(f.state.Grid.Names[k].NameLength, 0);
+    EXPECT_EQ(f.state.Grid.Names[k].Selected, 0);
   }
 }
 

@@ -18,7 +18,7 @@ std::string Repeat(const std::string& text, int n) {
 
 TEST(DrawFrame, CentresTheTitleBetweenDoubleLineCorners) {
   PickerFixture f;
-  DrawFrame(f.state, 1, 23, 1, 79, "12345678");
+  DrawFrame(f.console, 1, 23, 1, 79, "12345678");
   const ScreenModel& screen = f.console.screen();
   EXPECT_EQ(screen.RowText(1),
             kTop + Repeat(kEdge, 34) + "12345678" + Repeat(kEdge, 35) + kTopRight + " ");
@@ -36,7 +36,7 @@ TEST(DrawFrame, TitleColumnFollowsItsLength) {
   };
   for (Case c : {Case{37, 22}, Case{77, 2}, Case{62, 9}, Case{1, 40}}) {
     PickerFixture f;
-    DrawFrame(f.state, 1, 23, 1, 79, std::string(c.length, 't'));
+    DrawFrame(f.console, 1, 23, 1, 79, std::string(c.length, 't'));
     const ScreenModel& screen = f.console.screen();
     EXPECT_TRUE(screen.At(static_cast<std::int16_t>(c.first_column - 1), 1).IsGlyph);
     for (std::size_t i = 0; i < c.length; ++i)
@@ -47,18 +47,18 @@ TEST(DrawFrame, TitleColumnFollowsItsLength) {
 
 TEST(DrawFrame, NameBytesThatLookLikeBoxCodesStayBytes) {
   PickerFixture f;
-  DrawFrame(f.state, 1, 3, 1, 10, "\xc9");
+  DrawFrame(f.console, 1, 3, 1, 10, "\xc9");
   EXPECT_FALSE(f.console.screen().At(5, 1).IsGlyph);
   EXPECT_EQ(f.console.screen().At(5, 1).Byte, 0xC9);
 }
 
 void LayOut(PickerFixture& f, const std::vector<std::string>& names, bool select_mode) {
-  f.state.SelectMode = select_mode;
+  f.state.Options.SelectMode = select_mode;
   f.SetNames(names);
   std::int16_t longest = 0;
   for (const auto& n : names)
     longest = std::max<std::int16_t>(longest, static_cast<std::int16_t>(n.size()));
-  LayOutColumns(f.state, longest);
+  LayOutColumns(f.state.Grid, select_mode, longest);
 }
 
 std::vector<std::string> Names(int count) {
@@ -70,12 +70,12 @@ std::vector<std::string> Names(int count) {
 TEST(PaintRow, PaintsMarkBlankAndNameAtEachColumnAndNothingElse) {
   PickerFixture f;
   LayOut(f, Names(17), true);  // 4 columns of 5 rows; the last column has 2 names
-  f.state.Names[6].Selected = 1;
+  f.state.Grid.Names[6].Selected = 1;
   f.console.SetTextWindow(2, 2, 78, 22);
   f.console.MoveCursor(1, 1);
   f.console.Write(std::string(77, '#'));
   f.console.MoveCursor(30, 1);
-  PaintRow(f.state, 1);
+  PaintRow(f.console, f.state.Grid, f.state.Options.SelectMode, 1);
   std::string row = f.console.screen().RowText(2).substr(1, 77);
   std::string expected(77, '#');
   expected.replace(1, 14, "- file1010.txt");
@@ -85,7 +85,7 @@ TEST(PaintRow, PaintsMarkBlankAndNameAtEachColumnAndNothingElse) {
   EXPECT_EQ(row, expected);
   EXPECT_EQ(f.console.CursorColumn(), 59 + 14);
   f.console.MoveCursor(1, 5);
-  PaintRow(f.state, 5);
+  PaintRow(f.console, f.state.Grid, f.state.Options.SelectMode, 5);
   EXPECT_EQ(f.console.screen().RowText(6).substr(59, 3), "-  ");  // a blank cell: mark, blank
 }
 
@@ -93,7 +93,7 @@ TEST(PaintRow, ListModeCellIsABlankAndTheName) {
   PickerFixture f;
   LayOut(f, Names(3), false);
   f.console.MoveCursor(1, 1);
-  PaintRow(f.state, 2);
+  PaintRow(f.console, f.state.Grid, f.state.Options.SelectMode, 2);
   EXPECT_EQ(f.console.screen().RowText(1).substr(0, 16), "  file1011.txt  ");
 }
 
@@ -102,7 +102,7 @@ TEST(PrintNameGrid, PrintsEveryRowFromTheCursorWithoutClearing) {
   LayOut(f, Names(17), false);  // 5 columns of 4 rows
   f.console.Write("earlier output");
   f.console.WriteLineEnd();
-  PrintNameGrid(f.state);
+  PrintNameGrid(f.console, f.state.Grid, f.state.Options.SelectMode);
   EXPECT_EQ(f.console.counts().ClearWindows, 0);
   const char* const expected[] = {
       "earlier output",
@@ -122,7 +122,7 @@ TEST(PrintNameGrid, PrintsEveryRowFromTheCursorWithoutClearing) {
 TEST(PrintNameGrid, NoRowsPrintNothing) {
   PickerFixture f;
   LayOut(f, {}, false);
-  PrintNameGrid(f.state);
+  PrintNameGrid(f.console, f.state.Grid, f.state.Options.SelectMode);
   EXPECT_EQ(f.console.transcript(), "");
 }
 

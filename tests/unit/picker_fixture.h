@@ -47,15 +47,15 @@ struct FakeSearch final : DirectorySearch {
 // standard output and standard error captured in temporary files.
 struct PickerFixture {
   PickerFixture() {
-    state.ConsoleText = &console;
-    state.TimeOfDay = &console.clock();
-    state.Search = &search;
+    state.Devices.ConsoleText = &console;
+    state.Devices.TimeOfDay = &console.clock();
+    state.Devices.Search = &search;
     stdout_file = std::tmpfile();
     stderr_file = std::tmpfile();
-    state.StandardOutputFd = fileno(stdout_file);
-    state.StandardOutputIsTerminal = false;
-    state.StandardErrorFd = fileno(stderr_file);
-    state.StandardErrorIsTerminal = false;
+    state.Devices.StandardOutputFd = fileno(stdout_file);
+    state.Devices.StandardOutputIsTerminal = false;
+    state.Devices.StandardErrorFd = fileno(stderr_file);
+    state.Devices.StandardErrorIsTerminal = false;
   }
   ~PickerFixture() {
     std::fclose(stdout_file);
@@ -64,8 +64,8 @@ struct PickerFixture {
   PickerFixture(const PickerFixture&) = delete;
   PickerFixture& operator=(const PickerFixture&) = delete;
 
-  std::string StandardOutput() const { return Captured(state.StandardOutputFd); }
-  std::string StandardError() const { return Captured(state.StandardErrorFd); }
+  std::string StandardOutput() const { return Captured(state.Devices.StandardOutputFd); }
+  std::string StandardError() const { return Captured(state.Devices.StandardErrorFd); }
   static std::string Captured(int fd) {
     std::string text;
     char buffer[4096];
@@ -80,13 +80,14 @@ struct PickerFixture {
 
   // Stores names as collected names 1..n.
   void SetNames(const std::vector<std::string>& names) {
-    state.EntryCount = 0;
-    for (const std::string& name : names) state.Names.Store(++state.EntryCount, {}, name);
+    state.Grid.EntryCount = 0;
+    for (const std::string& name : names) state.Grid.Names.Store(++state.Grid.EntryCount, {}, name);
   }
 
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (std::int16_t k = 1; k <= state.EntryCount; ++k) names.emplace_back(state.Names[k].Name());
+    for (std::int16_t k = 1; k <= state.Grid.EntryCount; ++k)
+      names.emplace_back(state.Grid.Names[k].Name());
     return names;
   }
 

@@ -59,22 +59,23 @@ TEST_F(ScreenFixture, EnterWritesTheMarkedNamesAndReportsOnRow24) {
 
 TEST(SelectionTitle, ShortAndLongForms) {
   PickerFixture f;
-  f.state.OutputFileName = "list.lst";
-  f.state.SingleMask = true;
-  EXPECT_EQ(SelectionTitle(f.state), " Select names for the file: list.lst ");
-  EXPECT_EQ(SelectionTitle(f.state).size(), 37u);
-  f.state.OutputFileName = "sel.lst";
-  f.state.ListDirectory = "c:\\memos\\";
-  EXPECT_EQ(SelectionTitle(f.state),
+  f.state.Options.OutputFileName.Shown = "list.lst";
+  f.state.Options.SingleMask = true;
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid), " Select names for the file: list.lst ");
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid).size(), 37u);
+  f.state.Options.OutputFileName.Shown = "sel.lst";
+  f.state.Grid.ListDirectory.Shown = "c:\\memos\\";
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid),
             " Select names for the file: sel.lst  (Files now in c:\\memos\\) ");
-  EXPECT_EQ(SelectionTitle(f.state).size(), 62u);
-  f.state.SingleMask = false;
-  EXPECT_EQ(SelectionTitle(f.state), " Select names for the file: sel.lst ");
-  f.state.SingleMask = true;
-  f.state.OutputFileName = std::string(48, 'o');
-  f.state.ListDirectory = std::string(48, 'd');
-  EXPECT_EQ(SelectionTitle(f.state).size(), 77u);
-  EXPECT_EQ(SelectionTitle(f.state).substr(0, 28), " Select names for the file: ");
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid).size(), 62u);
+  f.state.Options.SingleMask = false;
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid), " Select names for the file: sel.lst ");
+  f.state.Options.SingleMask = true;
+  f.state.Options.OutputFileName.Shown = std::string(48, 'o');
+  f.state.Grid.ListDirectory.Shown = std::string(48, 'd');
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid).size(), 77u);
+  EXPECT_EQ(SelectionTitle(f.state.Options, f.state.Grid).substr(0, 28),
+            " Select names for the file: ");
 }
 
 TEST_F(ScreenFixture, LongTitleIsCutBetweenTheCorners) {
@@ -88,7 +89,7 @@ TEST_F(ScreenFixture, LongTitleIsCutBetweenTheCorners) {
 TEST_F(ScreenFixture, ShortListWithoutOutputIsPrintedPlainly) {
   Run({}, 23 * 5, "");  // 5 columns of 23 rows
   EXPECT_EQ(console.counts().ClearWindows, 0);
-  EXPECT_EQ(state.RowCount, 23);
+  EXPECT_EQ(state.Grid.RowCount, 23);
   EXPECT_EQ(console.CursorRow(), 24);
 }
 
@@ -108,10 +109,11 @@ TEST_F(ScreenFixture, LongListWithoutOutputIsBrowsedWithoutFrame) {
 }
 
 TEST_F(ScreenFixture, NamesForATerminalWaitForTheScreenToBeDone) {
-  state.StandardOutputIsTerminal = true;
+  state.Devices.StandardOutputIsTerminal = true;
   Run({"-"}, 3, "s s\r");
   EXPECT_EQ(StandardOutput(), "");
-  EXPECT_EQ(state.LinesForTerminal, (std::vector<std::string>{"FILE1000.TXT", "FILE1002.TXT"}));
+  EXPECT_EQ(state.Output.LinesForTerminal,
+            (std::vector<std::string>{"FILE1000.TXT", "FILE1002.TXT"}));
   EXPECT_EQ(Row(24), "Writing 2 file names to:");
 }
 
