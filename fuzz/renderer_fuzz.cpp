@@ -11,20 +11,11 @@
 #include "console/screen_model.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_renderer.h"
-#include "tests/support/emulated_terminal.h"
 #include "fuzz_support.h"
+#include "tests/support/emulated_terminal.h"
+#include "tests/support/xterm_like_caps.h"
 
 namespace {
-
-TerminalCaps XtermLikeCaps() {
-  TerminalCaps caps = AnsiTerminalCaps();
-  caps.ScrollForwardN = "\x1b[%p1%dS";
-  caps.ScrollReverseN = "\x1b[%p1%dT";
-  caps.InsertLines = "\x1b[%p1%dL";
-  caps.DeleteLines = "\x1b[%p1%dM";
-  caps.ColumnAddress = "\x1b[%i%p1%dG";
-  return caps;
-}
 
 // The terminals tried: ANSI, one with every counted form, and ANSI lacking in turn the
 // scroll region, the clear, index and reverse index, line insertion and deletion.

@@ -12,18 +12,11 @@
 #include <filesystem>
 
 #include "blocked_call.h"
+#include "picker_options.h"
 #include "pty_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-PtyOptions Picker(const TempDir& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), SKIMBLER_PATH);
-  PtyOptions options;
-  options.argv = args;
-  options.cwd = dir.path;
-  return options;
-}
 
 termios StartingModes() {
   PtyOptions options;

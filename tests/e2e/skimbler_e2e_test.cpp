@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "blocked_call.h"
+#include "picker_options.h"
 #include "pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -41,14 +42,6 @@ std::string Name(int i) {
   char name[32];
   std::snprintf(name, sizeof name, "name%04d.txt", i);
   return name;
-}
-
-PtyOptions Picker(const Dir& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), SKIMBLER_PATH);
-  PtyOptions options;
-  options.argv = args;
-  options.cwd = dir.path;
-  return options;
 }
 
 // The screen column of display column c's mark (the window starts in screen column 2).
@@ -215,21 +208,17 @@ TEST_P(Breaks, RestoreTheTerminalAndLeaveTheFileAlone) {
   EXPECT_TRUE(SameTermios(before, session->Termios()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Breaks,
-                         ::testing::Values(BreakCase{"CtrlC", 0, 130},
-                                           BreakCase{"Interrupt", SIGINT, 130},
-                                           BreakCase{"Terminate", SIGTERM, 143},
-                                           BreakCase{"HangUp", SIGHUP, 129},
-                                           BreakCase{"Quit", SIGQUIT, 131},
-                                           BreakCase{"User1", SIGUSR1, 138},
-                                           BreakCase{"User2", SIGUSR2, 140},
-                                           BreakCase{"Alarm", SIGALRM, 142},
-                                           BreakCase{"VirtualAlarm", SIGVTALRM, 154},
-                                           BreakCase{"Profiling", SIGPROF, 155},
-                                           BreakCase{"CpuLimit", SIGXCPU, 152},
-                                           BreakCase{"Poll", SIGPOLL, 157},
-                                           BreakCase{"RealTime", SIGRTMIN, 128 + SIGRTMIN}),
-                         [](const auto& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Breaks,
+    ::testing::Values(BreakCase{"CtrlC", 0, 130}, BreakCase{"Interrupt", SIGINT, 130},
+                      BreakCase{"Terminate", SIGTERM, 143}, BreakCase{"HangUp", SIGHUP, 129},
+                      BreakCase{"Quit", SIGQUIT, 131}, BreakCase{"User1", SIGUSR1, 138},
+                      BreakCase{"User2", SIGUSR2, 140}, BreakCase{"Alarm", SIGALRM, 142},
+                      BreakCase{"VirtualAlarm", SIGVTALRM, 154},
+                      BreakCase{"Profiling", SIGPROF, 155}, BreakCase{"CpuLimit", SIGXCPU, 152},
+                      BreakCase{"Poll", SIGPOLL, 157},
+                      BreakCase{"RealTime", SIGRTMIN, 128 + SIGRTMIN}),
+    [](const auto& param_info) { return param_info.param.name; });
 
 TEST(Pipeline, NamesFromStandardInputAndMarkedNamesToStandardOutput) {
   Dir dir;

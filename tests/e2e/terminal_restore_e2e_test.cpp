@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "picker_options.h"
 #include "pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,14 +110,6 @@ std::string LastRegion(const std::string& output) {
     if (end != std::string::npos && output[end] == 'r') last = output.substr(at, end - at + 1);
   }
   return last;
-}
-
-PtyOptions Picker(const Dir& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), SKIMBLER_PATH);
-  PtyOptions options;
-  options.argv = args;
-  options.cwd = dir.path;
-  return options;
 }
 
 // The picker under a shell that goes on after it, with `after`; the shell ends with the

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/emulated_terminal.h"
+#include "tests/support/xterm_like_caps.h"
 #include "utf8_locale_test.h"
 
 namespace {
@@ -168,16 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"escape 7"}},
         WatchCase{"Title", "\x1b]0;t\x07", {"OSC or DCS string"}}),
     [](const ::testing::TestParamInfo<WatchCase>& row) { return std::string(row.param.Label); });
-
-TerminalCaps XtermLikeCaps() {
-  TerminalCaps caps = AnsiTerminalCaps();
-  caps.ScrollForwardN = "\x1b[%p1%dS";
-  caps.ScrollReverseN = "\x1b[%p1%dT";
-  caps.InsertLines = "\x1b[%p1%dL";
-  caps.DeleteLines = "\x1b[%p1%dM";
-  caps.ColumnAddress = "\x1b[%i%p1%dG";
-  return caps;
-}
 
 TerminalCaps WithoutRegion(TerminalCaps caps) {
   caps.ScrollRegion.clear();
