@@ -270,7 +270,9 @@ void TerminalConsole::MoveCursor(std::int16_t column, std::int16_t row) {
   }
   // Line output moves only along the current line; the window is the whole screen.
   if (column < 1 || column > ScreenModel::kColumns) return;
-  if (tty_ >= 0) line_->SetTerminalColumns(TerminalSize().second);
+  // Only from a full line does the terminal's width tell where a move back starts.
+  if (tty_ >= 0 && model_.CursorColumn() > ScreenModel::kColumns)
+    line_->SetTerminalColumns(TerminalSize().second);
   model_.MoveCursor(column, model_.CursorRow());
   line_->MoveToColumn(column, out_);
   SendIfLarge();

@@ -1,7 +1,6 @@
 // Random names, marks and outputs, with any step of the writing made to fail: a list that
 // is written holds exactly the marked names; a failure leaves the old list as it was and
 // no other file behind.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "fuzz_support.h"
 #include "picker/list_file_writer.h"
 #include "tests/support/faulty_list_file_operations.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -48,15 +48,7 @@ std::string At(const std::string& name) {
 }
 
 std::vector<std::string> Entries() {
-  std::vector<std::string> names;
-  DIR* d = opendir(Scratch().c_str());
-  while (dirent* entry = readdir(d)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
+  return SortedEntries(Scratch());
 }
 
 void Clear() {

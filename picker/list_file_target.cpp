@@ -86,8 +86,7 @@ void ListFileTarget::Abandon() {
 bool ListFileTarget::Open(const std::string& name) {
   std::string path = name;
   bool exists = false;
-  struct stat status {};
-  if (!ResolveLinks(path, exists, status)) return false;
+  if (!ResolveLinks(path, exists)) return false;
   return exists ? OpenExisting(path) : OpenNew(path);
 }
 
@@ -96,8 +95,9 @@ void ListFileTarget::Use(int fd) {
   owned_ = false;
 }
 
-bool ListFileTarget::ResolveLinks(std::string& path, bool& exists, struct stat& status) {
+bool ListFileTarget::ResolveLinks(std::string& path, bool& exists) {
   for (int hop = 0; hop <= kLinkHops; ++hop) {
+    struct stat status {};
     int error = Retried([&] { return ops_.NameStatus(path, status); });
     exists = error == 0;
     if (error == ENOENT) return true;

@@ -41,7 +41,8 @@ class ListFileTarget {
 
  private:
   bool Fail(ListStep step, int error);
-  bool ResolveLinks(std::string& path, bool& exists, struct stat& status);
+  // Follows symbolic links from path to what they end at; exists: that names a file.
+  bool ResolveLinks(std::string& path, bool& exists);
   bool OpenExisting(const std::string& path);
   bool OpenNew(const std::string& path);
   // 0, or the error of creating the new file beside path.

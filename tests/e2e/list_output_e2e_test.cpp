@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 
 #include "blocked_call.h"
 #include "picker_options.h"
@@ -17,22 +16,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-termios StartingModes() {
-  PtyOptions options;
-  options.argv = {"/bin/sh", "-c", "exit 0"};
-  PtySession shell(options);
-  shell.WaitExit();
-  return shell.Termios();
-}
-
-std::vector<std::string> Entries(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Marks the two names a.txt and b.txt and presses Enter: the writer then opens "fifo".
 struct FifoOutput : ::testing::Test {
@@ -76,7 +59,7 @@ TEST_F(FifoOutput, CtrlCBreaksTheWaitForAReader) {
   EXPECT_EQ(session->WaitExit(), 130);
   EXPECT_EQ(session->Output().find("Writing", before), std::string::npos);
   EXPECT_EQ(session->Output().find("Could not open", before), std::string::npos);
-  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"a.txt", "b.txt", "fifo"}));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.txt", "b.txt", "fifo"}));
   EXPECT_TRUE(SameTermios(StartingModes(), session->Termios()));
 }
 
@@ -122,7 +105,7 @@ TEST(ListOutput, AFullDeviceBehindALinkEndsWithTheRuntimeErrorReport) {
   struct stat status {};
   ASSERT_EQ(lstat(dir.At("out.lst").c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
-  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"a.txt", "out.lst"}));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.txt", "out.lst"}));
   EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));
 }
 
@@ -147,7 +130,7 @@ TEST(ListOutput, AFileSizeLimitLeavesTheOldListAndNoNewFile) {
       session.WaitForText("skimbler: runtime error 27: writing the list file: File too large"))
       << session.Screen();
   EXPECT_EQ(dir.Read("a.lst"), old);
-  EXPECT_EQ(Entries(dir).size(), 301u);  // the names and a.lst: no new file left
+  EXPECT_EQ(dir.Entries().size(), 301u);  // the names and a.lst: no new file left
 }
 
 TEST(ListOutput, LineFeedsAloneWhenTheEnvironmentAsks) {

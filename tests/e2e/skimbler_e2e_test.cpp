@@ -49,15 +49,6 @@ int MarkColumn(int c) {
   return 2 + 19 * (c - 1) + 1;
 }
 
-// The modes a shell leaves the terminal in, which every run must give back.
-termios StartingModes() {
-  PtyOptions options;
-  options.argv = {"/bin/sh", "-c", "exit 0"};
-  PtySession shell(options);
-  shell.WaitExit();
-  return shell.Termios();
-}
-
 struct Selection : ::testing::Test {
   void Start(std::vector<std::string> args, int names = 400) {
     dir.Numbered(names);

@@ -1,7 +1,6 @@
 // The terminal given back at every way out: signals in every phase of a run, resizes,
 // stops and continues, the released keyboard and the line-drawing set, in a pseudo-terminal
 // read through libvterm.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,25 +39,8 @@ struct Dir : TempDir {
   void Numbered(int count) const {
     for (int i = 1; i <= count; ++i) File(Name(i), "");
   }
-  std::set<std::string> Listing() const {
-    std::set<std::string> names;
-    if (DIR* d = opendir(path.c_str())) {
-      while (dirent* entry = readdir(d)) names.insert(entry->d_name);
-      closedir(d);
-    }
-    return names;
-  }
   void Fifo(const std::string& name) const { mkfifo(At(name).c_str(), 0644); }
 };
-
-// The modes a shell leaves the terminal in, which every run must give back.
-termios StartingModes() {
-  PtyOptions options;
-  options.argv = {"/bin/sh", "-c", "exit 0"};
-  PtySession shell(options);
-  shell.WaitExit();
-  return shell.Termios();
-}
 
 // Pumps the session until the condition holds, for a condition that no output announces
 // (a process's state); false after timeout_ms.
@@ -192,13 +173,13 @@ TEST_P(SignalsByPhase, RestoreTheTerminalAndLeaveTheFilesAlone) {
   termios before = StartingModes();
   std::optional<PtySession> session;
   ASSERT_TRUE(phase.Reach(dir, session)) << session->Screen();
-  std::set<std::string> files = dir.Listing();
+  std::vector<std::string> files = dir.Entries();
   session->Signal(ending.Signal);
   EXPECT_EQ(session->WaitExit(), ending.Status);
   EXPECT_TRUE(SameTermios(before, session->Termios()));
   EXPECT_EQ(LastRegion(session->Output()), phase.Region) << "the whole screen scrolls";
   EXPECT_EQ(dir.Read("out.lst"), "keep me\r\n");
-  EXPECT_EQ(dir.Listing(), files) << "no list file made";
+  EXPECT_EQ(dir.Entries(), files) << "no list file made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, SignalsByPhase,

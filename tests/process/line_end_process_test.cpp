@@ -8,22 +8,10 @@
 
 #include "process_runner.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/usage_text.h"
 
 namespace {
 
-const char kUsage[] =
-    "Skimbler [-filename] [masks] [masks] ...\n"
-    "Skimbler [-o] [filename] -i f.lst \n"
-    "   Skimbler on the screen.\n"
-    "   Allows you to select files on screen & create a list of files.\n"
-    "   Writes to the output file:  filename\n"
-    "\n"
-    "   -i file.lst  allows you to pick from an existing list.\n"
-    "   -o filename may also be specified as -filename \n"
-    "   Masks are like  *.*  or  c:\\memos\\*.* \n"
-    "   Default mask is *.*\n"
-    "   No default output filename.\n"
-    "   Use \"Skimbler ?\" to get help.\n";
 const char kGrid[] = "  a.txt\n  b.txt\n  c.txt\n";
 const char kTruncation[] =
     "Too many files were specified by the masks.\n"
@@ -31,15 +19,6 @@ const char kTruncation[] =
     "CR to continue\n";
 
 // The text with each LF made CR LF.
-std::string CrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 struct LineEndCase {
   const char* Label;
   std::vector<std::string> Args;
@@ -80,15 +59,15 @@ TEST_P(PlainOutputLineEnds, FollowTheEnvironment) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PlainOutputLineEnds,
-    ::testing::Values(LineEndCase{"UsageCrLfByDefault", {"?"}, 0, nullptr, CrLf(kUsage)},
-                      LineEndCase{"UsageLfWithLf", {"?"}, 0, "lf", kUsage},
-                      LineEndCase{"UsageCrLfWithUpperCaseLf", {"?"}, 0, "LF", CrLf(kUsage)},
-                      LineEndCase{"UsageCrLfWithCrLf", {"?"}, 0, "crlf", CrLf(kUsage)},
-                      LineEndCase{"GridCrLfByDefault", {}, 3, nullptr, CrLf(kGrid)},
-                      LineEndCase{"GridLfWithLf", {}, 3, "lf", kGrid},
-                      LineEndCase{
-                          "TruncationReportCrLfByDefault", {}, 1300, nullptr, CrLf(kTruncation)},
-                      LineEndCase{"TruncationReportLfWithLf", {}, 1300, "lf", kTruncation}),
+    ::testing::Values(
+        LineEndCase{"UsageCrLfByDefault", {"?"}, 0, nullptr, WithCrLf(kUsageText)},
+        LineEndCase{"UsageLfWithLf", {"?"}, 0, "lf", kUsageText},
+        LineEndCase{"UsageCrLfWithUpperCaseLf", {"?"}, 0, "LF", WithCrLf(kUsageText)},
+        LineEndCase{"UsageCrLfWithCrLf", {"?"}, 0, "crlf", WithCrLf(kUsageText)},
+        LineEndCase{"GridCrLfByDefault", {}, 3, nullptr, WithCrLf(kGrid)},
+        LineEndCase{"GridLfWithLf", {}, 3, "lf", kGrid},
+        LineEndCase{"TruncationReportCrLfByDefault", {}, 1300, nullptr, WithCrLf(kTruncation)},
+        LineEndCase{"TruncationReportLfWithLf", {}, 1300, "lf", kTruncation}),
     [](const ::testing::TestParamInfo<LineEndCase>& param) {
       return std::string(param.param.Label);
     });

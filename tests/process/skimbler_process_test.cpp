@@ -10,6 +10,7 @@
 
 #include "process_runner.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/usage_text.h"
 
 namespace {
 
@@ -24,25 +25,11 @@ ProcessResult Skimbler(std::vector<std::string> args, const ProcessOptions& opti
   return RunProcess(args, options);
 }
 
-const char kUsage[] =
-    "Skimbler [-filename] [masks] [masks] ...\r\n"
-    "Skimbler [-o] [filename] -i f.lst \r\n"
-    "   Skimbler on the screen.\r\n"
-    "   Allows you to select files on screen & create a list of files.\r\n"
-    "   Writes to the output file:  filename\r\n"
-    "\r\n"
-    "   -i file.lst  allows you to pick from an existing list.\r\n"
-    "   -o filename may also be specified as -filename \r\n"
-    "   Masks are like  *.*  or  c:\\memos\\*.* \r\n"
-    "   Default mask is *.*\r\n"
-    "   No default output filename.\r\n"
-    "   Use \"Skimbler ?\" to get help.\r\n";
-
 TEST(SkimblerProcess, UsageTextForHelpInAnyForm) {
   for (std::vector<std::string> args : {std::vector<std::string>{"?"}, {"-?"}, {"out", "-?"}}) {
     ProcessResult r = Skimbler(args);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, kUsage);
+    EXPECT_EQ(r.out, WithCrLf(kUsageText));
     EXPECT_EQ(r.err, "");
   }
 }

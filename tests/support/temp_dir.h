@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,17 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// The names in a directory, "." and ".." left out, sorted.
+inline std::vector<std::string> SortedEntries(const std::string& path) {
+  std::vector<std::string> names;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(path, failed))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // A fresh directory under /tmp that goes away with everything in it. Its path has no symbolic
 // link in it, so it reads the same as a child's getcwd().
@@ -49,6 +61,7 @@ class TempDir {
     return lstat(At(name).c_str(), &status) == 0;
   }
   std::string At(std::string_view name) const { return path + "/" + std::string(name); }
+  std::vector<std::string> Entries() const { return SortedEntries(path); }
 
   std::string path;
 };

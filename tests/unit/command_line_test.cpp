@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "picker_fixture.h"
+#include "tests/support/usage_text.h"
 
 namespace {
 
@@ -190,20 +191,6 @@ TEST(CommandLine, KeepsEveryMaskOfALargeExpansion) {
   EXPECT_EQ(f.state.Options.MaskList[9999].Text, "file9999.txt");
   EXPECT_FALSE(f.state.Options.SingleMask);
 }
-
-constexpr char kUsageText[] =
-    "Skimbler [-filename] [masks] [masks] ...\n"
-    "Skimbler [-o] [filename] -i f.lst \n"
-    "   Skimbler on the screen.\n"
-    "   Allows you to select files on screen & create a list of files.\n"
-    "   Writes to the output file:  filename\n"
-    "\n"
-    "   -i file.lst  allows you to pick from an existing list.\n"
-    "   -o filename may also be specified as -filename \n"
-    "   Masks are like  *.*  or  c:\\memos\\*.* \n"
-    "   Default mask is *.*\n"
-    "   No default output filename.\n"
-    "   Use \"Skimbler ?\" to get help.\n";
 
 TEST(CommandLine, HelpShowsTheUsageTextWhereverMinusQuestionStands) {
   for (std::vector<std::string_view> args :

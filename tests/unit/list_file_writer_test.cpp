@@ -1,6 +1,5 @@
 #include "picker/list_file_writer.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -44,18 +43,7 @@ struct WriterFixture : ::testing::Test, PickerFixture {
     std::string row = console.screen().RowText(24);
     return row.substr(0, row.find_last_not_of(' ') + 1);
   }
-  // Every name in the directory, sorted.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.path.c_str());
-    while (dirent* entry = readdir(d)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return dir.Entries(); }
   struct stat Status(const std::string& name) const {
     struct stat status {};
     lstat(dir.At(name).c_str(), &status);
