@@ -24,21 +24,11 @@ int Retried(Call call) {
   return error;
 }
 
-// The create errors that say the directory takes no new file, while the old file itself may
-// still be written.
-bool DirectoryTakesNoNewFile(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ENOSPC:
-    case EDQUOT:
-    case EMLINK:
-    case ENAMETOOLONG:
-      return true;
-    default:
-      return false;
-  }
+// The create errors that say the process may not make a file in the directory, while the old
+// file itself may still be written. Any other (a full disk or inode table, a quota) would
+// also stop a write in place, after the old list was gone.
+bool MayNotCreateHere(int error) {
+  return error == EACCES || error == EPERM;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -120,7 +110,7 @@ bool ListFileTarget::OpenExisting(const std::string& path) {
   int error = CreateBeside(path);
   if (error != 0) {
     fd_ = written_in_place;
-    return DirectoryTakesNoNewFile(error) || Fail(ListStep::Open, error);
+    return MayNotCreateHere(error) || Fail(ListStep::Open, error);
   }
   ops_.Close(written_in_place);
   empty_first_ = false;
@@ -135,7 +125,7 @@ bool ListFileTarget::OpenNew(const std::string& path) {
     target_ = path;
     return true;
   }
-  if (!DirectoryTakesNoNewFile(error)) return Fail(ListStep::Open, error);
+  if (!MayNotCreateHere(error)) return Fail(ListStep::Open, error);
   return OpenInPlace(path, O_WRONLY | O_CREAT);
 }
 

@@ -20,8 +20,9 @@ struct ListFailure {
 // Where a list goes. A regular file is replaced whole or not at all: the lines go to a new
 // file beside it, which is synced, given the old file's permissions and owner and renamed
 // over it (a symbolic link is followed). A file with more than one link, or in a directory
-// that takes no new file, is emptied and written in place; a FIFO or a device is written as
-// it is. After the first failure nothing more is done, and a new file is removed.
+// where the process may not create a file, is emptied and written in place; a FIFO or a
+// device is written as it is. After the first failure nothing more is done, and a new file is
+// removed.
 class ListFileTarget {
  public:
   ListFileTarget(ListFileOperations& ops, std::string_view line_end);
