@@ -146,6 +146,17 @@ TEST(Collection, OneMaskWithADirectoryKeepsItApart) {
   EXPECT_EQ(f.state.Grid.ListDirectory.Shown, "memos/");
 }
 
+TEST(Collection, OneMasksBackslashesAreWrittenAsSlashesInItsDirectory) {
+  PickerFixture f;
+  f.search.Results["Memos\\Old\\*.*"] = {{"A.Txt"}};
+  ASSERT_EQ(ParseCommandLine(f.state, {"sel.lst", "Memos\\Old\\*.*"}), ParseOutcome::Continue);
+  BuildNameList(f.state);
+  EXPECT_EQ(f.search.Paths, std::vector<std::string>{"Memos\\Old\\*.*"});
+  EXPECT_EQ(f.state.Grid.ListDirectory.Full, "Memos/Old/");
+  EXPECT_EQ(f.state.Grid.ListDirectory.Shown, "Memos/Old/");
+  EXPECT_EQ(f.state.Grid.Names.KeptName(1), "A.Txt");
+}
+
 TEST(Collection, DriveMaskSearchesStarDotStarOnTheDrive) {
   PickerFixture f;
   ASSERT_EQ(ParseCommandLine(f.state, {"out", "c:"}), ParseOutcome::Continue);
