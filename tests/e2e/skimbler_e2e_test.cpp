@@ -280,6 +280,36 @@ TEST(HostileNames, AreShownWithQuestionMarksAndWrittenBackAsRead) {
                                      "\r\n" + "ok\xc3\xb6\r\n");
 }
 
+// A blank inside a name after a character narrower than its bytes (an umlaut, CJK, a C1 or
+// format character shown as "?") is one blank, on the screen and in the plain grid.
+TEST(NamesWithBlanks, AreDrawnWithOneBlankAfterAMultiByteCharacter) {
+  Dir dir;
+  dir.Write("names.lst",
+            "na\xc3\xafve caf\xc3\xa9.c\r\n"
+            "\xe6\x97\xa5\xe6\x9c\xac x.txt\r\n"
+            "a\xc2\x85 b.txt\r\n"
+            "z\xe2\x80\x8b y.txt\r\n");
+  // Shown form and its width in columns, in the order of the screen.
+  const std::vector<std::pair<std::string, std::size_t>> shown = {
+      {"a? b.txt", 8}, {"na\u00efve caf\u00e9.c", 12}, {"z? y.txt", 8}, {"\u65e5\u672c x.txt", 10}};
+  PtySession screen(Picker(dir, {"out.lst", "-i", "names.lst"}));
+  ASSERT_TRUE(screen.WaitForText("- z?")) << screen.Screen();
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    int row = static_cast<int>(k) + 2;
+    EXPECT_TRUE(screen.WaitFor([&] {
+      return screen.Row(row) ==
+             "\u2551 - " + shown[k].first + std::string(74 - shown[k].second, ' ') + "\u2551";
+    })) << screen.Row(row);
+  }
+  screen.Send("\033");
+  EXPECT_EQ(screen.WaitExit(), 0);
+
+  PtySession plain(Picker(dir, {"-i", "names.lst"}));
+  EXPECT_EQ(plain.WaitExit(), 0);
+  for (std::size_t k = 0; k < shown.size(); ++k)
+    EXPECT_EQ(plain.Row(static_cast<int>(k) + 1), "  " + shown[k].first);
+}
+
 TEST(Terminal, SmallTerminalAndResizeDoNotBreakTheScreen) {
   Dir dir;
   dir.Numbered(100);
