@@ -49,8 +49,8 @@ unsigned NextNameNumber() {
 
 }  // namespace
 
-ListFileTarget::ListFileTarget(ListFileOperations& ops, std::string_view line_end)
-    : ops_(ops), line_end_(line_end) {}
+ListFileTarget::ListFileTarget(ListFileOperations& ops, LineEndSetting line_ends)
+    : ops_(ops), line_ends_(line_ends), line_end_(LineEndForPlace(line_ends, S_IFREG)) {}
 
 ListFileTarget::~ListFileTarget() {
   Abandon();
@@ -83,6 +83,7 @@ bool ListFileTarget::Open(const std::string& name) {
 void ListFileTarget::Use(int fd) {
   fd_ = fd;
   owned_ = false;
+  line_end_ = LineEndFor(line_ends_, fd);
 }
 
 bool ListFileTarget::ResolveLinks(std::string& path, bool& exists) {
@@ -163,6 +164,7 @@ bool ListFileTarget::OpenInPlace(const std::string& path, int flags) {
   if (int status_error = Retried([&] { return ops_.FileStatus(fd_, old_); }))
     return Fail(ListStep::Open, status_error);
   empty_first_ = S_ISREG(old_.st_mode);
+  line_end_ = LineEndForPlace(line_ends_, old_.st_mode);
   return true;
 }
 

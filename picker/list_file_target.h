@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_end.h"
 #include "picker/list_file_operations.h"
 
 // The step of writing a list that failed. Open and Rename are the user's "could not open"
@@ -25,7 +26,8 @@ struct ListFailure {
 // removed.
 class ListFileTarget {
  public:
-  ListFileTarget(ListFileOperations& ops, std::string_view line_end);
+  // Lines end as the setting and the place opened ask.
+  ListFileTarget(ListFileOperations& ops, LineEndSetting line_ends);
   ~ListFileTarget();
   ListFileTarget(const ListFileTarget&) = delete;
   ListFileTarget& operator=(const ListFileTarget&) = delete;
@@ -56,6 +58,7 @@ class ListFileTarget {
   void Abandon();
 
   ListFileOperations& ops_;
+  LineEndSetting line_ends_;
   std::string_view line_end_;
   ListFailure failure_;
   int fd_ = -1;

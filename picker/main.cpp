@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   state.Devices.Terminal = terminal.get();
   state.Devices.StandardOutputIsTerminal = terminal->IsTerminal(STDOUT_FILENO);
   state.Devices.StandardErrorIsTerminal = terminal->IsTerminal(STDERR_FILENO);
-  state.Devices.LineEnd = TextLineEnd();
+  state.Devices.LineEnds = TextLineEndSetting();
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   RunEnd end = RunPicker(state, args);

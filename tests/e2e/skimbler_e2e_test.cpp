@@ -226,6 +226,21 @@ TEST(Pipeline, NamesFromStandardInputAndMarkedNamesToStandardOutput) {
   EXPECT_EQ(session.Row(24), "Writing 2 file names to:");
 }
 
+// Through a pipe each name ends with LF alone, as the tool at the other end splits lines.
+TEST(Pipeline, MarkedNamesThroughAPipeEndWithLf) {
+  Dir dir;
+  dir.Write("names.lst", "./src/file5.c\r\n./head1.h\r\n");
+  PtyOptions options;
+  options.cwd = dir.path;
+  options.argv = {"/bin/sh", "-c",
+                  std::string(SKIMBLER_PATH) + " - -i < names.lst | cat > picked.lst"};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("- ./src/file5.c")) << session.Screen();
+  session.Send("ss\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("picked.lst"), "./head1.h\n./src/file5.c\n");
+}
+
 TEST(LineOutput, ShortListIsPrintedBelowWhatWasThereWithoutClearing) {
   Dir dir;
   for (const char* name : {"b.txt", "a.txt", "C.TXT"}) dir.Write(name);

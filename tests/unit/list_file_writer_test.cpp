@@ -143,10 +143,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Writes,
                          [](const auto& row) { return row.param.name; });
 
 TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
-  for (std::string_view line_end : {"\r\n", "\n"}) {
-    SCOPED_TRACE(line_end.size());
+  for (LineEndSetting line_ends : {LineEndSetting::CrLf, LineEndSetting::Lf}) {
+    SCOPED_TRACE(static_cast<int>(line_ends));
     PickerFixture f;
-    f.state.Devices.LineEnd = line_end;
+    f.state.Devices.LineEnds = line_ends;
     std::string names = "Beta.TXT\r\nalpha\r\n\xc3\x96l.txt\r\nesc\x1b[2J\r\n";
     std::string list = dir.File("in.lst", names);
     std::string out = dir.At("out.lst");
@@ -155,7 +155,7 @@ TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
     for (std::int16_t k = 1; k <= f.state.Grid.EntryCount; ++k) f.state.Grid.Names[k].Selected = 1;
     WriteListFile(f.state);
     std::string expected = "alpha\r\nBeta.TXT\r\nesc\x1b[2J\r\n\xc3\x96l.txt\r\n";
-    if (line_end == "\n") std::erase(expected, '\r');
+    if (line_ends == LineEndSetting::Lf) std::erase(expected, '\r');
     EXPECT_EQ(dir.Read("out.lst"), expected);
 
     PickerFixture again;
