@@ -81,6 +81,7 @@ bool ListFileTarget::Open(const std::string& name) {
 }
 
 void ListFileTarget::Use(int fd) {
+  if (fd < 0) Fail(ListStep::Write, EBADF);
   fd_ = fd;
   owned_ = false;
   line_end_ = LineEndFor(line_ends_, fd);

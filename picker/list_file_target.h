@@ -34,7 +34,7 @@ class ListFileTarget {
 
   // Opens the named output: the wait for a FIFO's reader is here. False: see Failure().
   bool Open(const std::string& name);
-  // A descriptor that stays open: the standard output.
+  // A descriptor that stays open: the standard output; -1, closed: the write fails (EBADF).
   void Use(int fd);
   void AddLine(std::string_view prefix, std::string_view name);
   // Writes what is left, closes, and puts a new file in place. False: see Failure().

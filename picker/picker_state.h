@@ -78,7 +78,8 @@ struct PickerDevices {
   DirectorySearch* Search = nullptr;
   ListFileOperations* ListFiles = nullptr;  // null: the real file system
   TerminalFiles* Terminal = &NoTerminalFiles();
-  int StandardOutputFd = 1;
+  int StandardInputFd = 0;                // -1: closed at start
+  int StandardOutputFd = 1;               // -1: closed at start
   bool StandardOutputIsTerminal = false;  // messages then go through the console
   int StandardErrorFd = 2;
   bool StandardErrorIsTerminal = false;

@@ -241,6 +241,46 @@ TEST(Pipeline, MarkedNamesThroughAPipeEndWithLf) {
   EXPECT_EQ(dir.Read("picked.lst"), "./head1.h\n./src/file5.c\n");
 }
 
+// A standard stream closed at start stays closed to the run: the terminal opened later does
+// not take its number.
+PtyOptions InAShell(const Dir& dir, const std::string& command) {
+  PtyOptions options;
+  options.cwd = dir.path;
+  options.argv = {"/bin/sh", "-c", std::string(SKIMBLER_PATH) + " " + command};
+  return options;
+}
+
+TEST(ClosedStreams, AListForAClosedStandardOutputFailsWithBadDescriptor) {
+  Dir dir;
+  dir.Write("names.lst", "alpha\r\nbeta\r\n");
+  PtySession session(InAShell(dir, "- -i names.lst >&-"));
+  ASSERT_TRUE(session.WaitForText("- beta")) << session.Screen();
+  session.Send("ss\r");
+  EXPECT_EQ(session.WaitExit(), EBADF);
+  EXPECT_TRUE(
+      session.WaitForText("skimbler: runtime error 9: writing the list file: Bad file descriptor"))
+      << session.Screen();
+  EXPECT_EQ(session.Screen().find("Writing"), std::string::npos);
+  EXPECT_EQ(session.Output().find("alpha\r"), std::string::npos);  // not on the terminal
+}
+
+TEST(ClosedStreams, AListFromAClosedStandardInputFailsWithBadDescriptor) {
+  Dir dir;
+  PtySession session(InAShell(dir, "out.lst -i <&-"));
+  EXPECT_EQ(session.WaitExit(), EBADF);
+  EXPECT_TRUE(
+      session.WaitForText("skimbler: runtime error 9: reading the list file: Bad file descriptor"))
+      << session.Screen();
+  EXPECT_FALSE(dir.Exists("out.lst"));
+}
+
+TEST(ClosedStreams, MessagesForAClosedStandardErrorAreLost) {
+  Dir dir;
+  PtySession session(InAShell(dir, "- -i missing.lst 2>&-"));
+  EXPECT_EQ(session.WaitExit(), ENOENT);
+  EXPECT_EQ(session.Output().find("Could not open"), std::string::npos) << session.Screen();
+}
+
 TEST(LineOutput, ShortListIsPrintedBelowWhatWasThereWithoutClearing) {
   Dir dir;
   for (const char* name : {"b.txt", "a.txt", "C.TXT"}) dir.Write(name);

@@ -209,6 +209,22 @@ TEST(VoidsnipProcess, LineEndOfTheUsageTextFollowsThePlaceAndTheEnvironment) {
   }
 }
 
+// With the standard streams closed the file opened still gets a number of its own: an empty
+// file is erased, one with data kept.
+TEST(VoidsnipProcess, ClosedStandardStreamsChangeNothing) {
+  TempDir dir;
+  WriteFile(dir.At("e"), "", 0644);
+  WriteFile(dir.At("full"), "x", 0644);
+  for (const char* name : {"e", "full"}) {
+    ProcessResult r =
+        RunProcess({"/bin/sh", "-c", "exec \"$0\" \"$1\" <&- >&- 2>&-", VOIDSNIP_PATH, name},
+                   {.cwd = dir.path});
+    EXPECT_EQ(r.status, 0) << name;
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"full"});
+  EXPECT_EQ(dir.Read("full"), "x");
+}
+
 TEST(VoidsnipProcess, FailingUsageWriteGivesTheReportAndItsError) {
   TempDir dir;
   ProcessResult r = Voidsnip({"?"}, dir.path, "/dev/full");

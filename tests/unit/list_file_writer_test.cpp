@@ -536,6 +536,19 @@ INSTANTIATE_TEST_SUITE_P(
                                  "122: closing the list file: Disk quota exceeded"}),
     [](const auto& row) { return row.param.name; });
 
+TEST_F(WriterFixture, AListForAStandardOutputClosedAtStartFailsWithBadDescriptor) {
+  search.Results["*.*"] = {{"a"}};
+  Collect({"-"});
+  state.Devices.StandardOutputFd = -1;  // closed at start
+  for (bool marked : {false, true}) {
+    state.Grid.Names[1].Selected = marked ? 1 : 0;
+    EXPECT_EQ(RuntimeErrorLine("skimbler", WriteListFile(state)),
+              "skimbler: runtime error 9: writing the list file: Bad file descriptor\n");
+    EXPECT_EQ(Report(), "");
+    EXPECT_TRUE(state.Output.LinesForTerminal.empty());
+  }
+}
+
 TEST_F(WriterFixture, AFullDeviceEndsWithTheRuntimeErrorReport) {
   search.Results["*.*"] = {{"a"}};
   Collect({"/dev/full"});

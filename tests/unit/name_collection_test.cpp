@@ -192,6 +192,15 @@ TEST(Collection, TwoMasksMatchingOneFileStoreItTwice) {
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"main.c", "main.c"}));
 }
 
+TEST(Collection, AListFromAStandardInputClosedAtStartFailsWithBadDescriptor) {
+  PickerFixture f;
+  f.state.Devices.StandardInputFd = -1;
+  ASSERT_EQ(ParseCommandLine(f.state, {"out", "-i"}), ParseOutcome::Continue);
+  SystemFailure failure = BuildNameList(f.state);
+  EXPECT_EQ(failure.Error, EBADF);
+  EXPECT_EQ(failure.What, "reading the list file");
+}
+
 TEST(Collection, MasksBesideAListFileAreNotSearched) {
   PickerFixture f;
   TempDir dir;
