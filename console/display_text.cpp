@@ -106,8 +106,11 @@ class RowLayout {
       if (cell.IsGlyph) {
         AddGlyph(static_cast<FrameGlyph>(cell.Byte));
         ++i;
-      } else if (cell.Byte == ' ') {
+      } else if (cell.Byte == ' ' && EndsAName(i)) {
         AddPadded(" ", false);
+        ++i;
+      } else if (cell.Byte == ' ') {
+        Add(" ", 1, false, false);
         ++i;
       } else {
         i += AddCharacter(i);
@@ -120,6 +123,14 @@ class RowLayout {
   void Add(std::string text, std::int16_t width, bool joined, bool line_drawing) {
     out_.push_back(DisplayCell{std::move(text), column_, width, joined, line_drawing});
     column_ = static_cast<std::int16_t>(column_ + width);
+  }
+
+  // A blank before another blank, a frame glyph or the row's end: the gap after a name,
+  // where what the row is short is made up. A single blank may be part of a name.
+  bool EndsAName(std::size_t i) const {
+    if (i + 1 >= cells_.size()) return true;
+    const Cell& next = cells_[i + 1];
+    return next.IsGlyph || next.Byte == ' ';
   }
 
   // Text of width 1 after the blanks that make up what the row is short.

@@ -57,8 +57,9 @@ struct DisplayCell {
 
 // Lays a row of cells out for the terminal, one DisplayCell per cell, the columns
 // contiguous from 1. A character narrower than its bytes leaves the rest of the row short
-// by the difference; the next blank cell, or the next frame glyph, makes it up with extra
-// blanks, so later cells keep their columns. A UTF-8 sequence cut by the row's end or by a
-// glyph is invalid.
+// by the difference; the next gap (a blank followed by a blank, a frame glyph or the row's
+// end), or the next frame glyph, makes it up with extra blanks, so later cells keep their
+// columns while a name with a single blank in it stays whole. A UTF-8 sequence cut by the
+// row's end or by a glyph is invalid.
 std::vector<DisplayCell> LayOutRow(std::span<const Cell> cells, TextCharset charset,
                                    const GlyphForms& glyphs);

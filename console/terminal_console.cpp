@@ -147,7 +147,7 @@ TerminalConsole::TerminalConsole()
     }
   }
   line_.emplace(charset_, glyphs_, caps_.EnterLineDrawing, caps_.ExitLineDrawing,
-                std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? TextLineEnd() : "\r\n"),
+                std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? TextLineEnd(STDOUT_FILENO) : "\r\n"),
                 caps_.EnableLineDrawing);
   InstallTerminalSignals();
   SetRestoreHook(RestoreTerminal);

@@ -38,8 +38,9 @@ void LineOutput::Write(std::string_view bytes, std::string& out) {
   for (char c : bytes) {
     WrapIfFull(out);
     if (c == ' ') {
+      // A blank may be part of a name: what a character is narrower than its bytes is made
+      // up at the next move or glyph, where the grid's next cell starts.
       Drain(false, out);
-      PadTo(column_, out);
       out += ' ';
       ++terminal_column_;
     } else {

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "console/runtime_error.h"
+#include "console/standard_streams.h"
 #include "eraser/file_operations.h"
 #include "eraser/voidsnip.h"
 
 int main(int argc, char** argv) {
+  // Nothing opened may take a closed standard stream's number.
+  HoldClosedStandardStreams();
   std::set_new_handler([] { EndRunOutOfMemory("voidsnip"); });
   // A reader that goes away, or a file-size limit, shows as a failed write of the usage text,
   // reported like any other.

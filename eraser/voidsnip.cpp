@@ -48,7 +48,7 @@ bool IsLookedAtFile(const struct stat& status, const struct stat& looked) {
 
 int WriteUsageText(FileOperations& files) {
   std::string text;
-  for (std::string_view line : kUsageLines) (text += line) += TextLineEnd();
+  for (std::string_view line : kUsageLines) (text += line) += TextLineEnd(STDOUT_FILENO);
   if (int error = files.Write(STDOUT_FILENO, text))
     return ReportRuntimeError(files, error, "writing the usage text");
   return 0;

@@ -99,7 +99,9 @@ std::string SetUp(Output output, std::string_view old, std::vector<std::string>&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in{{reinterpret_cast<const char*>(data), size}};
   auto output = static_cast<Output>(in.Byte() % static_cast<unsigned>(Output::kCount));
-  std::string_view line_end = in.Byte() % 2 ? "\n" : "\r\n";
+  // Every output here is a regular file: by place, CR LF.
+  auto line_ends = static_cast<LineEndSetting>(in.Byte() % 3);
+  std::string_view line_end = line_ends == LineEndSetting::Lf ? "\n" : "\r\n";
   FaultyListFileOperations faulty;
   unsigned call = in.Byte() % 13;
   // The clean-up's own removal is not made to fail: nothing could then hold the invariant.
@@ -117,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryConsole console;
   PickerState state;
   state.Devices.ConsoleText = &console;
-  state.Devices.LineEnd = line_end;
+  state.Devices.LineEnds = line_ends;
   state.Options.SingleMask = true;
   state.Grid.ListDirectory.Full = prefix;
   state.Options.OutputFileName.Full = At("out");

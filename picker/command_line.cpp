@@ -42,7 +42,8 @@ void DropLeadingDash(FileName& name) {
 }
 
 bool OpenListFile(PickerState& state) {
-  int error = state.ListInputText.Open(state.Options.ListFileName.Full, *state.Devices.Terminal);
+  int error = state.ListInputText.Open(state.Options.ListFileName.Full, *state.Devices.Terminal,
+                                       state.Devices.StandardInputFd);
   if (error == 0) return true;
   state.Output.ExitStatus = error;
   state.Output.Failure = WriteMessageLine(

@@ -19,14 +19,14 @@ int OpenForReading(const char* path) {
 
 }  // namespace
 
-int InputStream::Open(const std::string& name, TerminalFiles& terminal) {
+int InputStream::Open(const std::string& name, TerminalFiles& terminal, int standard_input) {
   Close();
-  int fd = STDIN_FILENO;
+  int fd = standard_input;
   bool owned = false;
   if (strcasecmp(name.c_str(), "con") == 0) {
     fd = terminal.OpenTerminal(O_RDONLY);
     owned = fd >= 0;
-    if (!owned) fd = STDIN_FILENO;
+    if (!owned) fd = standard_input;
   } else if (!name.empty()) {
     fd = OpenForReading(name.c_str());
     if (fd < 0) return errno;
@@ -43,6 +43,7 @@ int InputStream::Open(const std::string& name, TerminalFiles& terminal) {
   typed_ = terminal.HoldTypedListModes(fd);
   buffer_ = std::make_unique<char[]>(kBufferSize);
   position_ = length_ = 0;
+  if (fd < 0) failure_ = {EBADF, "reading the list file"};
   return 0;
 }
 

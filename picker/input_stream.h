@@ -20,8 +20,10 @@ class InputStream {
   // "" is the standard input, "con" in any case the terminal (the standard input where there
   // is none), any other name a path as given. Returns 0, or the error of the open; a
   // directory cannot be opened as a text stream (EISDIR). A terminal is read in typed-list
-  // modes.
-  int Open(const std::string& name, TerminalFiles& terminal = NoTerminalFiles());
+  // modes. standard_input is the standard input's descriptor; -1 (closed at start): reading
+  // fails with EBADF.
+  int Open(const std::string& name, TerminalFiles& terminal = NoTerminalFiles(),
+           int standard_input = 0);
 
   // The bytes buffered and not yet taken; empty only at the end of the stream. A list typed
   // at a terminal arrives a line at a time, Ctrl-Z among its bytes; Ctrl-D ends it.

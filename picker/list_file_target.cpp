@@ -24,21 +24,11 @@ int Retried(Call call) {
   return error;
 }
 
-// The create errors that say the directory takes no new file, while the old file itself may
-// still be written.
-bool DirectoryTakesNoNewFile(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ENOSPC:
-    case EDQUOT:
-    case EMLINK:
-    case ENAMETOOLONG:
-      return true;
-    default:
-      return false;
-  }
+// The create errors that say the process may not make a file in the directory, while the old
+// file itself may still be written. Any other (a full disk or inode table, a quota) would
+// also stop a write in place, after the old list was gone.
+bool MayNotCreateHere(int error) {
+  return error == EACCES || error == EPERM;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -59,8 +49,8 @@ unsigned NextNameNumber() {
 
 }  // namespace
 
-ListFileTarget::ListFileTarget(ListFileOperations& ops, std::string_view line_end)
-    : ops_(ops), line_end_(line_end) {}
+ListFileTarget::ListFileTarget(ListFileOperations& ops, LineEndSetting line_ends)
+    : ops_(ops), line_ends_(line_ends), line_end_(LineEndForPlace(line_ends, S_IFREG)) {}
 
 ListFileTarget::~ListFileTarget() {
   Abandon();
@@ -91,8 +81,10 @@ bool ListFileTarget::Open(const std::string& name) {
 }
 
 void ListFileTarget::Use(int fd) {
+  if (fd < 0) Fail(ListStep::Write, EBADF);
   fd_ = fd;
   owned_ = false;
+  line_end_ = LineEndFor(line_ends_, fd);
 }
 
 bool ListFileTarget::ResolveLinks(std::string& path, bool& exists) {
@@ -120,7 +112,7 @@ bool ListFileTarget::OpenExisting(const std::string& path) {
   int error = CreateBeside(path);
   if (error != 0) {
     fd_ = written_in_place;
-    return DirectoryTakesNoNewFile(error) || Fail(ListStep::Open, error);
+    return MayNotCreateHere(error) || Fail(ListStep::Open, error);
   }
   ops_.Close(written_in_place);
   empty_first_ = false;
@@ -135,7 +127,7 @@ bool ListFileTarget::OpenNew(const std::string& path) {
     target_ = path;
     return true;
   }
-  if (!DirectoryTakesNoNewFile(error)) return Fail(ListStep::Open, error);
+  if (!MayNotCreateHere(error)) return Fail(ListStep::Open, error);
   return OpenInPlace(path, O_WRONLY | O_CREAT);
 }
 
@@ -173,6 +165,7 @@ bool ListFileTarget::OpenInPlace(const std::string& path, int flags) {
   if (int status_error = Retried([&] { return ops_.FileStatus(fd_, old_); }))
     return Fail(ListStep::Open, status_error);
   empty_first_ = S_ISREG(old_.st_mode);
+  line_end_ = LineEndForPlace(line_ends_, old_.st_mode);
   return true;
 }
 

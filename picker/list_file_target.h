@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_end.h"
 #include "picker/list_file_operations.h"
 
 // The step of writing a list that failed. Open and Rename are the user's "could not open"
@@ -20,18 +21,20 @@ struct ListFailure {
 // Where a list goes. A regular file is replaced whole or not at all: the lines go to a new
 // file beside it, which is synced, given the old file's permissions and owner and renamed
 // over it (a symbolic link is followed). A file with more than one link, or in a directory
-// that takes no new file, is emptied and written in place; a FIFO or a device is written as
-// it is. After the first failure nothing more is done, and a new file is removed.
+// where the process may not create a file, is emptied and written in place; a FIFO or a
+// device is written as it is. After the first failure nothing more is done, and a new file is
+// removed.
 class ListFileTarget {
  public:
-  ListFileTarget(ListFileOperations& ops, std::string_view line_end);
+  // Lines end as the setting and the place opened ask.
+  ListFileTarget(ListFileOperations& ops, LineEndSetting line_ends);
   ~ListFileTarget();
   ListFileTarget(const ListFileTarget&) = delete;
   ListFileTarget& operator=(const ListFileTarget&) = delete;
 
   // Opens the named output: the wait for a FIFO's reader is here. False: see Failure().
   bool Open(const std::string& name);
-  // A descriptor that stays open: the standard output.
+  // A descriptor that stays open: the standard output; -1, closed: the write fails (EBADF).
   void Use(int fd);
   void AddLine(std::string_view prefix, std::string_view name);
   // Writes what is left, closes, and puts a new file in place. False: see Failure().
@@ -55,6 +58,7 @@ class ListFileTarget {
   void Abandon();
 
   ListFileOperations& ops_;
+  LineEndSetting line_ends_;
   std::string_view line_end_;
   ListFailure failure_;
   int fd_ = -1;

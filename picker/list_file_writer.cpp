@@ -72,7 +72,7 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
                                   const std::string& output_name, const PickerDevices& devices,
                                   ListFileOperations& ops) {
   ListWriteOutcome outcome;
-  ListFileTarget target(ops, devices.LineEnd);
+  ListFileTarget target(ops, devices.LineEnds);
   bool to_terminal = false;
   if (!OpenOutput(output_name, devices, target, to_terminal)) {
     outcome.Failure = target.Failure();

@@ -6,6 +6,7 @@
 #include "console/clock.h"
 #include "console/line_end.h"
 #include "console/runtime_error.h"
+#include "console/standard_streams.h"
 #include "console/terminal_console.h"
 #include "console/terminal_device.h"
 #include "picker/directory_search.h"
@@ -19,6 +20,8 @@ void OutOfMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First: a closed standard stream stays closed to the run, held where nothing takes it.
+  ClosedStreams closed = HoldClosedStandardStreams();
   std::set_new_handler(OutOfMemory);
   // A reader that goes away, or a file-size limit, shows as a failed write, reported like
   // any other.
@@ -34,9 +37,13 @@ int main(int argc, char** argv) {
   state.Devices.TimeOfDay = &clock;
   state.Devices.Search = search.get();
   state.Devices.Terminal = terminal.get();
-  state.Devices.StandardOutputIsTerminal = terminal->IsTerminal(STDOUT_FILENO);
+  // A list or a message for a closed stream fails (EBADF); closed standard error only loses
+  // its messages.
+  state.Devices.StandardInputFd = closed.Input ? -1 : STDIN_FILENO;
+  state.Devices.StandardOutputFd = closed.Output ? -1 : STDOUT_FILENO;
+  state.Devices.StandardOutputIsTerminal = terminal->IsTerminal(state.Devices.StandardOutputFd);
   state.Devices.StandardErrorIsTerminal = terminal->IsTerminal(STDERR_FILENO);
-  state.Devices.LineEnd = TextLineEnd();
+  state.Devices.LineEnds = TextLineEndSetting();
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   RunEnd end = RunPicker(state, args);

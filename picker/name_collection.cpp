@@ -1,6 +1,8 @@
 #include "picker/name_collection.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "picker/column_layout.h"
 #include "picker/list_file_reader.h"
@@ -13,15 +15,22 @@ namespace {
 
 constexpr std::uint16_t kOrdinaryFiles = attribute::kArchive;
 
+// With a single mask the directory part goes before every written name and into the title:
+// each '\' in it as '/', as the search reads it; here a '\' would name another file or none.
+FileName ListDirectoryOf(std::string_view directory, bool single_mask) {
+  std::string full(directory);
+  if (single_mask) std::replace(full.begin(), full.end(), '\\', '/');
+  std::string shown(CutText(full, NameCapacity));
+  return {std::move(full), std::move(shown)};
+}
+
 }  // namespace
 
 void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
                 std::string_view mask, std::int16_t& count) {
   std::string_view directory = DirectoryPart(mask);
-  if (grid.ListDirectory.Shown.empty() && !directory.empty()) {
-    grid.ListDirectory.Shown = CutText(directory, NameCapacity);
-    grid.ListDirectory.Full = directory;
-  }
+  if (grid.ListDirectory.Shown.empty() && !directory.empty())
+    grid.ListDirectory = ListDirectoryOf(directory, single_mask);
   std::string path(mask);
   if (!mask.empty() && IsDirectoryMark(mask.back())) path += "*.*";
 

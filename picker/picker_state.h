@@ -8,6 +8,7 @@
 
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/line_end.h"
 #include "console/terminal_files.h"
 #include "picker/directory_search.h"
 #include "picker/input_stream.h"
@@ -77,12 +78,13 @@ struct PickerDevices {
   DirectorySearch* Search = nullptr;
   ListFileOperations* ListFiles = nullptr;  // null: the real file system
   TerminalFiles* Terminal = &NoTerminalFiles();
-  int StandardOutputFd = 1;
+  int StandardInputFd = 0;                // -1: closed at start
+  int StandardOutputFd = 1;               // -1: closed at start
   bool StandardOutputIsTerminal = false;  // messages then go through the console
   int StandardErrorFd = 2;
   bool StandardErrorIsTerminal = false;
-  // What list lines and message lines to a file or a pipe end with (TextLineEnd()).
-  std::string_view LineEnd = "\r\n";
+  // How list lines and message lines to a file or a pipe end (TextLineEndSetting()).
+  LineEndSetting LineEnds = LineEndSetting::ByPlace;
 };
 
 // What the arguments ask for.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 
+#include "console/line_end.h"
 #include "console/runtime_error.h"
 
 namespace {
@@ -28,9 +29,10 @@ SystemFailure WriteMessageLine(const PickerDevices& devices, const PickerOptions
     return {};
   }
   bool to_error = MessagesToStandardError(options);
+  int fd = to_error ? devices.StandardErrorFd : devices.StandardOutputFd;
   std::string line(text);
-  line += devices.LineEnd;
-  if (int error = WriteAll(to_error ? devices.StandardErrorFd : devices.StandardOutputFd, line))
+  line += LineEndFor(devices.LineEnds, fd);
+  if (int error = WriteAll(fd, line))
     return {error, to_error ? "writing to the standard error" : "writing to the standard output"};
   return {};
 }

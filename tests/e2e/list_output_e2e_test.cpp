@@ -73,7 +73,7 @@ class FifoWaits : public FifoOutput, public ::testing::WithParamInterface<Interr
 TEST_P(FifoWaits, GoOnAndTheListArrivesWhole) {
   GetParam().act(*session);
   EXPECT_TRUE(WaitForProcess(*session, [&] { return BlockedIn(session->pid(), SYS_openat); }));
-  EXPECT_EQ(ReadAll(), "a.txt\r\nb.txt\r\n");
+  EXPECT_EQ(ReadAll(), "a.txt\nb.txt\n");  // LF: a FIFO
   EXPECT_EQ(session->WaitExit(), 0);
   EXPECT_TRUE(session->WaitForText("Writing 2 file names to: fifo")) << session->Screen();
   EXPECT_EQ(session->Screen().find("Could not open"), std::string::npos);

@@ -226,6 +226,61 @@ TEST(Pipeline, NamesFromStandardInputAndMarkedNamesToStandardOutput) {
   EXPECT_EQ(session.Row(24), "Writing 2 file names to:");
 }
 
+// Through a pipe each name ends with LF alone, as the tool at the other end splits lines.
+TEST(Pipeline, MarkedNamesThroughAPipeEndWithLf) {
+  Dir dir;
+  dir.Write("names.lst", "./src/file5.c\r\n./head1.h\r\n");
+  PtyOptions options;
+  options.cwd = dir.path;
+  options.argv = {"/bin/sh", "-c",
+                  std::string(SKIMBLER_PATH) + " - -i < names.lst | cat > picked.lst"};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("- ./src/file5.c")) << session.Screen();
+  session.Send("ss\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("picked.lst"), "./head1.h\n./src/file5.c\n");
+}
+
+// A standard stream closed at start stays closed to the run: the terminal opened later does
+// not take its number.
+PtyOptions InAShell(const Dir& dir, const std::string& command) {
+  PtyOptions options;
+  options.cwd = dir.path;
+  options.argv = {"/bin/sh", "-c", std::string(SKIMBLER_PATH) + " " + command};
+  return options;
+}
+
+TEST(ClosedStreams, AListForAClosedStandardOutputFailsWithBadDescriptor) {
+  Dir dir;
+  dir.Write("names.lst", "alpha\r\nbeta\r\n");
+  PtySession session(InAShell(dir, "- -i names.lst >&-"));
+  ASSERT_TRUE(session.WaitForText("- beta")) << session.Screen();
+  session.Send("ss\r");
+  EXPECT_EQ(session.WaitExit(), EBADF);
+  EXPECT_TRUE(
+      session.WaitForText("skimbler: runtime error 9: writing the list file: Bad file descriptor"))
+      << session.Screen();
+  EXPECT_EQ(session.Screen().find("Writing"), std::string::npos);
+  EXPECT_EQ(session.Output().find("alpha\r"), std::string::npos);  // not on the terminal
+}
+
+TEST(ClosedStreams, AListFromAClosedStandardInputFailsWithBadDescriptor) {
+  Dir dir;
+  PtySession session(InAShell(dir, "out.lst -i <&-"));
+  EXPECT_EQ(session.WaitExit(), EBADF);
+  EXPECT_TRUE(
+      session.WaitForText("skimbler: runtime error 9: reading the list file: Bad file descriptor"))
+      << session.Screen();
+  EXPECT_FALSE(dir.Exists("out.lst"));
+}
+
+TEST(ClosedStreams, MessagesForAClosedStandardErrorAreLost) {
+  Dir dir;
+  PtySession session(InAShell(dir, "- -i missing.lst 2>&-"));
+  EXPECT_EQ(session.WaitExit(), ENOENT);
+  EXPECT_EQ(session.Output().find("Could not open"), std::string::npos) << session.Screen();
+}
+
 TEST(LineOutput, ShortListIsPrintedBelowWhatWasThereWithoutClearing) {
   Dir dir;
   for (const char* name : {"b.txt", "a.txt", "C.TXT"}) dir.Write(name);
@@ -278,6 +333,36 @@ TEST(HostileNames, AreShownWithQuestionMarksAndWrittenBackAsRead) {
   EXPECT_EQ(dir.Read("out.lst"), std::string("bad\xff\xfe\r\n") + "bell\a\r\n" +
                                      "clear\033[2J\033[31mred\r\n" + std::string(255, 'L') +
                                      "\r\n" + "ok\xc3\xb6\r\n");
+}
+
+// A blank inside a name after a character narrower than its bytes (an umlaut, CJK, a C1 or
+// format character shown as "?") is one blank, on the screen and in the plain grid.
+TEST(NamesWithBlanks, AreDrawnWithOneBlankAfterAMultiByteCharacter) {
+  Dir dir;
+  dir.Write("names.lst",
+            "na\xc3\xafve caf\xc3\xa9.c\r\n"
+            "\xe6\x97\xa5\xe6\x9c\xac x.txt\r\n"
+            "a\xc2\x85 b.txt\r\n"
+            "z\xe2\x80\x8b y.txt\r\n");
+  // Shown form and its width in columns, in the order of the screen.
+  const std::vector<std::pair<std::string, std::size_t>> shown = {
+      {"a? b.txt", 8}, {"na\u00efve caf\u00e9.c", 12}, {"z? y.txt", 8}, {"\u65e5\u672c x.txt", 10}};
+  PtySession screen(Picker(dir, {"out.lst", "-i", "names.lst"}));
+  ASSERT_TRUE(screen.WaitForText("- z?")) << screen.Screen();
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    int row = static_cast<int>(k) + 2;
+    EXPECT_TRUE(screen.WaitFor([&] {
+      return screen.Row(row) ==
+             "\u2551 - " + shown[k].first + std::string(74 - shown[k].second, ' ') + "\u2551";
+    })) << screen.Row(row);
+  }
+  screen.Send("\033");
+  EXPECT_EQ(screen.WaitExit(), 0);
+
+  PtySession plain(Picker(dir, {"-i", "names.lst"}));
+  EXPECT_EQ(plain.WaitExit(), 0);
+  for (std::size_t k = 0; k < shown.size(); ++k)
+    EXPECT_EQ(plain.Row(static_cast<int>(k) + 1), "  " + shown[k].first);
 }
 
 TEST(Terminal, SmallTerminalAndResizeDoNotBreakTheScreen) {

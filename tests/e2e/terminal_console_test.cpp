@@ -394,7 +394,7 @@ TEST(TerminalConsoleWithoutTerminal, LinesGoToStandardOutputAndReadLineReadsInpu
         {"text:CR to continue", "line", "readline", "text:x\\x1b[Hy", "move:8,1", "text:z", "line"},
         input);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, "CR to continue\r\nx?[Hy  z\r\n");
+    EXPECT_EQ(outcome.out, "CR to continue\nx?[Hy  z\n");  // LF: a pipe
     EXPECT_EQ(outcome.err, "");
   }
 }
@@ -402,7 +402,7 @@ TEST(TerminalConsoleWithoutTerminal, LinesGoToStandardOutputAndReadLineReadsInpu
 TEST(TerminalConsoleWithoutTerminal, SelectionScreenEndsWithTheRuntimeErrorReport) {
   ProcessResult outcome = RunWithoutTerminal({"text:before", "line", "clear"}, "");
   EXPECT_EQ(outcome.status, ENXIO);
-  EXPECT_EQ(outcome.out, "before\r\n");
+  EXPECT_EQ(outcome.out, "before\n");
   EXPECT_EQ(outcome.err.rfind("skimbler: runtime error " + std::to_string(ENXIO) +
                                   ": no terminal for the selection screen",
                               0),

@@ -303,7 +303,7 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheOutputIsOpenedAreNoFailure) {
   ssize_t got = read(reader, text, sizeof text);
   close(reader);
   EXPECT_EQ(std::string(text, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
-            Name(1) + "\r\n");
+            Name(1) + "\n");  // LF: a FIFO
 }
 
 // ---- Stops and continues under a shell with job control.

@@ -1,6 +1,11 @@
-// What the console prints where there is no terminal goes to the standard output, a pipe
-// here: its lines end as SKIMBLER_LINE_END says.
+// What the console prints where there is no terminal goes to the standard output: its lines
+// end as the place expects (LF to a pipe, a FIFO or a socket, CR LF to a file), unless
+// SKIMBLER_LINE_END sets one end for every place.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -8,6 +13,7 @@
 
 #include "process_runner.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unique_fd.h"
 #include "tests/support/usage_text.h"
 
 namespace {
@@ -18,11 +24,14 @@ const char kTruncation[] =
     "The list was truncated at 1200 entries.\n"
     "CR to continue\n";
 
-// The text with each LF made CR LF.
+// Where the standard output goes.
+enum class Place { Pipe, Fifo, RegularFile, Socket };
+
 struct LineEndCase {
   const char* Label;
   std::vector<std::string> Args;
-  int Files;               // 3: a.txt, b.txt, C.TXT; more: numbered names
+  int Files;  // 3: a.txt, b.txt, C.TXT; more: numbered names
+  Place Where;
   const char* LineEndEnv;  // nullptr: unset
   std::string Expected;
 };
@@ -39,9 +48,43 @@ void Fill(const TempDir& dir, int files) {
   }
 }
 
+// What is waiting at a reading end that never blocks.
+std::string Drain(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(got));
+  return text;
+}
+
+// Runs argv with its standard output on the place, and returns what reached it.
+std::string OutputAt(Place where, const std::vector<std::string>& argv, const TempDir& cwd) {
+  ProcessOptions options{.cwd = cwd.path};
+  TempDir dir;  // apart from the names listed
+  int ends[2] = {-1, -1};
+  if (where == Place::Pipe) return RunProcess(argv, options).out;
+  if (where == Place::RegularFile) {
+    options.stdout_path = dir.At("out.txt");
+    RunProcess(argv, options);
+    return dir.Read("out.txt");
+  }
+  if (where == Place::Fifo) {
+    mkfifo(dir.At("fifo").c_str(), 0600);
+    ends[0] = open(dir.At("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ends[1] = open(dir.At("fifo").c_str(), O_WRONLY);
+  } else if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends) != 0) {
+    return "no socket";
+  }
+  UniqueFd reader(ends[0]), writer(ends[1]);
+  options.stdout_fd = writer.get();
+  RunProcess(argv, options);
+  return Drain(reader.get());
+}
+
 class PlainOutputLineEnds : public ::testing::TestWithParam<LineEndCase> {};
 
-TEST_P(PlainOutputLineEnds, FollowTheEnvironment) {
+TEST_P(PlainOutputLineEnds, FollowThePlaceAndTheEnvironment) {
   const LineEndCase& c = GetParam();
   TempDir dir;
   Fill(dir, c.Files);
@@ -53,21 +96,46 @@ TEST_P(PlainOutputLineEnds, FollowTheEnvironment) {
   argv.push_back(SKIMBLER_PATH);
   argv.insert(argv.end(), c.Args.begin(), c.Args.end());
   // RunProcess starts the child in a new session: /dev/tty cannot be opened.
-  ProcessResult r = RunProcess(argv, {.cwd = dir.path});
-  EXPECT_EQ(r.out, c.Expected);
+  EXPECT_EQ(OutputAt(c.Where, argv, dir), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PlainOutputLineEnds,
     ::testing::Values(
-        LineEndCase{"UsageCrLfByDefault", {"?"}, 0, nullptr, WithCrLf(kUsageText)},
-        LineEndCase{"UsageLfWithLf", {"?"}, 0, "lf", kUsageText},
-        LineEndCase{"UsageCrLfWithUpperCaseLf", {"?"}, 0, "LF", WithCrLf(kUsageText)},
-        LineEndCase{"UsageCrLfWithCrLf", {"?"}, 0, "crlf", WithCrLf(kUsageText)},
-        LineEndCase{"GridCrLfByDefault", {}, 3, nullptr, WithCrLf(kGrid)},
-        LineEndCase{"GridLfWithLf", {}, 3, "lf", kGrid},
-        LineEndCase{"TruncationReportCrLfByDefault", {}, 1300, nullptr, WithCrLf(kTruncation)},
-        LineEndCase{"TruncationReportLfWithLf", {}, 1300, "lf", kTruncation}),
+        LineEndCase{"UsageToAPipeLfByDefault", {"?"}, 0, Place::Pipe, nullptr, kUsageText},
+        LineEndCase{"UsageToAPipeLfWithLf", {"?"}, 0, Place::Pipe, "lf", kUsageText},
+        LineEndCase{"UsageToAPipeLfWithUpperCaseLf", {"?"}, 0, Place::Pipe, "LF", kUsageText},
+        LineEndCase{
+            "UsageToAPipeCrLfWithCrLf", {"?"}, 0, Place::Pipe, "crlf", WithCrLf(kUsageText)},
+        LineEndCase{"UsageToAFifoLfByDefault", {"?"}, 0, Place::Fifo, nullptr, kUsageText},
+        LineEndCase{
+            "UsageToAFifoCrLfWithCrLf", {"?"}, 0, Place::Fifo, "crlf", WithCrLf(kUsageText)},
+        LineEndCase{"UsageToASocketLfByDefault", {"?"}, 0, Place::Socket, nullptr, kUsageText},
+        LineEndCase{"UsageToAFileCrLfByDefault",
+                    {"?"},
+                    0,
+                    Place::RegularFile,
+                    nullptr,
+                    WithCrLf(kUsageText)},
+        LineEndCase{"UsageToAFileCrLfWithAnUnknownValue",
+                    {"?"},
+                    0,
+                    Place::RegularFile,
+                    "unix",
+                    WithCrLf(kUsageText)},
+        LineEndCase{"UsageToAFileLfWithLf", {"?"}, 0, Place::RegularFile, "lf", kUsageText},
+        LineEndCase{"GridToAPipeLfByDefault", {}, 3, Place::Pipe, nullptr, kGrid},
+        LineEndCase{"GridToAPipeCrLfWithCrLf", {}, 3, Place::Pipe, "crlf", WithCrLf(kGrid)},
+        LineEndCase{
+            "GridToAFileCrLfByDefault", {}, 3, Place::RegularFile, nullptr, WithCrLf(kGrid)},
+        LineEndCase{
+            "TruncationReportToAPipeLfByDefault", {}, 1300, Place::Pipe, nullptr, kTruncation},
+        LineEndCase{"TruncationReportToAFileCrLfByDefault",
+                    {},
+                    1300,
+                    Place::RegularFile,
+                    nullptr,
+                    WithCrLf(kTruncation)}),
     [](const ::testing::TestParamInfo<LineEndCase>& param) {
       return std::string(param.param.Label);
     });

@@ -29,7 +29,7 @@ TEST(SkimblerProcess, UsageTextForHelpInAnyForm) {
   for (std::vector<std::string> args : {std::vector<std::string>{"?"}, {"-?"}, {"out", "-?"}}) {
     ProcessResult r = Skimbler(args);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, WithCrLf(kUsageText));
+    EXPECT_EQ(r.out, kUsageText);  // LF: a pipe
     EXPECT_EQ(r.err, "");
   }
 }
@@ -54,14 +54,14 @@ TEST_P(ListFileFailures, GiveTheMessageAndTheErrorAsStatus) {
        {std::vector<std::string>{"-?", "-i", list}, std::vector<std::string>{"out", "-i", list}}) {
     ProcessResult r = Skimbler(args);
     EXPECT_EQ(r.status, GetParam().status);
-    EXPECT_EQ(r.out, "Could not open the file (" + list + ") Crashed.\r\n");
+    EXPECT_EQ(r.out, "Could not open the file (" + list + ") Crashed.\n");
     EXPECT_EQ(r.err, "");
   }
   // Where the list goes to the standard output, the message must not become one of its names.
   ProcessResult piped = Skimbler({"-", "-i", list});
   EXPECT_EQ(piped.status, GetParam().status);
   EXPECT_EQ(piped.out, "");
-  EXPECT_EQ(piped.err, "Could not open the file (" + list + ") Crashed.\r\n");
+  EXPECT_EQ(piped.err, "Could not open the file (" + list + ") Crashed.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Opens, ListFileFailures,
@@ -71,11 +71,12 @@ INSTANTIATE_TEST_SUITE_P(Opens, ListFileFailures,
                                            ListFailureCase{"InAFile", "@/locked.lst/x", ENOTDIR}),
                          [](const auto& row) { return row.param.name; });
 
-TEST(SkimblerProcess, MessagesEndWithTheLineEndTheEnvironmentAsks) {
+// Standard error is a pipe here: LF unless the environment asks for CR LF.
+TEST(SkimblerProcess, MessagesEndWithTheLineEndThePlaceAndTheEnvironmentAsk) {
   for (auto [value, end] : {std::pair<std::string, std::string>{"lf", "\n"},
-                            {"LF", "\r\n"},
+                            {"LF", "\n"},
                             {"crlf", "\r\n"},
-                            {"", "\r\n"}}) {
+                            {"", "\n"}}) {
     ProcessResult r =
         Skimbler({"-", "-i", "/nonexistent/x.lst"}, {.env = {"SKIMBLER_LINE_END=" + value}});
     EXPECT_EQ(r.err, "Could not open the file (/nonexistent/x.lst) Crashed." + end) << value;
@@ -88,7 +89,7 @@ TEST(SkimblerProcess, ShortListIsPrintedInColumnsOnTheStandardOutput) {
   mkdir((dir.path + "/subdir").c_str(), 0755);
   ProcessResult r = Skimbler({}, {.cwd = dir.path});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "  a.c\r\n  b.txt\r\n  file10\r\n  file9\r\n  zed\r\n");
+  EXPECT_EQ(r.out, "  a.c\n  b.txt\n  file10\n  file9\n  zed\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -101,7 +102,7 @@ TEST(SkimblerProcess, ListFileFromStandardInputIsPrintedPlainly) {
   std::istringstream lines(r.out);
   std::string first;
   std::getline(lines, first);
-  EXPECT_EQ(first, "  name10.txt  name13.txt  name16.txt  name19.txt  name22.txt  name25.txt\r");
+  EXPECT_EQ(first, "  name10.txt  name13.txt  name16.txt  name19.txt  name22.txt  name25.txt");
 }
 
 TEST(SkimblerProcess, TruncationReportWaitsForALineOnStandardInput) {
@@ -110,10 +111,10 @@ TEST(SkimblerProcess, TruncationReportWaitsForALineOnStandardInput) {
   Dir dir;
   dir.Write("big.lst", list);
   ProcessResult r = Skimbler({"-i", dir.path + "/big.lst"}, {.stdin_data = "\n"});
-  EXPECT_EQ(r.out.substr(0, 123),
-            "Too many files were specified by the masks.\r\n"
-            "The list was truncated at 1200 entries.\r\n"
-            "CR to continue\r\n");
+  EXPECT_EQ(r.out.substr(0, 120),
+            "Too many files were specified by the masks.\n"
+            "The list was truncated at 1200 entries.\n"
+            "CR to continue\n");
   // 1200 names need the selection screen, and there is no terminal for it.
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("skimbler: runtime error "), std::string::npos);

@@ -25,6 +25,12 @@ const char kUsage[] =
     "  voidsnip filename\r\n"
     "    where filename is the file to erase if the file is 0 length\r\n"
     " \r\n";
+// As a pipe gets it.
+const char kUsageLf[] =
+    "VOIDSNIP - Zap (erase) a Zero Length File\n"
+    "  voidsnip filename\n"
+    "    where filename is the file to erase if the file is 0 length\n"
+    " \n";
 
 enum class Kind { kEmpty, kOneByte, kReadOnlyEmpty, kDirectory, kFifo, kLinkToEmpty };
 
@@ -151,7 +157,7 @@ TEST(VoidsnipProcess, CommandLineCases) {
     ProcessResult r = Voidsnip(c.args, dir.path);
 
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, c.usage ? kUsage : "");
+    EXPECT_EQ(r.out, c.usage ? kUsageLf : "");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(List(dir), Without(before, c.erased));
   }
@@ -167,22 +173,20 @@ TEST(VoidsnipProcess, EmptyFileWritableByOthersOnlyIsErasedByRoot) {
   EXPECT_TRUE(List(dir).empty());
 }
 
-// The usage text to a pipe and to a file, with SKIMBLER_LINE_END as env sets it.
-TEST(VoidsnipProcess, LineEndOfTheUsageTextFollowsTheEnvironment) {
+// The usage text to a pipe (LF) and to a file (CR LF), unless SKIMBLER_LINE_END sets one end.
+TEST(VoidsnipProcess, LineEndOfTheUsageTextFollowsThePlaceAndTheEnvironment) {
   struct Setting {
     const char* label;
     std::vector<std::string> env_args;
-    const char* usage;
+    const char* piped;
+    const char* filed;
   };
-  const char kUsageLf[] =
-      "VOIDSNIP - Zap (erase) a Zero Length File\n"
-      "  voidsnip filename\n"
-      "    where filename is the file to erase if the file is 0 length\n"
-      " \n";
   const Setting settings[] = {
-      {"not set", {"-u", "SKIMBLER_LINE_END"}, kUsage}, {"lf", {"SKIMBLER_LINE_END=lf"}, kUsageLf},
-      {"capital LF", {"SKIMBLER_LINE_END=LF"}, kUsage}, {"empty", {"SKIMBLER_LINE_END="}, kUsage},
-      {"crlf", {"SKIMBLER_LINE_END=crlf"}, kUsage},
+      {"not set", {"-u", "SKIMBLER_LINE_END"}, kUsageLf, kUsage},
+      {"lf", {"SKIMBLER_LINE_END=lf"}, kUsageLf, kUsageLf},
+      {"capital LF", {"SKIMBLER_LINE_END=LF"}, kUsageLf, kUsage},
+      {"empty", {"SKIMBLER_LINE_END="}, kUsageLf, kUsage},
+      {"crlf", {"SKIMBLER_LINE_END=crlf"}, kUsage, kUsage},
   };
   for (const Setting& setting : settings) {
     SCOPED_TRACE(setting.label);
@@ -195,14 +199,30 @@ TEST(VoidsnipProcess, LineEndOfTheUsageTextFollowsTheEnvironment) {
 
     ProcessResult piped = RunProcess(args, options);
     EXPECT_EQ(piped.status, 0);
-    EXPECT_EQ(piped.out, setting.usage);
+    EXPECT_EQ(piped.out, setting.piped);
     EXPECT_EQ(piped.err, "");
 
     options.stdout_path = dir.At("usage.txt");
     ProcessResult filed = RunProcess(args, options);
     EXPECT_EQ(filed.status, 0);
-    EXPECT_EQ(dir.Read("usage.txt"), setting.usage);
+    EXPECT_EQ(dir.Read("usage.txt"), setting.filed);
   }
+}
+
+// With the standard streams closed the file opened still gets a number of its own: an empty
+// file is erased, one with data kept.
+TEST(VoidsnipProcess, ClosedStandardStreamsChangeNothing) {
+  TempDir dir;
+  WriteFile(dir.At("e"), "", 0644);
+  WriteFile(dir.At("full"), "x", 0644);
+  for (const char* name : {"e", "full"}) {
+    ProcessResult r =
+        RunProcess({"/bin/sh", "-c", "exec \"$0\" \"$1\" <&- >&- 2>&-", VOIDSNIP_PATH, name},
+                   {.cwd = dir.path});
+    EXPECT_EQ(r.status, 0) << name;
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"full"});
+  EXPECT_EQ(dir.Read("full"), "x");
 }
 
 TEST(VoidsnipProcess, FailingUsageWriteGivesTheReportAndItsError) {

@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, TheMessageEndsWithTheLineEndAsked) {
   PickerFixture f;
-  f.state.Devices.LineEnd = "\n";
+  f.state.Devices.LineEnds = LineEndSetting::Lf;
   EXPECT_EQ(ParseCommandLine(f.state, {"-", "-i", "/nonexistent/x"}), ParseOutcome::EndRun);
   EXPECT_EQ(f.StandardError(), "Could not open the file (/nonexistent/x) Crashed.\n");
 }

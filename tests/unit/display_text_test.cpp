@@ -101,11 +101,11 @@ TEST_F(DisplayTextTest, ControlsAndEscapesShowAsQuestionMarks) {
           {"an escape sequence cannot clear", Cells("a\x1b[2Jb"), "a?[2Jb", {6}},
           {"bell, DEL, tab, CR", Cells("\x07\x7f\t\r"), "????", {4}},
           {"NUL", Cells(std::string_view("x\0y", 3)), "x?y", {3}},
-          {"C1 control CSI, then padding",
+          {"C1 control CSI, then padding in the gap",
            Cells("\xc2\x9b"
-                 "2J x"),
-           "?2J  x",
-           {6}},
+                 "2J x  y"),
+           "?2J x   y",
+           {9}},
           {"C1 NEL", Cells("\xc2\x85."), "?.", {}},
       },
       TextCharset::Utf8, UnicodeGlyphForms());
@@ -165,7 +165,9 @@ TEST_F(DisplayTextTest, InvalidUtf8IsOneMarkPerByte) {
       TextCharset::Utf8, UnicodeGlyphForms());
 }
 
-TEST_F(DisplayTextTest, NarrowCharactersArePaddedAtTheNextBlank) {
+// The gap after a name (two blanks or more, a frame glyph, the row's end) makes up what the
+// name's characters are narrower than its bytes; a single blank inside a name does not.
+TEST_F(DisplayTextTest, NarrowCharactersArePaddedInTheGapAfterTheirName) {
   ExpectRows(
       {
           {"umlaut keeps the next column",
@@ -174,23 +176,41 @@ TEST_F(DisplayTextTest, NarrowCharactersArePaddedAtTheNextBlank) {
            "- b\xc3\xb6"
            "b    - x",
            {8, 10, 12}},
-          {"wide CJK", Cells("\xe4\xb8\xad x"), "\xe4\xb8\xad  x", {5}},
+          {"a blank after an umlaut stays one blank",
+           Cells("- na\xc3\xafve caf\xc3\xa9.c  - x"),
+           "- na\xc3\xafve caf\xc3\xa9.c    - x",
+           {18, 20}},
+          {"a blank after wide CJK stays one blank",
+           Cells("\xe6\x97\xa5\xe6\x9c\xac x.txt  - y"),
+           "\xe6\x97\xa5\xe6\x9c\xac x.txt    - y",
+           {15, 17}},
           {"two narrow characters, one padding",
-           Cells("\xc3\xa4\xc3\xb6 x"),
-           "\xc3\xa4\xc3\xb6   x",
-           {6}},
-          {"combining accent", Cells("e\xcc\x81 x"), "e\xcc\x81   x", {5}},
+           Cells("\xc3\xa4\xc3\xb6 x  y"),
+           "\xc3\xa4\xc3\xb6 x    y",
+           {9}},
+          {"combining accent", Cells("e\xcc\x81 x  y"), "e\xcc\x81 x    y", {8}},
+          {"a name with two blanks in it is padded at the first",
+           Cells("\xc3\xb6  x  y"),
+           "\xc3\xb6   x  y",
+           {5, 7}},
           {"no blank: the rest stays short", Cells("\xc3\xb6xy"), "\xc3\xb6xy", {}},
+          {"a blank at the row's end", Cells("\xc3\xb6 "), "\xc3\xb6  ", {}},
           {"padding before a frame glyph",
            Cells("\xc3\xb6") + FrameGlyph::Vertical,
            "\xc3\xb6 \u2551",
            {}},
+          {"a blank before a frame glyph",
+           Cells("a \xc3\xb6 ") + FrameGlyph::Vertical,
+           "a \xc3\xb6  \u2551",
+           {6}},
           {"bidi override is not shown",
            Cells("\xe2\x80\xae"
-                 "ab c"),
-           "?ab   c",
-           {7}},
-          {"unassigned code point", Cells("\xcd\xb8 x"), "?  x", {4}},
+                 "ab c  d"),
+           "?ab c    d",
+           {10}},
+          {"zero-width space is not shown", Cells("a\xe2\x80\x8b b  c"), "a? b    c", {9}},
+          {"C1 control inside a name", Cells("a\xc2\x85 b  c"), "a? b   c", {8}},
+          {"unassigned code point", Cells("\xcd\xb8 x  y"), "? x   y", {7}},
       },
       TextCharset::Utf8, UnicodeGlyphForms());
 }

@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "console/terminal_signals.h"
@@ -101,6 +105,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Writes,
                                                      "sel.lst",
                                                      "Memos/alpha.txt\r\nMemos/Zeta.TXT\r\n",
                                                      "Writing 2 file names to: @/sel.lst"},
+                                           WriteCase{"ASingleMasksBackslashesAsSlashes",
+                                                     {{"memos\\*.*", {"a.txt", "B c.txt"}}},
+                                                     {"@/o.lst", "memos\\*.*"},
+                                                     {1, 2},
+                                                     "o.lst",
+                                                     "memos/a.txt\r\nmemos/B c.txt\r\n",
+                                                     "Writing 2 file names to: @/o.lst"},
                                            WriteCase{"EachWithItsOwnMasksDirectory",
                                                      {{"A/*.c", {"One.c"}}, {"b/*.*", {"Two.h"}}},
                                                      {"@/out", "A/*.c", "b/*.*"},
@@ -132,10 +143,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Writes,
                          [](const auto& row) { return row.param.name; });
 
 TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
-  for (std::string_view line_end : {"\r\n", "\n"}) {
-    SCOPED_TRACE(line_end.size());
+  for (LineEndSetting line_ends : {LineEndSetting::CrLf, LineEndSetting::Lf}) {
+    SCOPED_TRACE(static_cast<int>(line_ends));
     PickerFixture f;
-    f.state.Devices.LineEnd = line_end;
+    f.state.Devices.LineEnds = line_ends;
     std::string names = "Beta.TXT\r\nalpha\r\n\xc3\x96l.txt\r\nesc\x1b[2J\r\n";
     std::string list = dir.File("in.lst", names);
     std::string out = dir.At("out.lst");
@@ -144,7 +155,7 @@ TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
     for (std::int16_t k = 1; k <= f.state.Grid.EntryCount; ++k) f.state.Grid.Names[k].Selected = 1;
     WriteListFile(f.state);
     std::string expected = "alpha\r\nBeta.TXT\r\nesc\x1b[2J\r\n\xc3\x96l.txt\r\n";
-    if (line_end == "\n") std::erase(expected, '\r');
+    if (line_ends == LineEndSetting::Lf) std::erase(expected, '\r');
     EXPECT_EQ(dir.Read("out.lst"), expected);
 
     PickerFixture again;
@@ -288,8 +299,8 @@ TEST_F(WriterFixture, AFileWithAnotherLinkIsRewrittenInPlace) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"other", "out"}));
 }
 
-TEST_F(WriterFixture, ADirectoryThatTakesNoNewFileHasTheFileRewrittenInPlace) {
-  for (int error : {EACCES, EROFS, EPERM}) {
+TEST_F(WriterFixture, ADirectoryWhereNoFileMayBeCreatedHasTheFileRewrittenInPlace) {
+  for (int error : {EACCES, EPERM}) {
     ReadyToReplace("a much longer old list\r\n");
     ino_t inode = Status("out").st_ino;
     // The first open is of the old file; the second creates the new one.
@@ -302,6 +313,91 @@ TEST_F(WriterFixture, ADirectoryThatTakesNoNewFileHasTheFileRewrittenInPlace) {
     EXPECT_EQ(Status("out").st_ino, inode);
     EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
   }
+}
+
+// A new file that cannot be made for want of room (or for any reason but a permission) ends
+// the run with the open's message: written in place, the old list would be lost for a part.
+class NoNewFile : public WriterFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NoNewFile, LeavesTheOldListAsItWasAndEndsWithThatError) {
+  ReadyToReplace("a much longer old list\r\n");
+  ino_t inode = Status("out").st_ino;
+  ops.FailingCall = ListCall::Open;
+  ops.Error = GetParam();
+  ops.Passing = 1;  // the old file opens; creating the new one fails
+  ops.Failures = 1000;
+  EXPECT_EQ(WriteListFile(state).Error, 0);
+  EXPECT_EQ(dir.Read("out"), "a much longer old list\r\n");
+  EXPECT_EQ(Status("out").st_ino, inode);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
+  EXPECT_EQ(state.Output.ExitStatus, GetParam());
+  EXPECT_EQ(StandardOutput(), "\r\nCould not open the output file (" +
+                                  std::string(CutText(dir.At("out"), 48)) + "); crashed.\r\n");
+  EXPECT_EQ(Report(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, NoNewFile,
+                         ::testing::Values(ENOSPC, EDQUOT, EROFS, EMLINK, ENAMETOOLONG, EIO),
+                         [](const auto& row) { return std::to_string(row.param); });
+
+TEST_F(WriterFixture, ANewFileThatCannotBeMadeIsNotMadeInPlaceEither) {
+  search.Results["*.*"] = {{"a"}};
+  Collect({dir.At("out")});
+  Mark({1});
+  ops.FailingCall = ListCall::Open;
+  ops.Error = ENOSPC;
+  ops.Passing = 0;
+  ops.Failures = 1;  // only the first create fails
+  WriteListFile(state);
+  EXPECT_EQ(state.Output.ExitStatus, ENOSPC);
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
+// A tmpfs whose inode table the test fills, mounted for the test alone (root only).
+class FullInodeTable : public WriterFixture {
+ protected:
+  void SetUp() override {
+    mount_point_ = dir.At("mnt");
+    mkdir(mount_point_.c_str(), 0755);
+    if (mount("tmpfs", mount_point_.c_str(), "tmpfs", 0, "nr_inodes=16,size=256k") != 0)
+      GTEST_SKIP() << "tmpfs cannot be mounted here: " << std::strerror(errno);
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) umount2(mount_point_.c_str(), MNT_DETACH);
+  }
+  // Takes every inode left, in a directory of its own.
+  void Fill() const {
+    std::string fill = mount_point_ + "/fill";
+    ASSERT_EQ(mkdir(fill.c_str(), 0755), 0);
+    for (int i = 0;; ++i) {
+      int fd = open((fill + "/" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0644);
+      if (fd < 0) {
+        ASSERT_EQ(errno, ENOSPC);
+        return;
+      }
+      close(fd);
+    }
+  }
+  std::string mount_point_;
+  bool mounted_ = false;
+};
+
+TEST_F(FullInodeTable, KeepsTheOldList) {
+  std::string old_list = "old list\r\n";
+  { std::ofstream(mount_point_ + "/old.lst", std::ios::binary) << old_list; }
+  Fill();
+  for (int i = 0; i < 1200; ++i)
+    search.Results["*.*"].push_back({"new-" + std::to_string(1000 + i) + std::string(40, 'x')});
+  Collect({mount_point_ + "/old.lst"});
+  MarkAll();
+  state.Devices.ListFiles = nullptr;  // the real file system
+  WriteListFile(state);
+  EXPECT_EQ(state.Output.ExitStatus, ENOSPC);
+  std::ifstream in(mount_point_ + "/old.lst", std::ios::binary);
+  std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(now, old_list);
+  EXPECT_EQ(SortedEntries(mount_point_), (std::vector<std::string>{"fill", "old.lst"}));
 }
 
 TEST_F(WriterFixture, AFileTheUserMayNotWriteIsNotReplaced) {
@@ -439,6 +535,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{"Close", ListCall::Close, EDQUOT,
                                  "122: closing the list file: Disk quota exceeded"}),
     [](const auto& row) { return row.param.name; });
+
+TEST_F(WriterFixture, AListForAStandardOutputClosedAtStartFailsWithBadDescriptor) {
+  search.Results["*.*"] = {{"a"}};
+  Collect({"-"});
+  state.Devices.StandardOutputFd = -1;  // closed at start
+  for (bool marked : {false, true}) {
+    state.Grid.Names[1].Selected = marked ? 1 : 0;
+    EXPECT_EQ(RuntimeErrorLine("skimbler", WriteListFile(state)),
+              "skimbler: runtime error 9: writing the list file: Bad file descriptor\n");
+    EXPECT_EQ(Report(), "");
+    EXPECT_TRUE(state.Output.LinesForTerminal.empty());
+  }
+}
 
 TEST_F(WriterFixture, AFullDeviceEndsWithTheRuntimeErrorReport) {
   search.Results["*.*"] = {{"a"}};

@@ -146,6 +146,17 @@ TEST(Collection, OneMaskWithADirectoryKeepsItApart) {
   EXPECT_EQ(f.state.Grid.ListDirectory.Shown, "memos/");
 }
 
+TEST(Collection, OneMasksBackslashesAreWrittenAsSlashesInItsDirectory) {
+  PickerFixture f;
+  f.search.Results["Memos\\Old\\*.*"] = {{"A.Txt"}};
+  ASSERT_EQ(ParseCommandLine(f.state, {"sel.lst", "Memos\\Old\\*.*"}), ParseOutcome::Continue);
+  BuildNameList(f.state);
+  EXPECT_EQ(f.search.Paths, std::vector<std::string>{"Memos\\Old\\*.*"});
+  EXPECT_EQ(f.state.Grid.ListDirectory.Full, "Memos/Old/");
+  EXPECT_EQ(f.state.Grid.ListDirectory.Shown, "Memos/Old/");
+  EXPECT_EQ(f.state.Grid.Names.KeptName(1), "A.Txt");
+}
+
 TEST(Collection, DriveMaskSearchesStarDotStarOnTheDrive) {
   PickerFixture f;
   ASSERT_EQ(ParseCommandLine(f.state, {"out", "c:"}), ParseOutcome::Continue);
@@ -179,6 +190,15 @@ TEST(Collection, TwoMasksMatchingOneFileStoreItTwice) {
   ASSERT_EQ(ParseCommandLine(f.state, {"out", "*.c", "m*.*"}), ParseOutcome::Continue);
   BuildNameList(f.state);
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"main.c", "main.c"}));
+}
+
+TEST(Collection, AListFromAStandardInputClosedAtStartFailsWithBadDescriptor) {
+  PickerFixture f;
+  f.state.Devices.StandardInputFd = -1;
+  ASSERT_EQ(ParseCommandLine(f.state, {"out", "-i"}), ParseOutcome::Continue);
+  SystemFailure failure = BuildNameList(f.state);
+  EXPECT_EQ(failure.Error, EBADF);
+  EXPECT_EQ(failure.What, "reading the list file");
 }
 
 TEST(Collection, MasksBesideAListFileAreNotSearched) {

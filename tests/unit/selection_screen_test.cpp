@@ -57,6 +57,12 @@ TEST_F(ScreenFixture, EnterWritesTheMarkedNamesAndReportsOnRow24) {
   EXPECT_EQ(Row(2), "\u2551 s file1000.txt" + std::string(62, ' ') + "\u2551");
 }
 
+TEST_F(ScreenFixture, TheTitleShowsASingleMasksDirectoryWithSlashes) {
+  search.Results["memos\\*.*"] = {{"A.TXT"}};
+  Run({"o.lst", "memos\\*.*"}, 0, "\x1b");  // Esc: o.lst is not made
+  EXPECT_NE(Row(1).find(" o.lst  (Files now in memos/) "), std::string::npos) << Row(1);
+}
+
 TEST(SelectionTitle, ShortAndLongForms) {
   PickerFixture f;
   f.state.Options.OutputFileName.Shown = "list.lst";

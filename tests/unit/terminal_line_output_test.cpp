@@ -44,8 +44,14 @@ TEST_F(LineOutputTest, SendsWhatTheTerminalShouldShow) {
        },
        "- b\xc3\xb6"
        "b    - x"},
-      {"blanks in the text make it up too",
-       [](LineOutput& l, std::string& o) { l.Write("\xe4\xb8\xad x", o); }, "\xe4\xb8\xad  x"},
+      {"a blank in a name stays one blank; the move after the name makes it up",
+       [](LineOutput& l, std::string& o) {
+         l.Write("na\xc3\xafve caf\xc3\xa9.c", o);
+         l.MoveToColumn(17, o);
+         l.Write("\xe6\x97\xa5\xe6\x9c\xac x", o);
+         l.WriteGlyph(FrameGlyph::Vertical, o);
+       },
+       "na\xc3\xafve caf\xc3\xa9.c    \xe6\x97\xa5\xe6\x9c\xac x  \u2551"},
       {"moving back uses backspaces",
        [](LineOutput& l, std::string& o) {
          l.Write("abcdef", o);

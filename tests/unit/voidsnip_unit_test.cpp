@@ -414,8 +414,8 @@ TEST(VoidsnipRuntimeReport, OutOfMemoryEndsWithItsReportAndTwelve) {
 
 struct LineEndCase {
   const char* name;
-  const char* setting;  // null: not set
-  const char* line_end;
+  const char* value;  // null: not set
+  LineEndSetting setting;
 };
 
 void PrintTo(const LineEndCase& c, std::ostream* os) {
@@ -424,16 +424,19 @@ void PrintTo(const LineEndCase& c, std::ostream* os) {
 
 class VoidsnipLineEnd : public testing::TestWithParam<LineEndCase> {};
 
-TEST_P(VoidsnipLineEnd, OnlyExactlyLfGivesLfAlone) {
-  EXPECT_EQ(LineEndFor(GetParam().setting), GetParam().line_end);
+TEST_P(VoidsnipLineEnd, OnlyExactlyLfOrCrlfSetsOneEndForEveryPlace) {
+  EXPECT_EQ(LineEndSettingFor(GetParam().value), GetParam().setting);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, VoidsnipLineEnd,
-    testing::Values(LineEndCase{"not_set", nullptr, "\r\n"}, LineEndCase{"lf", "lf", "\n"},
-                    LineEndCase{"empty", "", "\r\n"}, LineEndCase{"capital_lf", "LF", "\r\n"},
-                    LineEndCase{"lf_and_a_blank", "lf ", "\r\n"},
-                    LineEndCase{"crlf", "crlf", "\r\n"}),
+    testing::Values(LineEndCase{"not_set", nullptr, LineEndSetting::ByPlace},
+                    LineEndCase{"lf", "lf", LineEndSetting::Lf},
+                    LineEndCase{"empty", "", LineEndSetting::ByPlace},
+                    LineEndCase{"capital_lf", "LF", LineEndSetting::ByPlace},
+                    LineEndCase{"lf_and_a_blank", "lf ", LineEndSetting::ByPlace},
+                    LineEndCase{"crlf", "crlf", LineEndSetting::CrLf},
+                    LineEndCase{"capital_crlf", "CRLF", LineEndSetting::ByPlace}),
     [](const testing::TestParamInfo<LineEndCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
