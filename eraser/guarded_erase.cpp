@@ -38,8 +38,10 @@ SystemFailure EraseMovedAside(const std::string& private_name, const std::string
                               const struct stat& measured, FileOperations& files) {
   bool still_erasable = false;
   SystemFailure failure = CheckName(private_name, fd, measured, files, still_erasable);
-  if (!failure && still_erasable) failure = Erase(private_name, files);
-  if (!failure && still_erasable) return {};
+  if (!failure && still_erasable) {
+    failure = Erase(private_name, files);
+    if (!failure) return {};
+  }
   return MoveBack(private_name, name, files, failure);
 }
 

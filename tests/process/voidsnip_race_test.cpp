@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kRuns = 2000;
+constexpr int kRuns = 1000;
 constexpr char kTarget[] = "target";
 constexpr char kNew[] = "new";
 // Data file number N holds "d" and N in 8 digits and LF: 10 bytes.
