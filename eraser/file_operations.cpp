@@ -3,15 +3,60 @@
 #include "console/write_all.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 namespace voidsnip {
 namespace {
 
 // O_NONBLOCK: a FIFO with no writer, or a line waiting for carrier, must not hang the open.
 constexpr int kReadWrite = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// A private name that someone else's file holds already is tried again with another.
+constexpr int kPrivateNameTries = 8;
+constexpr std::size_t kPrivateNameLetters = 12;
+
+// Random letters, so that no other program picks or guesses the name; where the kernel has no
+// random bytes to give, the clock and the process id still make it new.
+std::string RandomLetters() {
+  constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[kPrivateNameLetters] = {};
+  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
+                        (static_cast<unsigned long>(getpid()) << 20) ^
+                        static_cast<unsigned long>(now.tv_sec);
+    for (unsigned char& byte : bytes) {
+      mix = mix * 6364136223846793005UL + 1442695040888963407UL;
+      byte = static_cast<unsigned char>(mix >> 56);
+    }
+  }
+  std::string letters;
+  for (unsigned char byte : bytes) letters += kLetters[byte % kLetters.size()];
+  return letters;
+}
+
+// In the directory of name, so that the move is a rename within one file system.
+std::string PrivateNameBeside(const std::string& name) {
+  std::string::size_type slash = name.rfind('/');
+  std::string directory = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  return directory + ".voidsnip-" + RandomLetters();
+}
+
+int MoveWithoutReplacing(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+#else
+  (void)from;
+  (void)to;
+  return ENOSYS;
+#endif
+}
 
 struct PosixFileOperations final : FileOperations {
   int OpenPath(const std::string& name, int& fd) override {
@@ -47,6 +92,19 @@ struct PosixFileOperations final : FileOperations {
 
   int Erase(const std::string& name) override {
     return unlink(name.c_str()) == 0 ? 0 : errno;
+  }
+
+  int MoveAside(const std::string& name, std::string& private_name) override {
+    int error = EEXIST;
+    for (int tried = 0; tried < kPrivateNameTries && error == EEXIST; ++tried) {
+      private_name = PrivateNameBeside(name);
+      error = MoveWithoutReplacing(name, private_name);
+    }
+    return error;
+  }
+
+  int MoveBack(const std::string& private_name, const std::string& name) override {
+    return MoveWithoutReplacing(private_name, name);
   }
 
   void Close(int fd) override {

@@ -28,6 +28,12 @@ struct FileOperations {
   virtual int NameStatus(const std::string& name, struct stat& status) = 0;
   // Removes the name (unlink).
   virtual int Erase(const std::string& name) = 0;
+  // Moves name to a new private name in its directory, replacing nothing, and sets
+  // private_name to it. ENOSYS or EINVAL where the system or the file system can't move a
+  // name without replacing (renameat2 with RENAME_NOREPLACE).
+  virtual int MoveAside(const std::string& name, std::string& private_name) = 0;
+  // Moves private_name back to name, replacing nothing: EEXIST where name was taken meanwhile.
+  virtual int MoveBack(const std::string& private_name, const std::string& name) = 0;
   virtual void Close(int fd) = 0;
   // Writes all of text, retrying after interruptions and short writes.
   virtual int Write(int fd, std::string_view text) = 0;

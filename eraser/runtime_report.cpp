@@ -2,17 +2,12 @@
 
 #include <unistd.h>
 
-#include <string>
-
-#include "console/runtime_error.h"
-
 namespace voidsnip {
 
-int ReportRuntimeError(FileOperations& files, int error_number, std::string_view what) {
-  SystemFailure failure{error_number, std::string(what)};
+int ReportRuntimeError(FileOperations& files, const SystemFailure& failure) {
   // Nothing is left to report a failing report to; the status still tells.
   files.Write(STDERR_FILENO, RuntimeErrorLine("voidsnip", failure));
-  return RuntimeErrorStatus(error_number);
+  return RuntimeErrorStatus(failure.Error);
 }
 
 }  // namespace voidsnip

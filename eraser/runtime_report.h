@@ -1,13 +1,12 @@
 #pragma once
 
-#include <string_view>
-
+#include "console/runtime_error.h"
 #include "eraser/file_operations.h"
 
 namespace voidsnip {
 
-// Writes the runtime error report of error_number to the standard error, through files, and
-// returns the exit status that ends the run.
-int ReportRuntimeError(FileOperations& files, int error_number, std::string_view what);
+// Writes the runtime error report of failure to the standard error, through files, and returns
+// the exit status that ends the run. For the top of the run only.
+int ReportRuntimeError(FileOperations& files, const SystemFailure& failure);
 
 }  // namespace voidsnip

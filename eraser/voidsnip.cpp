@@ -6,6 +6,9 @@
 #include <string_view>
 
 #include "console/line_end.h"
+#include "console/runtime_error.h"
+#include "eraser/file_checks.h"
+#include "eraser/guarded_erase.h"
 #include "eraser/runtime_report.h"
 
 namespace voidsnip {
@@ -32,26 +35,15 @@ class OpenFile {
   int fd_;
 };
 
-// No w bit at all makes a file read-only for everyone, root included.
-bool IsErasable(const struct stat& status) {
-  constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
-  return S_ISREG(status.st_mode) && status.st_size == 0 && (status.st_mode & kAnyWrite) != 0;
-}
-
-bool IsSameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 bool IsLookedAtFile(const struct stat& status, const struct stat& looked) {
   return S_ISREG(status.st_mode) && IsSameFile(status, looked);
 }
 
-int WriteUsageText(FileOperations& files) {
+SystemFailure WriteUsageText(FileOperations& files) {
   std::string text;
   for (std::string_view line : kUsageLines) (text += line) += TextLineEnd(STDOUT_FILENO);
-  if (int error = files.Write(STDOUT_FILENO, text))
-    return ReportRuntimeError(files, error, "writing the usage text");
-  return 0;
+  if (int error = files.Write(STDOUT_FILENO, text)) return {error, "writing the usage text"};
+  return {};
 }
 
 // Only a regular file is opened: opening a device can act on it (a watchdog starts, a tape
@@ -84,43 +76,31 @@ int OpenLookedAtFile(const std::string& name, const struct stat& looked, FileOpe
   return error == 0 ? fd : -1;
 }
 
-// Just before the erase: the name must still be the measured file, and that file still
-// erasable. Sets still_erasable; returns 0 or the error of the size query.
-int RecheckBeforeErase(const std::string& name, const OpenFile& file, const struct stat& measured,
-                       FileOperations& files, bool& still_erasable) {
-  struct stat named {};
-  struct stat now {};
-  still_erasable = false;
-  if (files.NameStatus(name, named) != 0 || !IsSameFile(named, measured)) return 0;
-  if (int error = files.FileStatus(file.fd(), now)) return error;
-  still_erasable = IsErasable(now);
-  return 0;
-}
-
-int EraseIfEmpty(const std::string& name, FileOperations& files) {
+// Erased or kept silently, as the file is; what failed otherwise.
+SystemFailure EraseIfEmpty(const std::string& name, FileOperations& files) {
   struct stat looked {};
-  if (!LookAtName(name, files, looked)) return 0;
+  if (!LookAtName(name, files, looked)) return {};
   int fd = OpenLookedAtFile(name, looked, files);
-  if (fd < 0) return 0;
+  if (fd < 0) return {};
   OpenFile file(files, fd);
   struct stat measured {};
   if (int error = files.FileStatus(file.fd(), measured))
-    return ReportRuntimeError(files, error, "reading the size of the file");
+    return {error, std::string(kReadingTheSize)};
   // Opened by name, this may be whatever took the name's place: it is left as it is.
-  if (!IsLookedAtFile(measured, looked) || !IsErasable(measured)) return 0;
-  bool still_erasable = false;
-  if (int error = RecheckBeforeErase(name, file, measured, files, still_erasable))
-    return ReportRuntimeError(files, error, "reading the size of the file");
-  if (!still_erasable) return 0;
-  if (int error = files.Erase(name)) return ReportRuntimeError(files, error, "erasing the file");
-  return 0;
+  if (!IsLookedAtFile(measured, looked) || !IsErasable(measured)) return {};
+  return EraseIfStillEmpty(name, file.fd(), measured, files);
+}
+
+// The one place a run's failure is reported.
+int EndRun(FileOperations& files, const SystemFailure& failure) {
+  return failure ? ReportRuntimeError(files, failure) : 0;
 }
 
 }  // namespace
 
 int RunVoidsnip(std::span<const std::string> args, FileOperations& files) {
-  if (args.empty() || args.front() == "?") return WriteUsageText(files);
-  return EraseIfEmpty(args.front(), files);
+  if (args.empty() || args.front() == "?") return EndRun(files, WriteUsageText(files));
+  return EndRun(files, EraseIfEmpty(args.front(), files));
 }
 
 }  // namespace voidsnip

@@ -1,5 +1,6 @@
 // The eraser through its file-operations seam: the name swapped between the look and the open,
-// the file changed between the measurement and the erase, and failing system calls.
+// the file changed between the measurement and the erase, renames around the move aside, and
+// failing system calls.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,8 +34,20 @@ namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
 // kPathStatus is the status of a path-only descriptor, kFileStatus that of one opened for
-// reading and writing.
-enum class Call { kNone, kOpenPath, kReopen, kOpen, kPathStatus, kFileStatus, kErase, kWrite };
+// reading and writing, kNameStatus that of a name.
+enum class Call {
+  kNone,
+  kOpenPath,
+  kReopen,
+  kOpen,
+  kPathStatus,
+  kFileStatus,
+  kNameStatus,
+  kErase,
+  kMoveAside,
+  kMoveBack,
+  kWrite
+};
 
 // The count-th call of that kind fails with error instead of being made.
 struct Fault {
@@ -42,10 +56,17 @@ struct Fault {
   int error;
 };
 
+// Made by another program just before the count-th call of that kind.
+struct Race {
+  Call call;
+  int count;
+  std::function<void()> make;
+};
+
 // The real operations, with standard output and error kept in strings. It records what each
-// open for reading and writing gave, every erase asked for and the descriptors still open; it
-// can make a swap just before the first call of one kind, a change after the first size query
-// of the opened file, and chosen calls fail.
+// open for reading and writing gave, every erase and move asked for and the descriptors still
+// open; it can make a swap just before the first call of one kind, a change after the first
+// size query of the opened file, races before chosen calls, and chosen calls fail.
 class ScriptedFiles final : public voidsnip::FileOperations {
  public:
   // looked_at: the name whose file counts as "the file looked at" in opened_for_writing.
@@ -56,9 +77,12 @@ class ScriptedFiles final : public voidsnip::FileOperations {
   bool swapped = false;
   std::function<void(int fd)> after_measurement;
   std::vector<Fault> faults;
+  std::vector<Race> races;
   std::string device_at;  // a name that stands for /dev/null from now on
   Strings opened_for_writing;
   Strings erased;
+  Strings moved_aside;  // the private names, one a move
+  Strings moved_back;   // the private names moved back
   std::string out;
   std::string err;
 
@@ -88,6 +112,7 @@ class ScriptedFiles final : public voidsnip::FileOperations {
     return error;
   }
   int NameStatus(const std::string& name, struct stat& status) override {
+    if (int error = Before(Call::kNameStatus)) return error;
     return real_->NameStatus(Path(name), status);
   }
   int Erase(const std::string& name) override {
@@ -95,6 +120,18 @@ class ScriptedFiles final : public voidsnip::FileOperations {
     erased.push_back(name);
     // The /dev/null that stands in for a name is never removed for real.
     return name == device_at ? 0 : real_->Erase(name);
+  }
+  int MoveAside(const std::string& name, std::string& private_name) override {
+    if (int error = Before(Call::kMoveAside)) return error;
+    int error = real_->MoveAside(name, private_name);
+    if (error == 0) moved_aside.push_back(private_name);
+    return error;
+  }
+  int MoveBack(const std::string& private_name, const std::string& name) override {
+    if (int error = Before(Call::kMoveBack)) return error;
+    int error = real_->MoveBack(private_name, name);
+    if (error == 0) moved_back.push_back(private_name);
+    return error;
   }
   void Close(int fd) override {
     held_.erase(fd);
@@ -108,13 +145,15 @@ class ScriptedFiles final : public voidsnip::FileOperations {
   }
 
  private:
-  // Makes the swap that is due before this call; gives the error of a fault on it, or 0.
+  // Makes the swap and the races due before this call; gives the error of a fault on it, or 0.
   int Before(Call call) {
     if (call == swap_before && swap && !swapped) {
       swapped = true;
       swap();
     }
     int count = ++calls_[call];
+    for (const Race& race : races)
+      if (race.call == call && race.count == count) race.make();
     for (const Fault& fault : faults)
       if (fault.call == call && fault.count == count) return fault.error;
     return 0;
@@ -160,22 +199,44 @@ class VoidsnipSeamTest : public testing::Test {
     ASSERT_GE(fd, 0) << std::strerror(errno);
     close(fd);
   }
+  void MakeFile(const std::string& name, const std::string& content) const {
+    MakeEmptyFile(name);
+    dir_.File(name, content);
+  }
   void Rename(const std::string& from, const std::string& to) const {
     ASSERT_EQ(std::rename(At(from).c_str(), At(to).c_str()), 0) << std::strerror(errno);
+  }
+  // As an editor's save does: a new file, then renamed over "e".
+  void RenameOverE(const std::string& content) const {
+    MakeFile("new", content);
+    Rename("new", "e");
   }
   int EraseE(ScriptedFiles& files) const {
     Strings args = {At("e")};
     return voidsnip::RunVoidsnip(args, files);
   }
 
-  // "e" as it is now: missing, a link, a FIFO or a file with its size.
-  std::string WhatIsE() const {
-    fs::file_status status = fs::symlink_status(At("e"));
+  // The name as it is now: missing, a link, a FIFO or a file with its size.
+  std::string What(const std::string& name) const {
+    fs::file_status status = fs::symlink_status(At(name));
     if (!fs::exists(status)) return "missing";
-    if (fs::is_symlink(status)) return "link to " + fs::read_symlink(At("e")).string();
+    if (fs::is_symlink(status)) return "link to " + fs::read_symlink(At(name)).string();
     if (fs::is_fifo(status)) return "FIFO";
-    return "file of " + std::to_string(fs::file_size(At("e"))) + " bytes";
+    return "file of " + std::to_string(fs::file_size(At(name))) + " bytes";
   }
+  std::string WhatIsE() const { return What("e"); }
+
+  // Each entry of the directory with what it is; a private name shows as its prefix.
+  Strings Listing() const {
+    Strings listing;
+    for (const std::string& name : dir_.Entries()) {
+      bool is_private = name.rfind(kPrivatePrefix, 0) == 0;
+      listing.push_back((is_private ? kPrivatePrefix : name) + ": " + What(name));
+    }
+    return listing;
+  }
+
+  static constexpr const char* kPrivatePrefix = ".voidsnip-";
 
   TempDir dir_;
 };
@@ -186,8 +247,121 @@ TEST_F(VoidsnipSeamTest, UntouchedEmptyFileIsErased) {
   EXPECT_EQ(WhatIsE(), "missing");
   EXPECT_EQ(files.out + files.err, "");
   EXPECT_EQ(files.opened_for_writing, Strings{"the file looked at"});
-  EXPECT_EQ(files.erased, Strings{At("e")});
   EXPECT_EQ(files.StillOpen(), 0u);
+  // Removed under a private name beside it, never under its own.
+  ASSERT_EQ(files.moved_aside.size(), 1u);
+  EXPECT_EQ(files.erased, files.moved_aside);
+  EXPECT_EQ(files.moved_back, Strings{});
+  const std::string& private_name = files.moved_aside.front();
+  std::string prefix = At(kPrivatePrefix);
+  ASSERT_EQ(private_name.rfind(prefix, 0), 0u) << private_name;
+  std::string letters = private_name.substr(prefix.size());
+  EXPECT_EQ(letters.size(), 12u);
+  EXPECT_EQ(letters.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos);
+  EXPECT_EQ(Listing(), Strings{});
+}
+
+// Another program renames files over the name, or writes to the file, at each step of the
+// erase. A file that holds data is never removed; a file that can't go back under its name
+// because the name was taken stays under the private name, and the report says which.
+TEST_F(VoidsnipSeamTest, RenamesAroundTheMoveAsideNeverEraseData) {
+  // Made just before the count-th call of that kind; it may use the private name.
+  struct Step {
+    Call call;
+    int count;
+    std::function<void(const ScriptedFiles&)> make;
+  };
+  struct RaceCase {
+    const char* label;
+    std::vector<Step> steps;
+    bool stays_aside;  // the run ends with the report of the name taken
+    bool erased;       // the private name was removed
+    Strings left;
+  };
+  auto data_over_e = [this](const ScriptedFiles&) { RenameOverE("0123456789"); };
+  auto empty_over_e = [this](const ScriptedFiles&) { RenameOverE(""); };
+  auto fill_moved = [](const ScriptedFiles& files) {
+    std::ofstream(files.moved_aside.back(), std::ios::app) << 'x';
+  };
+  auto move_e_away = [this](const ScriptedFiles&) { Rename("e", "away"); };
+  // The third name status is the check of the private name, the third size query its size.
+  const RaceCase cases[] = {
+      {"data over the name before the move aside",
+       {{Call::kMoveAside, 1, data_over_e}},
+       false,
+       false,
+       {"e: file of 10 bytes"}},
+      {"data over the name after the move aside",
+       {{Call::kNameStatus, 3, data_over_e}},
+       false,
+       true,
+       {"e: file of 10 bytes"}},
+      {"data over the name before the private name is removed",
+       {{Call::kErase, 1, data_over_e}},
+       false,
+       true,
+       {"e: file of 10 bytes"}},
+      {"the moved file filled before its check",
+       {{Call::kFileStatus, 3, fill_moved}},
+       false,
+       false,
+       {"e: file of 1 bytes"}},
+      {"data over the name, then the name taken before the move back",
+       {{Call::kMoveAside, 1, data_over_e}, {Call::kMoveBack, 1, empty_over_e}},
+       true,
+       false,
+       {".voidsnip-: file of 10 bytes", "e: file of 0 bytes"}},
+      {"the moved file filled, then data over the name before the move back",
+       {{Call::kFileStatus, 3, fill_moved}, {Call::kMoveBack, 1, data_over_e}},
+       true,
+       false,
+       {".voidsnip-: file of 1 bytes", "e: file of 10 bytes"}},
+      {"the name moved away before the move aside",
+       {{Call::kMoveAside, 1, move_e_away}},
+       false,
+       false,
+       {"away: file of 0 bytes"}},
+  };
+  for (const RaceCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const std::string& name : dir_.Entries()) fs::remove(At(name));
+    MakeEmptyFile("e");
+    ScriptedFiles files(At("e"));
+    for (const Step& step : c.steps)
+      files.races.push_back({step.call, step.count, [&files, &step] { step.make(files); }});
+
+    int status = EraseE(files);
+
+    EXPECT_EQ(Listing(), c.left);
+    EXPECT_EQ(files.erased, c.erased ? files.moved_aside : Strings{});
+    EXPECT_EQ(files.out, "");
+    EXPECT_EQ(files.StillOpen(), 0u);
+    if (!c.stays_aside) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(files.err, "");
+      continue;
+    }
+    EXPECT_EQ(status, EEXIST);
+    ASSERT_EQ(files.moved_aside.size(), 1u);
+    EXPECT_EQ(files.err, "voidsnip: runtime error 17: the file stays as " +
+                             files.moved_aside.front() + ": moving it back to " + At("e") +
+                             ": File exists\n");
+  }
+}
+
+// Where no name can be moved without replacing, the check just before is the last word, and
+// the name itself is removed.
+TEST_F(VoidsnipSeamTest, WithoutMovesThatReplaceNothingTheNameItselfIsErased) {
+  for (int unsupported : {ENOSYS, EINVAL}) {
+    SCOPED_TRACE(unsupported);
+    if (!dir_.Exists("e")) MakeEmptyFile("e");
+    ScriptedFiles files(At("e"));
+    files.faults = {{Call::kMoveAside, 1, unsupported}};
+    EXPECT_EQ(EraseE(files), 0);
+    EXPECT_EQ(files.erased, Strings{At("e")});
+    EXPECT_EQ(Listing(), Strings{});
+    EXPECT_EQ(files.out + files.err, "");
+  }
 }
 
 // What takes the name's place after the first look at it. The device is /dev/null, which the
@@ -379,6 +553,14 @@ TEST_F(VoidsnipSeamTest, FailingCallGivesTheReportAndItsErrorAsStatus) {
        {At("e")},
        {Call::kFileStatus, 2, ESTALE},
        "voidsnip: runtime error 116: reading the size of the file: Stale file handle\n"},
+      {"size query of the file moved aside",
+       {At("e")},
+       {Call::kFileStatus, 3, EIO},
+       "voidsnip: runtime error 5: reading the size of the file: Input/output error\n"},
+      {"move aside",
+       {At("e")},
+       {Call::kMoveAside, 1, EACCES},
+       "voidsnip: runtime error 13: moving the file aside to erase it: Permission denied\n"},
       {"erase",
        {At("e")},
        {Call::kErase, 1, EPERM},
@@ -395,9 +577,31 @@ TEST_F(VoidsnipSeamTest, FailingCallGivesTheReportAndItsErrorAsStatus) {
     EXPECT_EQ(voidsnip::RunVoidsnip(failure.args, files), failure.fault.error);
     EXPECT_EQ(files.err, failure.report);
     EXPECT_EQ(files.out, "");
-    EXPECT_EQ(WhatIsE(), "file of 0 bytes");
+    EXPECT_EQ(Listing(), Strings{"e: file of 0 bytes"});
     EXPECT_EQ(files.StillOpen(), 0u);
   }
+}
+
+// The real moves, against a temporary directory: neither replaces a file.
+TEST(VoidsnipPosixFiles, MovesAsideAndBackReplaceNothing) {
+  TempDir dir;
+  std::unique_ptr<voidsnip::FileOperations> files = voidsnip::MakePosixFileOperations();
+  std::string e = dir.File("e", "first");
+  std::string private_name;
+  ASSERT_EQ(files->MoveAside(e, private_name), 0) << std::strerror(errno);
+  EXPECT_EQ(private_name.rfind(dir.At(".voidsnip-"), 0), 0u) << private_name;
+  EXPECT_EQ(dir.Entries().size(), 1u);
+
+  dir.File("e", "second");
+  EXPECT_EQ(files->MoveBack(private_name, e), EEXIST);
+  EXPECT_EQ(dir.Read("e"), "second");
+  EXPECT_EQ(dir.Entries().size(), 2u);
+
+  fs::remove(e);
+  EXPECT_EQ(files->MoveBack(private_name, e), 0);
+  EXPECT_EQ(dir.Read("e"), "first");
+  EXPECT_EQ(dir.Entries(), Strings{"e"});
+  EXPECT_EQ(files->MoveAside(dir.At("missing"), private_name), ENOENT);
 }
 
 // An exit status is one byte: an error number that would end as 0 must not read as success.
