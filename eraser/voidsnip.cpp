@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/line_end.h"
+#include "console/standard_options.h"
 #include "eraser/runtime_report.h"
 
 namespace voidsnip {
@@ -51,6 +52,12 @@ int WriteUsageText(FileOperations& files) {
   for (std::string_view line : kUsageLines) (text += line) += TextLineEnd();
   if (int error = files.Write(STDOUT_FILENO, text))
     return ReportRuntimeError(files, error, "writing the usage text");
+  return 0;
+}
+
+int WriteVersionLine(FileOperations& files) {
+  if (int error = files.Write(STDOUT_FILENO, VersionLine("voidsnip") += TextLineEnd()))
+    return ReportRuntimeError(files, error, "writing the version");
   return 0;
 }
 
@@ -119,6 +126,14 @@ int EraseIfEmpty(const std::string& name, FileOperations& files) {
 }  // namespace
 
 int RunVoidsnip(std::span<const std::string> args, FileOperations& files) {
+  switch (FindStandardOption(args)) {
+    case StandardOption::Help:
+      return WriteUsageText(files);
+    case StandardOption::Version:
+      return WriteVersionLine(files);
+    case StandardOption::None:
+      break;
+  }
   if (args.empty() || args.front() == "?") return WriteUsageText(files);
   return EraseIfEmpty(args.front(), files);
 }
