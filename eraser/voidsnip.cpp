@@ -7,6 +7,7 @@
 
 #include "console/line_end.h"
 #include "console/runtime_error.h"
+#include "console/standard_options.h"
 #include "eraser/file_checks.h"
 #include "eraser/guarded_erase.h"
 #include "eraser/runtime_report.h"
@@ -43,6 +44,12 @@ SystemFailure WriteUsageText(FileOperations& files) {
   std::string text;
   for (std::string_view line : kUsageLines) (text += line) += TextLineEnd(STDOUT_FILENO);
   if (int error = files.Write(STDOUT_FILENO, text)) return {error, "writing the usage text"};
+  return {};
+}
+
+SystemFailure WriteVersionLine(FileOperations& files) {
+  if (int error = files.Write(STDOUT_FILENO, VersionLine("voidsnip") += TextLineEnd(STDOUT_FILENO)))
+    return {error, "writing the version"};
   return {};
 }
 
@@ -99,6 +106,14 @@ int EndRun(FileOperations& files, const SystemFailure& failure) {
 }  // namespace
 
 int RunVoidsnip(std::span<const std::string> args, FileOperations& files) {
+  switch (FindStandardOption(args)) {
+    case StandardOption::Help:
+      return EndRun(files, WriteUsageText(files));
+    case StandardOption::Version:
+      return EndRun(files, WriteVersionLine(files));
+    case StandardOption::None:
+      break;
+  }
   if (args.empty() || args.front() == "?") return EndRun(files, WriteUsageText(files));
   return EndRun(files, EraseIfEmpty(args.front(), files));
 }

@@ -7,8 +7,9 @@
 
 namespace voidsnip {
 
-// The whole run. args are the command-line arguments after the program name. With none, or a
-// first one that is exactly "?", the usage text goes to the standard output; otherwise the file
+// The whole run. args are the command-line arguments after the program name. "--help" or
+// "--version" anywhere among them gives the usage text or the version line on the standard
+// output. With none, or a first one that is exactly "?", the usage text; otherwise the file
 // the first one names is erased if it is a regular file that holds 0 bytes and that someone may
 // write. The steps below return what failed; this alone reports it, on the standard error.
 // Returns the exit status: 0, or the error number of the failure reported.

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "console/write_all.h"
 #include "picker/standard_output.h"
 #include "picker/text_cut.h"
 
 namespace {
 
-const char* const kUsage[] = {
+constexpr std::string_view kUsage[] = {
     "Skimbler [-filename] [masks] [masks] ...",
     "Skimbler [-o] [filename] -i f.lst ",
     "   Skimbler on the screen.",
@@ -52,6 +53,21 @@ bool OpenListFile(PickerState& state) {
   return false;
 }
 
+// Straight to the standard output, whatever the terminal, so that `skimbler --help | less`
+// works; the text goes in one write.
+SystemFailure AnswerStandardOption(const PickerDevices& devices, StandardOption option) {
+  std::string_view end = LineEndFor(devices.LineEnds, devices.StandardOutputFd);
+  std::string text;
+  if (option == StandardOption::Version) {
+    (text = VersionLine("skimbler")) += end;
+  } else {
+    for (std::string_view line : kUsage) (text += line) += end;
+  }
+  if (int error = WriteAll(devices.StandardOutputFd, text))
+    return {error, "writing to the standard output"};
+  return {};
+}
+
 bool IsOutputOption(std::string_view a) {
   return a == "-o" || a == "-O";
 }
@@ -93,7 +109,7 @@ std::size_t ReadArgument(PickerOptions& options, const std::vector<std::string_v
 }  // namespace
 
 void ShowUsage(Console& console) {
-  for (const char* line : kUsage) {
+  for (std::string_view line : kUsage) {
     console.Write(line);
     console.WriteLineEnd();
   }
@@ -102,6 +118,8 @@ void ShowUsage(Console& console) {
 
 PickerOptions ParseArguments(const std::vector<std::string_view>& args) {
   PickerOptions options;
+  options.Standard = FindStandardOption(args);
+  if (options.Standard != StandardOption::None) return options;
   for (std::size_t n = 1; n <= args.size(); ++n) n = ReadArgument(options, args, n);
   options.SingleMask = options.MaskList.size() <= 1;
   return options;
@@ -109,6 +127,10 @@ PickerOptions ParseArguments(const std::vector<std::string_view>& args) {
 
 ParseOutcome ParseCommandLine(PickerState& state, const std::vector<std::string_view>& args) {
   state.Options = ParseArguments(args);
+  if (state.Options.Standard != StandardOption::None) {
+    state.Output.Failure = AnswerStandardOption(state.Devices, state.Options.Standard);
+    return ParseOutcome::EndRun;
+  }
   SetStartValues(state.Grid);
   if (state.Options.ListInput && !OpenListFile(state)) return ParseOutcome::EndRun;
   if (state.Options.HelpWanted) {

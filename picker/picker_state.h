@@ -9,6 +9,7 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/line_end.h"
+#include "console/standard_options.h"
 #include "console/terminal_files.h"
 #include "picker/directory_search.h"
 #include "picker/input_stream.h"
@@ -94,6 +95,7 @@ struct PickerOptions {
   bool SingleMask = false;
   bool ListInput = false;
   bool HelpWanted = false;
+  StandardOption Standard = StandardOption::None;  // "--help" or "--version": nothing else counts
   FileName OutputFileName;         // shown: at most 48 bytes; empty in full: the standard output
   FileName ListFileName;           // shown: at most 77 bytes; empty in full: the standard input
   std::vector<MaskText> MaskList;  // every mask, in order: a shell's expansion can give many

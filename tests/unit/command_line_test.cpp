@@ -1,6 +1,8 @@
 #include "picker/command_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -199,6 +201,70 @@ TEST(CommandLine, HelpShowsTheUsageTextWhereverMinusQuestionStands) {
     EXPECT_EQ(ParseCommandLine(f.state, args), ParseOutcome::EndRun);
     EXPECT_EQ(f.console.transcript(), kUsageText);
   }
+}
+
+// "--help" and "--version" in any position, before and after what would open a file: the
+// answer on the standard output, nothing on the console, no list file opened.
+struct StandardOptionCase {
+  std::string name;
+  std::vector<std::string_view> args;
+  std::string out;
+};
+
+class StandardOptions : public ::testing::TestWithParam<StandardOptionCase> {};
+
+TEST_P(StandardOptions, AnswerOnTheStandardOutputAndEndTheRun) {
+  PickerFixture f;
+  f.state.Devices.LineEnd = "\n";
+  EXPECT_EQ(ParseCommandLine(f.state, GetParam().args), ParseOutcome::EndRun);
+  EXPECT_EQ(f.StandardOutput(), GetParam().out);
+  EXPECT_EQ(f.StandardError(), "");
+  EXPECT_EQ(f.console.transcript(), "");
+  EXPECT_EQ(f.state.Output.ExitStatus, 0);
+  EXPECT_FALSE(f.state.Output.Failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, StandardOptions,
+    ::testing::Values(
+        StandardOptionCase{"HelpAlone", {"--help"}, kUsageText},
+        StandardOptionCase{"HelpAfterAnOutputAndAMask", {"out.lst", "*.c", "--help"}, kUsageText},
+        StandardOptionCase{
+            "HelpBeforeAMissingListFile", {"--help", "-i", "/nonexistent/x.lst"}, kUsageText},
+        StandardOptionCase{"HelpWhereAListFileNameWouldBe", {"-i", "--help"}, kUsageText},
+        StandardOptionCase{"HelpWhereAnOutputNameWouldBe", {"-o", "--help"}, kUsageText},
+        StandardOptionCase{"VersionAlone", {"--version"}, "skimbler " SKIMBLER_VERSION "\n"},
+        StandardOptionCase{"VersionLater",
+                           {"-", "-i", "/nonexistent/x.lst", "--version"},
+                           "skimbler " SKIMBLER_VERSION "\n"},
+        StandardOptionCase{
+            "TheFirstOfTheTwoCounts", {"--version", "--help"}, "skimbler " SKIMBLER_VERSION "\n"}),
+    [](const auto& row) { return row.param.name; });
+
+// Only the two words themselves: whatever merely looks like them keeps its place in the table.
+TEST(CommandLine, LookalikesOfTheLongOptionsNameFiles) {
+  for (auto [args, output] : {std::pair<std::vector<std::string_view>, std::string>{{"-h"}, "h"},
+                              {{"./--help"}, "./--help"},
+                              {{"out", "-h"}, "h"},
+                              {{"out", "--helpme"}, "-helpme"},
+                              {{"--Version"}, "-Version"},
+                              {{"out", "---help"}, "--help"}}) {
+    PickerOptions options = ParseArguments(args);
+    EXPECT_EQ(options.Standard, StandardOption::None) << args.back();
+    EXPECT_TRUE(options.SelectMode) << args.back();
+    EXPECT_EQ(options.OutputFileName.Full, output) << args.back();
+  }
+}
+
+TEST(CommandLine, AStandardOutputThatTakesNoTextIsAFailure) {
+  PickerFixture f;
+  int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  f.state.Devices.StandardOutputFd = full;
+  EXPECT_EQ(ParseCommandLine(f.state, {"--help"}), ParseOutcome::EndRun);
+  close(full);
+  EXPECT_EQ(f.state.Output.Failure.Error, ENOSPC);
+  EXPECT_EQ(f.state.Output.Failure.What, "writing to the standard output");
 }
 
 TEST(CommandLine, QuestionMarkAfterTheFirstArgumentIsAMask) {

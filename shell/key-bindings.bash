@@ -1,0 +1,1 @@
+# Key binding for bash: see the README.

@@ -1,0 +1,1 @@
+# Key binding for fish: see the README.

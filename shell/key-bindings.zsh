@@ -1,0 +1,1 @@
+# Key binding for zsh: see the README.
