@@ -215,7 +215,7 @@ class StandardOptions : public ::testing::TestWithParam<StandardOptionCase> {};
 
 TEST_P(StandardOptions, AnswerOnTheStandardOutputAndEndTheRun) {
   PickerFixture f;
-  f.state.Devices.LineEnd = "\n";
+  f.state.Devices.LineEnds = LineEndSetting::Lf;
   EXPECT_EQ(ParseCommandLine(f.state, GetParam().args), ParseOutcome::EndRun);
   EXPECT_EQ(f.StandardOutput(), GetParam().out);
   EXPECT_EQ(f.StandardError(), "");
