@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "console/runtime_error.h"
-#include "console/write_all.h"
+#include "base/runtime_error.h"
+#include "base/write_all.h"
 
 namespace {
 

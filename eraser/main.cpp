@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/runtime_error.h"
+#include "base/runtime_error.h"
 #include "eraser/file_operations.h"
 #include "eraser/voidsnip.h"
 

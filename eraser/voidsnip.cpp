@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "console/line_end.h"
+#include "base/line_end.h"
 #include "eraser/runtime_report.h"
 
 namespace voidsnip {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/runtime_error.h"
+#include "base/runtime_error.h"
 #include "picker/standard_output.h"
 
 namespace {

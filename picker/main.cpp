@@ -3,9 +3,9 @@
 #include <csignal>
 #include <new>
 
+#include "base/line_end.h"
+#include "base/runtime_error.h"
 #include "console/clock.h"
-#include "console/line_end.h"
-#include "console/runtime_error.h"
 #include "console/terminal_console.h"
 #include "console/terminal_device.h"
 #include "picker/directory_search.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/runtime_error.h"
+#include "base/runtime_error.h"
 #include "picker/picker_state.h"
 
 // How a run ended: the exit status of an orderly end (0) or of a file that could not be

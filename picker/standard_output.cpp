@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string>
 
-#include "console/runtime_error.h"
+#include "base/runtime_error.h"
 
 namespace {
 
