@@ -11,9 +11,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "blocked_call.h"
 #include "picker_options.h"
-#include "pty_session.h"
+#include "tests/support/process_state.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "picker_options.h"
-#include "pty_session.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "pty_session.h"
+#include "tests/support/pty_session.h"
 
 // Whether the process waits inside that system call now (/proc/PID/syscall names the call
 // a sleeping process is in). Lets a test act while an open or a read is waiting.
