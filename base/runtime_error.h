@@ -3,14 +3,7 @@
 #include <string>
 #include <string_view>
 
-// What failed below a program's top: the system's error number (0: nothing failed) and what
-// was being done. Operations return it; only the top of each program ends the run with it.
-struct SystemFailure {
-  int Error = 0;
-  std::string What;
-
-  explicit operator bool() const { return Error != 0; }
-};
+#include "base/failure.h"
 
 // "PROGRAM: runtime error N: WHAT: <system message>", ended by LF; N is the exit status.
 std::string RuntimeErrorLine(std::string_view program, const SystemFailure& failure);
@@ -24,19 +17,15 @@ int RuntimeErrorStatus(int error_number);
 int WriteRuntimeError(std::string_view program, const SystemFailure& failure);
 
 // Ends the run as a failed allocation must, at once and allocating nothing: the terminal
-// restored, an abandoned file removed, the report of ENOMEM, status 12. For new-handlers.
+// restored, an incomplete file discarded, the report of ENOMEM, status 12. For new-handlers.
 [[noreturn]] void EndRunOutOfMemory(const char* program);
 
-// Called before a run ends at once (out of memory, a signal); the terminal console installs
-// one. It must be safe to call from a signal handler and more than once.
-using RestoreHook = void (*)();
-void SetRestoreHook(RestoreHook hook);
+// Called, in this order, before a run ends at once (out of memory, a signal): the restore
+// hook gives the terminal back (the terminal console installs it), the discard hook removes
+// a file left incomplete (the picker's main installs it). Each must be safe to call from a
+// signal handler and more than once.
+using EndHook = void (*)();
+void SetRestoreHook(EndHook hook);
 void RunRestoreHook();
-
-// A file that is to go if the run ends before it is complete (a list being written beside
-// the one it replaces): an ending signal and a failed allocation remove it.
-// Paths longer than 4,095 bytes are not kept. Clear it once the file is in place.
-void SetAbandonedFile(std::string_view path);
-void ClearAbandonedFile();
-// Removes the file set, if any; async-signal-safe.
-void RemoveAbandonedFile();
+void SetDiscardHook(EndHook hook);
+void RunDiscardHook();

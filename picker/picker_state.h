@@ -108,12 +108,12 @@ struct NameGrid {
   FileName ListDirectory;
 };
 
-// What the run leaves for the top.
+// How the run ends, for the top (the error rule: base/failure.h).
 struct RunOutput {
-  // Not 0 once a file named by the user could not be opened: that error's number.
+  // The exit status of an orderly end: 0, or the error number of a file named by the user
+  // that could not be opened.
   int ExitStatus = 0;
-  // What failed on the way to an orderly end (a message that could not be written): the top
-  // reports it.
+  // What failed: the top reports it once the terminal is back, and its status ends the run.
   SystemFailure Failure;
   // A list or a message for the terminal after the screen: shown below it once the console
   // is closed, so the terminal scrolls every line as output of its own.

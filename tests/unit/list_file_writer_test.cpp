@@ -9,7 +9,9 @@
 #include <csignal>
 #include <map>
 
+#include "base/runtime_error.h"
 #include "console/terminal_signals.h"
+#include "picker/abandoned_file.h"
 #include "picker/command_line.h"
 #include "picker/name_collection.h"
 #include "picker/text_cut.h"
@@ -456,7 +458,9 @@ TEST_F(WriterFixture, AnEndingSignalDuringTheWriteLeavesTheOldListAndNoNewFile) 
   };
   EXPECT_EXIT(
       {
-        InstallTerminalSignals();  // the handler every run has
+        // The handler and the discard hook every run has.
+        InstallTerminalSignals();
+        SetDiscardHook(RemoveAbandonedFile);
         WriteListFile(state);
       },
       ::testing::ExitedWithCode(128 + SIGTERM), "");
