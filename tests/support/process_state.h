@@ -3,10 +3,8 @@
 #include <sys/types.h>
 
 #include <fstream>
-#include <functional>
+#include <iterator>
 #include <string>
-
-#include "tests/support/pty_session.h"
 
 // Whether the process waits inside that system call now (/proc/PID/syscall names the call
 // a sleeping process is in). Lets a test act while an open or a read is waiting.
@@ -23,15 +21,4 @@ inline bool Stopped(pid_t pid) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::size_t close = text.rfind(')');
   return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
-}
-
-// Waits for a state of the process that shows in /proc, not on the screen: the session is
-// pumped in slices of 10 ms, so that the state is looked at again between them.
-inline bool WaitForProcess(PtySession& session, const std::function<bool()>& ready,
-                           int timeout_ms = 5000) {
-  for (int waited = 0; waited < timeout_ms; waited += 10) {
-    if (ready()) return true;
-    session.WaitFor([] { return false; }, 10);
-  }
-  return ready();
 }
