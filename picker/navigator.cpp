@@ -219,7 +219,7 @@ std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch) {
   s.TypeAheadTime = nav.TimeOfDay.ReadTimeOfDay();
   if (ElapsedHundredths(old, s.TypeAheadTime) >= kRunGapHundredths)
     s.TypeAheadPrefix.assign(1, static_cast<char>(ch));
-  else if (s.TypeAheadPrefix.size() < ArgumentCapacity)
+  else if (s.TypeAheadPrefix.size() < TypeAheadCapacity)
     s.TypeAheadPrefix += static_cast<char>(ch);
   for (std::int16_t k = 1; k <= nav.Grid.EntryCount; ++k)
     if (nav.Grid.Names[k].Name().starts_with(s.TypeAheadPrefix)) return k;
