@@ -22,13 +22,6 @@ const char* const kUsage[] = {
     "   Use \"Skimbler ?\" to get help.",
 };
 
-// The grid's start values; the collection sets the rest.
-void SetStartValues(NameGrid& grid) {
-  grid.RowCount = 0;
-  grid.ColumnX.fill(0);
-  grid.ListDirectory = {};
-}
-
 // The shown name keeps 48 bytes, the bound one all; a leading "-" goes from both.
 void NameOutput(PickerOptions& options, std::string_view full) {
   options.OutputFileName.Shown = CutText(full, NameCapacity);
@@ -108,7 +101,6 @@ PickerOptions ParseArguments(const std::vector<std::string_view>& args) {
 
 ParseOutcome ParseCommandLine(PickerState& state, const std::vector<std::string_view>& args) {
   state.Options = ParseArguments(args);
-  SetStartValues(state.Grid);
   if (state.Options.ListInput && !OpenListFile(state)) return ParseOutcome::EndRun;
   if (state.Options.HelpWanted) {
     ShowUsage(*state.Devices.ConsoleText);

@@ -97,7 +97,8 @@ struct PickerOptions {
   std::vector<MaskText> MaskList;  // every mask, in order: a shell's expansion can give many
 };
 
-// The collected names and their layout on the screen.
+// The collected names and their layout on the screen. A run starts with the values given
+// here: no names, no rows, no directory; the collection and the layout set the rest.
 struct NameGrid {
   NameTable Names;
   std::int16_t EntryCount = 0;
