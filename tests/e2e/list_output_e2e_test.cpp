@@ -172,7 +172,10 @@ TEST(ListInput, AFifoListWaitsThroughAResize) {
   ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  // Back in the open once both signals are taken: until then it may be on its way out of it.
+  ASSERT_TRUE(Eventually(session, [&] {
+    return !SignalPending(session.pid()) && BlockedIn(session.pid(), SYS_openat);
+  }));
   // Without waiting: a picker that gave up holds no reading end, and the open fails.
   int fd = open(dir.At("names.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(fd, 0) << session.Screen();

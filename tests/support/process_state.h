@@ -15,6 +15,18 @@ inline bool BlockedIn(pid_t pid, long call) {
   return first == std::to_string(call);
 }
 
+// Whether a signal waits to be taken by the process (SigPnd or ShdPnd in /proc/PID/status
+// not all 0): until it is taken, a process seen in a call may yet leave it.
+inline bool SignalPending(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    bool mask = line.starts_with("SigPnd:") || line.starts_with("ShdPnd:");
+    if (mask && line.find_first_not_of("0", line.find_first_not_of(" \t", 7)) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 // Whether the process is stopped (state T in /proc/PID/stat).
 inline bool Stopped(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
