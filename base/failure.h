@@ -12,7 +12,8 @@
 // - A step of a program's main sequence returns a SystemFailure: what failed and its error
 //   number. A file the user named that can't be opened is the one failure a step shows
 //   itself: its message goes out where it is found, and its error number is left as the exit
-//   status of an orderly end (RunOutput).
+//   status of an orderly end (the picker's RunOutput). The command line, which can end the
+//   run in order (the usage text, that message), says so by its outcome (ParseOutcome).
 // - Only the top of each program (main) reports a SystemFailure: the terminal restored
 //   first, then the runtime error report (WriteRuntimeError), whose status ends the run.
 // - A failed allocation and an ending signal can't wait for the top: they end the run where
