@@ -8,24 +8,24 @@
 #include <string>
 
 namespace {
-volatile EndHook g_restore_hook = nullptr;
-volatile EndHook g_discard_hook = nullptr;
+volatile RestoreHook g_restore_hook = nullptr;
+volatile RestoreHook g_discard_hook = nullptr;
 }  // namespace
 
-void SetRestoreHook(EndHook hook) {
+void SetRestoreHook(RestoreHook hook) {
   g_restore_hook = hook;
 }
 
 void RunRestoreHook() {
-  if (EndHook hook = g_restore_hook) hook();
+  if (RestoreHook hook = g_restore_hook) hook();
 }
 
-void SetDiscardHook(EndHook hook) {
+void SetDiscardHook(RestoreHook hook) {
   g_discard_hook = hook;
 }
 
 void RunDiscardHook() {
-  if (EndHook hook = g_discard_hook) hook();
+  if (RestoreHook hook = g_discard_hook) hook();
 }
 
 std::string RuntimeErrorLine(std::string_view program, const SystemFailure& failure) {

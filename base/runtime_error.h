@@ -17,15 +17,16 @@ int RuntimeErrorStatus(int error_number);
 int WriteRuntimeError(std::string_view program, const SystemFailure& failure);
 
 // Ends the run as a failed allocation must, at once and allocating nothing: the terminal
-// restored, an incomplete file discarded, the report of ENOMEM, status 12. For new-handlers.
+// restored, an abandoned file removed, the report of ENOMEM, status 12. For new-handlers.
 [[noreturn]] void EndRunOutOfMemory(const char* program);
 
-// Called, in this order, before a run ends at once (out of memory, a signal): the restore
-// hook gives the terminal back (the terminal console installs it), the discard hook removes
-// a file left incomplete (the picker's main installs it). Each must be safe to call from a
-// signal handler and more than once.
-using EndHook = void (*)();
-void SetRestoreHook(EndHook hook);
+// Called before a run ends at once (out of memory, a signal); the terminal console installs
+// one. It must be safe to call from a signal handler and more than once.
+using RestoreHook = void (*)();
+void SetRestoreHook(RestoreHook hook);
 void RunRestoreHook();
-void SetDiscardHook(EndHook hook);
+
+// Called next, to remove a file left incomplete: the picker's main installs its abandoned
+// file's removal. The same rules hold.
+void SetDiscardHook(RestoreHook hook);
 void RunDiscardHook();
