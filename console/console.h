@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/runtime_error.h"
+#include "base/failure.h"
 
 // The six frame glyphs, in the order the frame drawer names them. They are not bytes of a
 // name: a name byte that happens to equal a DOS box-drawing code is shown as itself.

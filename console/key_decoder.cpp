@@ -13,6 +13,11 @@ constexpr std::array<std::uint8_t, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34
                                                       36, 37, 38, 50, 49, 24, 25, 16, 19,
                                                       31, 20, 22, 47, 17, 45, 21, 44};
 
+// Bytes a terminal sends where the PC gives other ones.
+constexpr std::uint8_t kTerminalNul = 0;      // Ctrl-@ (or Ctrl-Space)
+constexpr std::uint8_t kTerminalBreak = 3;    // Ctrl-C: a break, not a key
+constexpr std::uint8_t kTerminalErase = 127;  // the Backspace key
+
 // xterm's modifier parameter: 1 plus shift 1, alt 2, ctrl 4.
 constexpr int kPlain = 1;
 constexpr int kShift = 2;
@@ -179,7 +184,7 @@ DecodedKey MapSs3(std::size_t consumed, std::string_view parameters, std::uint8_
   if (!ParseParameters(parameters, p)) return Nothing(consumed);
   int modifier = p.empty() ? kPlain : p.back();
   // The keypad in application mode.
-  if (final_byte == 'M' && p.empty()) return Plain(consumed, 13);
+  if (final_byte == 'M' && p.empty()) return Plain(consumed, kEnter);
   if (final_byte >= 'j' && final_byte <= 'y' && p.empty())
     return Plain(consumed, static_cast<std::uint8_t>("*+,-./0123456789"[final_byte - 'j']));
   // rxvt's Ctrl with Left and Right.
@@ -200,7 +205,7 @@ DecodedKey DecodeSs3(std::string_view input, bool more_may_come) {
 }
 
 DecodedKey DecodeEscape(std::string_view input, bool more_may_come) {
-  if (input.size() == 1) return more_may_come ? NeedMore() : Plain(1, 27);
+  if (input.size() == 1) return more_may_come ? NeedMore() : Plain(1, kEsc);
   std::uint8_t next = At(input, 1);
   if (next == '[') return DecodeCsi(input, more_may_come);
   if (next == 'O') return DecodeSs3(input, more_may_come);
@@ -211,7 +216,7 @@ DecodedKey DecodeEscape(std::string_view input, bool more_may_come) {
   // Alt with any other printable key: the PC has no byte pair for most of them.
   if (next >= 0x20 && next <= 0x7e) return Nothing(2);
   // A control byte (ESC included) or a byte past ASCII: the ESC was the Esc key.
-  return Plain(1, 27);
+  return Plain(1, kEsc);
 }
 
 }  // namespace
@@ -222,13 +227,13 @@ DecodedKey DecodeKey(std::string_view input, bool more_may_come) {
   switch (first) {
     case kEsc:
       return DecodeEscape(input, more_may_come);
-    case 3:
+    case kTerminalBreak:
       return DecodedKey{KeyOutcome::Break, 1, {}, 0};
-    case 127:
-      return Plain(1, 8);
+    case kTerminalErase:
+      return Plain(1, kBackspace);
     // A lone 0 would start an extended key: Ctrl-@ is 0 then 3 on the PC.
-    case 0:
-      return Extended(1, 3);
+    case kTerminalNul:
+      return Extended(1, kCtrlAt);
     default:
       return Plain(1, first);
   }

@@ -13,6 +13,7 @@ constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEsc = 27;
 
 // Scan codes, after the 0 byte.
+constexpr std::uint8_t kCtrlAt = 3;  // Ctrl-@
 constexpr std::uint8_t kShiftTab = 15;
 constexpr std::uint8_t kF1 = 59;
 constexpr std::uint8_t kHome = 71;

@@ -34,8 +34,8 @@ class ScreenModel {
 
   void SetTextWindow(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
   void MoveCursor(std::int16_t column, std::int16_t row);
-  std::int16_t CursorColumn() const { return cursor_x_ - left_ + 1; }
-  std::int16_t CursorRow() const { return cursor_y_ - top_ + 1; }
+  std::int16_t CursorColumn() const { return static_cast<std::int16_t>(cursor_x_ - left_ + 1); }
+  std::int16_t CursorRow() const { return static_cast<std::int16_t>(cursor_y_ - top_ + 1); }
   void ClearWindow();
   void ClearToLineEnd();
   void InsertLine();

@@ -17,17 +17,17 @@
 #include <string>
 #include <utility>
 
+#include "base/line_end.h"
+#include "base/runtime_error.h"
+#include "base/write_all.h"
 #include "console/display_text.h"
 #include "console/key_decoder.h"
-#include "console/line_end.h"
 #include "console/pc_keys.h"
-#include "console/runtime_error.h"
 #include "console/screen_model.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_line_output.h"
 #include "console/terminal_renderer.h"
 #include "console/terminal_signals.h"
-#include "console/write_all.h"
 
 namespace {
 

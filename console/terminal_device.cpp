@@ -1,4 +1,4 @@
-#include "console/terminal_device.h"
+#include "console/terminal_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>

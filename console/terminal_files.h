@@ -8,8 +8,8 @@ struct TerminalHold {
 };
 
 // What the picker asks of the terminal beside the screen: whether a descriptor is one, the
-// terminal opened as a file ("con"), and the modes a list is typed in. The terminal library
-// has the real one; NoTerminalFiles stands for a process without a terminal.
+// terminal opened as a file ("con"), and the modes a list is typed in. MakeTerminalFiles
+// gives the real one; NoTerminalFiles stands for a process without a terminal.
 struct TerminalFiles {
   virtual ~TerminalFiles() = default;
   virtual bool IsTerminal(int fd) = 0;
@@ -20,4 +20,9 @@ struct TerminalFiles {
   virtual std::unique_ptr<TerminalHold> HoldTypedListModes(int fd) = 0;
 };
 
+// The process's controlling terminal (/dev/tty); defined in the terminal library
+// (console_terminal), which only the programs' main and the end-to-end tests link.
+std::unique_ptr<TerminalFiles> MakeTerminalFiles();
+
+// No terminal at all: nothing is one, and opening it fails with ENXIO.
 TerminalFiles& NoTerminalFiles();

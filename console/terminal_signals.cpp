@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "console/runtime_error.h"
-#include "console/write_all.h"
+#include "base/runtime_error.h"
+#include "base/write_all.h"
 
 namespace {
 
@@ -211,7 +211,7 @@ const struct sigaction* PreviousAction(int signal_number) {
 // with its own address; a signal that was sent is sent again.
 void OnFault(int signal_number, siginfo_t* info, void*) {
   GiveBack();
-  RemoveAbandonedFile();
+  RunDiscardHook();
   const struct sigaction* previous = PreviousAction(signal_number);
   if (previous != nullptr) {
     sigaction(signal_number, previous, nullptr);
@@ -370,6 +370,6 @@ bool TakeRedrawNotice() {
 
 void EndRunBySignal(int signal_number) {
   RestoreTerminal();
-  RemoveAbandonedFile();
+  RunDiscardHook();
   _exit(128 + signal_number);
 }

@@ -1,6 +1,6 @@
 #include "eraser/file_operations.h"
 
-#include "console/write_all.h"
+#include "base/write_all.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/runtime_error.h"
+#include "base/runtime_error.h"
 #include "eraser/file_operations.h"
 
 namespace voidsnip {

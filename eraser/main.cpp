@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console/runtime_error.h"
-#include "console/standard_streams.h"
+#include "base/runtime_error.h"
+#include "base/standard_streams.h"
 #include "eraser/file_operations.h"
 #include "eraser/voidsnip.h"
 

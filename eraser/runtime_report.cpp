@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <string>
+
+#include "base/runtime_error.h"
+
 namespace voidsnip {
 
 int ReportRuntimeError(FileOperations& files, const SystemFailure& failure) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/runtime_error.h"
+#include "base/runtime_error.h"
 #include "eraser/file_operations.h"
 
 namespace voidsnip {

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <string_view>
 
-#include "console/line_end.h"
-#include "console/runtime_error.h"
-#include "console/standard_options.h"
+#include "base/line_end.h"
+#include "base/runtime_error.h"
+#include "base/standard_options.h"
 #include "eraser/file_checks.h"
 #include "eraser/guarded_erase.h"
 #include "eraser/runtime_report.h"

@@ -95,7 +95,7 @@ std::string RandomText(FuzzInput& in) {
 }
 
 std::int16_t Coordinate(FuzzInput& in, int high) {
-  return static_cast<std::int16_t>(in.Byte() % (high + 2));
+  return static_cast<std::int16_t>(static_cast<int>(in.Byte()) % (high + 2));
 }
 
 void SetWindow(ScreenModel& model, FuzzInput& in) {

@@ -3,9 +3,7 @@
 #include <cstdint>
 
 #include "picker/picker_state.h"
-
-// The width of the list window that the columns share.
-constexpr std::int16_t ListWidth = 77;
+#include "picker/screen_geometry.h"
 
 // Sets ColumnCount, RowCount and ColumnX for names of at most `longest` bytes (each after a
 // mark in select mode), blanks the

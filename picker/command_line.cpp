@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/write_all.h"
+#include "base/write_all.h"
 #include "picker/standard_output.h"
 #include "picker/text_cut.h"
 
@@ -22,13 +22,6 @@ constexpr std::string_view kUsage[] = {
     "   No default output filename.",
     "   Use \"Skimbler ?\" to get help.",
 };
-
-// The grid's start values; the collection sets the rest.
-void SetStartValues(NameGrid& grid) {
-  grid.RowCount = 0;
-  grid.ColumnX.fill(0);
-  grid.ListDirectory = {};
-}
 
 // The shown name keeps 48 bytes, the bound one all; a leading "-" goes from both.
 void NameOutput(PickerOptions& options, std::string_view full) {
@@ -131,7 +124,6 @@ ParseOutcome ParseCommandLine(PickerState& state, const std::vector<std::string_
     state.Output.Failure = AnswerStandardOption(state.Devices, state.Options.Standard);
     return ParseOutcome::EndRun;
   }
-  SetStartValues(state.Grid);
   if (state.Options.ListInput && !OpenListFile(state)) return ParseOutcome::EndRun;
   if (state.Options.HelpWanted) {
     ShowUsage(*state.Devices.ConsoleText);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/runtime_error.h"
+#include "base/runtime_error.h"
 #include "console/terminal_files.h"
 
 // A text stream open for reading through a buffer of its own. A failed read ends the stream;

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <utility>
 
-#include "console/runtime_error.h"
+#include "picker/abandoned_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/line_end.h"
+#include "base/line_end.h"
 #include "picker/list_file_operations.h"
 
 // The step of writing a list that failed. Open and Rename are the user's "could not open"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/runtime_error.h"
+#include "base/runtime_error.h"
 #include "picker/standard_output.h"
 
 namespace {
@@ -97,11 +97,13 @@ SystemFailure WriteListFile(PickerState& state) {
   console.ReleaseKeyboard();
   ListFileOperations& ops =
       state.Devices.ListFiles ? *state.Devices.ListFiles : PosixListFileOperations();
-  // With several masks every name carries its own directory.
-  if (!state.Options.SingleMask) state.Grid.ListDirectory = {};
+  // With one mask its directory goes before each name; with several every name carries its
+  // own already.
+  std::string_view prefix = state.Options.SingleMask
+                                ? std::string_view(state.Grid.ListDirectory.Full)
+                                : std::string_view();
   ListWriteOutcome outcome =
-      WriteMarkedNames(state.Grid, state.Grid.ListDirectory.Full, state.Options.OutputFileName.Full,
-                       state.Devices, ops);
+      WriteMarkedNames(state.Grid, prefix, state.Options.OutputFileName.Full, state.Devices, ops);
   std::vector<std::string>& lines = state.Output.LinesForTerminal;
   lines.insert(lines.end(), std::make_move_iterator(outcome.LinesForTerminal.begin()),
                std::make_move_iterator(outcome.LinesForTerminal.end()));

@@ -3,12 +3,13 @@
 #include <csignal>
 #include <new>
 
+#include "base/line_end.h"
+#include "base/runtime_error.h"
 #include "console/clock.h"
-#include "console/line_end.h"
-#include "console/runtime_error.h"
-#include "console/standard_streams.h"
+#include "base/standard_streams.h"
 #include "console/terminal_console.h"
-#include "console/terminal_device.h"
+#include "console/terminal_files.h"
+#include "picker/abandoned_file.h"
 #include "picker/directory_search.h"
 #include "picker/list_file_writer.h"
 #include "picker/picker_main.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
   // First: a closed standard stream stays closed to the run, held where nothing takes it.
   ClosedStreams closed = HoldClosedStandardStreams();
   std::set_new_handler(OutOfMemory);
+  // A list half written beside the one it replaces goes with a run that ends at once.
+  SetDiscardHook(RemoveAbandonedFile);
   // A reader that goes away, or a file-size limit, shows as a failed write, reported like
   // any other.
   std::signal(SIGPIPE, SIG_IGN);
@@ -46,11 +49,11 @@ int main(int argc, char** argv) {
   state.Devices.LineEnds = TextLineEndSetting();
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  RunEnd end = RunPicker(state, args);
+  const RunOutput& end = RunPicker(state, args);
   SystemFailure failure = end.Failure ? end.Failure : console->Failure();
   console.reset();
   if (failure) return WriteRuntimeError("skimbler", failure);
-  if (!state.Output.LinesForTerminal.empty())
-    ShowLinesForTerminal(*OpenTerminalConsole(), state.Output.LinesForTerminal);
-  return end.Status;
+  if (!end.LinesForTerminal.empty())
+    ShowLinesForTerminal(*OpenTerminalConsole(), end.LinesForTerminal);
+  return end.ExitStatus;
 }

@@ -136,6 +136,12 @@ bool Dispatch(Navigation& nav) {
     case kPageDown:
       PageDown(nav);
       break;
+    // Keys are bytes: the 0 that starts an extended key is typed ahead like any other byte,
+    // and its scan code then comes as a key of its own, so Home is 71 whether it came after
+    // a 0 or as a "G". A scan code with no case here is typed ahead too. That is why Delete
+    // (0, 83) does nothing: its 0 begins a run that no name matches and its 83, an "S" so
+    // soon after, only carries that run on. Only where the two bytes come half a second
+    // apart (the s rule) does the "S" mark, in select mode.
     default:
       TypeAhead(nav);
       return false;
@@ -219,7 +225,7 @@ std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch) {
   s.TypeAheadTime = nav.TimeOfDay.ReadTimeOfDay();
   if (ElapsedHundredths(old, s.TypeAheadTime) >= kRunGapHundredths)
     s.TypeAheadPrefix.assign(1, static_cast<char>(ch));
-  else if (s.TypeAheadPrefix.size() < ArgumentCapacity)
+  else if (s.TypeAheadPrefix.size() < TypeAheadCapacity)
     s.TypeAheadPrefix += static_cast<char>(ch);
   for (std::int16_t k = 1; k <= nav.Grid.EntryCount; ++k)
     if (nav.Grid.Names[k].Name().starts_with(s.TypeAheadPrefix)) return k;

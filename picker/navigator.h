@@ -6,9 +6,7 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "picker/picker_state.h"
-
-// Rows of the list window: the page the navigator scrolls over.
-constexpr std::int16_t ListRows = 21;
+#include "picker/screen_geometry.h"
 
 struct NavigatorState {
   std::int16_t ColumnNo = 1;
@@ -21,7 +19,7 @@ struct NavigatorState {
   bool Accepted = false;
   TimeStamp LastSKeyTime;
   TimeStamp TypeAheadTime;
-  std::string TypeAheadPrefix;  // at most 77 bytes
+  std::string TypeAheadPrefix;  // at most TypeAheadCapacity bytes
 };
 
 // What one call's steps work on: the list window's console, the clock, the laid-out grid and

@@ -4,11 +4,13 @@
 #include "picker/name_collection.h"
 #include "picker/selection_screen.h"
 
-RunEnd RunPicker(PickerState& state, const std::vector<std::string_view>& args) {
-  if (ParseCommandLine(state, args) == ParseOutcome::EndRun)
-    return {state.Output.ExitStatus, state.Output.Failure};
-  if (SystemFailure failure = BuildNameList(state)) return {0, failure};
-  if (SystemFailure failure = SelectNames(state)) return {0, failure};
+const RunOutput& RunPicker(PickerState& state, const std::vector<std::string_view>& args) {
+  RunOutput& end = state.Output;
+  if (ParseCommandLine(state, args) == ParseOutcome::EndRun) return end;
+  end.Failure = BuildNameList(state);
+  if (end.Failure) return end;
+  end.Failure = SelectNames(state);
+  if (end.Failure) return end;
   state.Devices.ConsoleText->Flush();
-  return {state.Output.ExitStatus, {}};
+  return end;
 }

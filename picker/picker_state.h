@@ -8,8 +8,8 @@
 
 #include "console/clock.h"
 #include "console/console.h"
-#include "console/line_end.h"
-#include "console/standard_options.h"
+#include "base/line_end.h"
+#include "base/standard_options.h"
 #include "console/terminal_files.h"
 #include "picker/directory_search.h"
 #include "picker/input_stream.h"
@@ -101,7 +101,8 @@ struct PickerOptions {
   std::vector<MaskText> MaskList;  // every mask, in order: a shell's expansion can give many
 };
 
-// The collected names and their layout on the screen.
+// The collected names and their layout on the screen. A run starts with the values given
+// here: no names, no rows, no directory; the collection and the layout set the rest.
 struct NameGrid {
   NameTable Names;
   std::int16_t EntryCount = 0;
@@ -112,12 +113,12 @@ struct NameGrid {
   FileName ListDirectory;
 };
 
-// What the run leaves for the top.
+// How the run ends, for the top (the error rule: base/failure.h).
 struct RunOutput {
-  // Not 0 once a file named by the user could not be opened: that error's number.
+  // The exit status of an orderly end: 0, or the error number of a file named by the user
+  // that could not be opened.
   int ExitStatus = 0;
-  // What failed on the way to an orderly end (a message that could not be written): the top
-  // reports it.
+  // What failed: the top reports it once the terminal is back, and its status ends the run.
   SystemFailure Failure;
   // A list or a message for the terminal after the screen: shown below it once the console
   // is closed, so the terminal scrolls every line as output of its own.

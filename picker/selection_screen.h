@@ -8,7 +8,5 @@
 // the list file writer. Returns what failed, if writing the list did.
 SystemFailure SelectNames(PickerState& state);
 
-// The title over the frame, cut to the 77 columns between its corners.
+// The title over the frame, cut to the columns between its corners (TitleRoom).
 std::string SelectionTitle(const PickerOptions& options, const NameGrid& grid);
-
-extern const char HelpLine[];

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <string>
 
-#include "console/line_end.h"
-#include "console/runtime_error.h"
+#include "base/line_end.h"
+#include "base/runtime_error.h"
 
 namespace {
 

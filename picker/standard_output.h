@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/write_all.h"
+#include "base/write_all.h"
 #include "picker/picker_state.h"
 
 // Messages go to standard error when the list goes to the standard output (an empty output

@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "blocked_call.h"
 #include "picker_options.h"
-#include "pty_session.h"
+#include "tests/support/eventually.h"
+#include "tests/support/process_state.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,7 +27,7 @@ struct FifoOutput : ::testing::Test {
     session.emplace(Picker(dir, {"fifo"}));
     ASSERT_TRUE(session->WaitForText("- b.txt")) << session->Screen();
     session->Send("ss\r");
-    ASSERT_TRUE(WaitForProcess(*session, [&] { return BlockedIn(session->pid(), SYS_openat); }))
+    ASSERT_TRUE(Eventually(*session, [&] { return BlockedIn(session->pid(), SYS_openat); }))
         << session->Screen();
   }
   // Opens the reading end and reads until the writer closes it.
@@ -34,7 +35,7 @@ struct FifoOutput : ::testing::Test {
     int fd = open(dir.At("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     std::string got;
     bool done = false;
-    WaitForProcess(*session, [&] {
+    Eventually(*session, [&] {
       session->WaitFor([] { return false; }, 0);
       char buffer[4096];
       ssize_t n = read(fd, buffer, sizeof buffer);
@@ -72,7 +73,7 @@ class FifoWaits : public FifoOutput, public ::testing::WithParamInterface<Interr
 
 TEST_P(FifoWaits, GoOnAndTheListArrivesWhole) {
   GetParam().act(*session);
-  EXPECT_TRUE(WaitForProcess(*session, [&] { return BlockedIn(session->pid(), SYS_openat); }));
+  EXPECT_TRUE(Eventually(*session, [&] { return BlockedIn(session->pid(), SYS_openat); }));
   EXPECT_EQ(ReadAll(), "a.txt\nb.txt\n");  // LF: a FIFO
   EXPECT_EQ(session->WaitExit(), 0);
   EXPECT_TRUE(session->WaitForText("Writing 2 file names to: fifo")) << session->Screen();
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Interruption{"StopAndContinue",
                                    [](PtySession& s) {
                                      s.Signal(SIGSTOP);
-                                     WaitForProcess(s, [&] { return Stopped(s.pid()); });
+                                     Eventually(s, [&] { return Stopped(s.pid()); });
                                      s.Signal(SIGCONT);
                                    }},
                       Interruption{"Continue", [](PtySession& s) { s.Signal(SIGCONT); }}),
@@ -168,10 +169,13 @@ TEST(ListInput, AFifoListWaitsThroughAResize) {
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.At("names.fifo").c_str(), 0644), 0);
   PtySession session(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-  ASSERT_TRUE(WaitForProcess(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
-  ASSERT_TRUE(WaitForProcess(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  // Back in the open once both signals are taken: until then it may be on its way out of it.
+  ASSERT_TRUE(Eventually(session, [&] {
+    return !SignalPending(session.pid()) && BlockedIn(session.pid(), SYS_openat);
+  }));
   // Without waiting: a picker that gave up holds no reading end, and the open fails.
   int fd = open(dir.At("names.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(fd, 0) << session.Screen();
@@ -195,7 +199,7 @@ class TypedLists : public ::testing::TestWithParam<TypedCase> {};
 TEST_P(TypedLists, EndWhereTheUserSays) {
   TempDir dir;
   PtySession session(Picker(dir, {"out.lst", "-i", "con"}));
-  ASSERT_TRUE(WaitForProcess(session, [&] { return BlockedIn(session.pid(), SYS_read); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_read); }));
   if (GetParam().keys.find('\x1a') != std::string::npos &&
       session.Termios().c_cc[VSUSP] == '\x1a' && (session.Termios().c_lflag & ISIG) != 0)
     GTEST_SKIP() << "Ctrl-Z still stops the program while a list is typed";

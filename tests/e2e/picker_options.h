@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_session.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
 // The modes a shell leaves the terminal in, which every run must give back.

@@ -11,9 +11,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "blocked_call.h"
 #include "picker_options.h"
-#include "pty_session.h"
+#include "tests/support/eventually.h"
+#include "tests/support/process_state.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -447,7 +448,7 @@ TEST(Faults, AnOutputFileThatCannotBeCreatedGivesTheMessageBelowAnIntactFrame) {
 TEST(TerminalLists, NamesTypedAtTheTerminalAreOnePerLine) {
   Dir dir;
   PtySession session(Picker(dir, {"out.lst", "-i"}));
-  ASSERT_TRUE(WaitForProcess(session, [&] { return BlockedIn(session.pid(), SYS_read); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_read); }));
   session.Send("alpha\rbeta\r\x04");  // one end of input is enough
   ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
   EXPECT_TRUE(session.WaitForText("- beta"));
@@ -488,7 +489,7 @@ TEST(Faults, AnOutputFifoThatNobodyReadsCanStillBeBroken) {
   PtySession session(Picker(dir, {"fifo"}));
   ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(WaitForProcess(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
   session.Signal(SIGTERM);
   EXPECT_EQ(session.WaitExit(), 143);
   EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));

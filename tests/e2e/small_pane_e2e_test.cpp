@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_session.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -6,16 +6,16 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/support/eventually.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/process_state.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -218,28 +218,11 @@ TEST(TerminalConsoleScreen, StoppedAndContinuedComesBackInRawMode) {
   ASSERT_TRUE(session.WaitForText("stopped"));
   EXPECT_TRUE(SameTermios(before, session.Termios()));
   session.Send("\n");
-  ASSERT_TRUE(session.WaitFor([&] { return (session.Termios().c_lflag & ICANON) == 0; }));
+  ASSERT_TRUE(Eventually(session, [&] { return (session.Termios().c_lflag & ICANON) == 0; }));
   ASSERT_TRUE(session.WaitForText(kTopEdge)) << "redrawn after the stop";
   session.Send("x");
   ASSERT_TRUE(session.WaitForText("keys:120"));
   EXPECT_EQ(session.WaitExit(), 0);
-}
-
-// The process waits in an open (of a FIFO without its other end).
-bool BlockedInOpen(pid_t pid) {
-  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  return call >> number && number == SYS_openat;
-}
-
-// Pumps the session until the condition holds, for a condition no output announces.
-bool Eventually(PtySession& session, const std::function<bool()>& ready) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    session.WaitFor([] { return false; }, 2);
-  }
-  return true;
 }
 
 struct Fifo {
@@ -254,7 +237,7 @@ TEST(TerminalConsoleReleased, TheTerminalHasItsModesAndCtrlCBreaks) {
   termios before = session.Termios();
   session.Send("\n");
   ASSERT_TRUE(session.WaitForText(kBottomEdge));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
   EXPECT_TRUE(SameTermios(before, session.Termios())) << "released while it waits";
   EXPECT_EQ(session.Row(1), kTopEdge) << "the screen stays";
   session.Send("\x03");
@@ -270,13 +253,13 @@ TEST(TerminalConsoleReleased, LaterTextDrawsRightAndAKeyTakesTheKeyboardAgain) {
       Driver("", {"frame", "flush", "release", "open:" + fifo.path, "window:1,1,78,25", "move:1,24",
                   "text:Writing 1 file names to: x", "line", "flush", "keys:1"}));
   ASSERT_TRUE(session.WaitForText(kBottomEdge));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
   int reader = open(fifo.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   ASSERT_TRUE(session.WaitForText("Writing 1 file names to: x")) << session.Screen();
   EXPECT_EQ(session.Row(24), "Writing 1 file names to: x");
   EXPECT_EQ(session.Row(2), WindowRow("- name1.txt"));
-  ASSERT_TRUE(session.WaitFor([&] { return (session.Termios().c_lflag & ICANON) == 0; }));
+  ASSERT_TRUE(Eventually(session, [&] { return (session.Termios().c_lflag & ICANON) == 0; }));
   session.Send("y");
   ASSERT_TRUE(session.WaitForText("keys:121")) << session.Screen();
   EXPECT_EQ(session.WaitExit(), 0);
@@ -294,7 +277,7 @@ TEST(TerminalConsoleReleased, StoppedAndContinuedComesBackReleasedAndRedrawn) {
   ASSERT_TRUE(Eventually(session, [&] {
     std::ifstream children("/proc/" + std::to_string(session.pid()) + "/task/" +
                            std::to_string(session.pid()) + "/children");
-    return children >> driver && BlockedInOpen(driver);
+    return children >> driver && BlockedIn(driver, SYS_openat);
   }));
   termios released = session.Termios();
   EXPECT_NE(released.c_lflag & ICANON, 0u);

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -20,7 +19,9 @@
 #include <vector>
 
 #include "picker_options.h"
-#include "pty_session.h"
+#include "tests/support/eventually.h"
+#include "tests/support/process_state.h"
+#include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -42,36 +43,11 @@ struct Dir : TempDir {
   void Fifo(const std::string& name) const { mkfifo(At(name).c_str(), 0644); }
 };
 
-// Pumps the session until the condition holds, for a condition that no output announces
-// (a process's state); false after timeout_ms.
-bool Eventually(PtySession& session, const std::function<bool()>& ready, int timeout_ms = 5000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    session.WaitFor([] { return false; }, 2);
-  }
-  return true;
-}
-
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// The process waits in an open (of a FIFO without its other end).
-bool BlockedInOpen(pid_t pid) {
-  std::istringstream call(ReadText("/proc/" + std::to_string(pid) + "/syscall"));
-  long number = -1;
-  return call >> number && number == SYS_openat;
-}
-
-char ProcessState(pid_t pid) {
-  std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
-  std::size_t close_paren = stat.rfind(')');
-  return close_paren == std::string::npos || close_paren + 2 >= stat.size() ? '?'
-                                                                            : stat[close_paren + 2];
 }
 
 // A child of parent, or 0.
@@ -122,7 +98,7 @@ const Phase kPhases[] = {
      [](const Dir& dir, std::optional<PtySession>& session) {
        dir.Fifo("names.fifo");
        session.emplace(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
+       return Eventually(*session, [&] { return BlockedIn(session->pid(), SYS_openat); });
      },
      ""},
     {"TruncationReport",
@@ -148,7 +124,7 @@ const Phase kPhases[] = {
        session.emplace(Picker(dir, {"out.fifo"}));
        if (!SelectionShown(*session)) return false;
        session->Send("s\r");
-       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
+       return Eventually(*session, [&] { return BlockedIn(session->pid(), SYS_openat); });
      },
      "\x1b[r"},
 };
@@ -216,7 +192,7 @@ TEST(RestoreUnderAShell, AResizeNotYetDrawnStillGetsTheWholeNewScreen) {
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   pid_t picker = ChildOf(session.pid());
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(picker); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(picker, SYS_openat); }));
   // Blocked in the open, the picker draws nothing for the new size.
   session.Resize(50, 100);
   kill(picker, SIGINT);
@@ -270,7 +246,7 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheListIsOpenedAreNoFailure) {
   Dir dir;
   dir.Fifo("names.fifo");
   PtySession session(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   int fd = -1;
@@ -293,7 +269,7 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheOutputIsOpenedAreNoFailure) {
   PtySession session(Picker(dir, {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   int reader = open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -341,11 +317,11 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
     ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
     // From the background the picker may not touch the terminal, and must not stop on it.
     kill(picker, SIGTSTP);
-    ASSERT_TRUE(Eventually(session, [&] { return ProcessState(picker) == 'T'; }));
+    ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }));
   } else {
     kill(GetParam().Order == StopOrder::WholeJob ? -job_leader : picker, SIGTSTP);
     ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-    ASSERT_TRUE(Eventually(session, [&] { return ProcessState(picker) == 'T'; }));
+    ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }));
     // Where the picker is its job, its shell waits for it to give the terminal back; under a
     // subshell the shell may take the terminal first, and the picker then leaves it alone.
     if (!GetParam().InSubshell) {
@@ -361,7 +337,7 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
   EXPECT_EQ(session.Termios().c_lflag & ICANON, 0u);
   session.Send(kDown);
   EXPECT_TRUE(session.WaitFor([&] { return session.CursorRow() == 3; })) << "keys are taken";
-  EXPECT_NE(ProcessState(picker), 'T') << "not stopped again";
+  EXPECT_FALSE(Stopped(picker)) << "not stopped again";
   session.Send("\033");
   ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
   EXPECT_EQ(session.WaitExit(), 0);

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "process_runner.h"
+#include "tests/support/process_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/usage_text.h"
 

@@ -275,7 +275,7 @@ TEST_F(DisplayTextTest, RandomRowsStaySound) {
     std::vector<Cell> cells;
     std::size_t length = random() % 81;
     for (std::size_t i = 0; i < length; ++i) {
-      std::uint32_t pick = random() % 40;
+      auto pick = static_cast<std::uint32_t>(random() % 40);
       if (pick == 0)
         cells.push_back(Cell{static_cast<std::uint8_t>(random() % 6), true});
       else if (pick < 24)

@@ -13,10 +13,11 @@
 #include <iterator>
 #include <map>
 
+#include "base/runtime_error.h"
 #include "console/terminal_signals.h"
+#include "picker/abandoned_file.h"
 #include "picker/command_line.h"
 #include "picker/name_collection.h"
-#include "picker/text_cut.h"
 #include "picker_fixture.h"
 #include "tests/support/faulty_list_file_operations.h"
 
@@ -84,17 +85,21 @@ TEST_P(Writes, TheMarkedNamesAndTheCount) {
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(At(arg, dir.path));
   Collect(std::vector<std::string_view>(args.begin(), args.end()));
+  FileName collected = state.Grid.ListDirectory;
   for (int k : c.marks) Mark({k});
+  ASSERT_EQ(dir.path.size(), 25u) << "the cases count the temporary directory's 25 bytes";
   WriteListFile(state);
   EXPECT_EQ(c.written_to.empty() ? StandardOutput() : dir.Read(c.written_to), c.lines);
-  EXPECT_EQ(Report(), CutText(At(c.report, dir.path), 25 + 48));
+  EXPECT_EQ(Report(), At(c.report, dir.path));
   EXPECT_EQ(state.Output.ExitStatus, 0);
-  if (!state.Options.SingleMask) {
-    EXPECT_EQ(state.Grid.ListDirectory.Shown, "");
-  }
+  // The writer chooses the names' prefix and leaves the collected grid as it was.
+  EXPECT_EQ(state.Grid.ListDirectory.Full, collected.Full);
+  EXPECT_EQ(state.Grid.ListDirectory.Shown, collected.Shown);
 }
 
 const std::string k60(60, 'L');
+// What the screen shows of it: 48 bytes, the directory's 25, "/" and 22 of the 60.
+const std::string k60Shown(22, 'L');
 
 INSTANTIATE_TEST_SUITE_P(Cases, Writes,
                          ::testing::Values(WriteCase{"InTableOrderBehindTheMasksDirectory",
@@ -132,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Writes,
                                                      {1},
                                                      k60,
                                                      "a\r\n",
-                                                     "Writing 1 file names to: @/" + k60},
+                                                     "Writing 1 file names to: @/" + k60Shown},
                                            WriteCase{"AnEmptyNameToTheStandardOutput",
                                                      {{"*.*", {"Keep.Case"}}},
                                                      {"-"},
@@ -172,7 +177,7 @@ TEST_F(WriterFixture, MarkedBlankCellsAndEmptyLinesAreNeverWritten) {
   state.Grid.Names[static_cast<std::int16_t>(state.Grid.EntryCount + 1)].Selected = 1;
   WriteListFile(state);
   EXPECT_EQ(dir.Read("out"), "b\r\n");
-  EXPECT_EQ(Report(), "Writing 1 file names to: " + std::string(CutText(dir.At("out"), 48)));
+  EXPECT_EQ(Report(), "Writing 1 file names to: " + dir.At("out"));
 }
 
 TEST_F(WriterFixture, AnOutputNameThatCannotBeCreatedGivesTheMessageAndItsError) {
@@ -204,8 +209,7 @@ TEST_F(WriterFixture, TheMessageForATerminalWaitsForTheScreenToBeDone) {
   WriteListFile(state);
   EXPECT_EQ(state.Output.LinesForTerminal,
             (std::vector<std::string>{"", "Could not open the output file (" +
-                                              std::string(CutText(dir.At("missing/out.lst"), 48)) +
-                                              "); crashed."}));
+                                              dir.At("missing/out.lst") + "); crashed."}));
   EXPECT_EQ(console.transcript(), "");
   EXPECT_EQ(state.Output.ExitStatus, ENOENT);
 }
@@ -332,7 +336,7 @@ TEST_P(NoNewFile, LeavesTheOldListAsItWasAndEndsWithThatError) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
   EXPECT_EQ(state.Output.ExitStatus, GetParam());
   EXPECT_EQ(StandardOutput(), "\r\nCould not open the output file (" +
-                                  std::string(CutText(dir.At("out"), 48)) + "); crashed.\r\n");
+                                  dir.At("out") + "); crashed.\r\n");  // 29 bytes: shown whole
   EXPECT_EQ(Report(), "");
 }
 
@@ -491,8 +495,8 @@ TEST_F(WriterFixture, AFailedRenameGivesTheOpenMessageWithItsError) {
   ops.FailingCall = ListCall::Rename;
   ops.Error = EBUSY;
   WriteListFile(state);
-  EXPECT_EQ(StandardOutput(), "\r\nCould not open the output file (" +
-                                  std::string(CutText(dir.At("out"), 48)) + "); crashed.\r\n");
+  EXPECT_EQ(StandardOutput(),
+            "\r\nCould not open the output file (" + dir.At("out") + "); crashed.\r\n");
   EXPECT_EQ(state.Output.ExitStatus, EBUSY);
   EXPECT_EQ(dir.Read("out"), "keep\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
@@ -565,7 +569,9 @@ TEST_F(WriterFixture, AnEndingSignalDuringTheWriteLeavesTheOldListAndNoNewFile) 
   };
   EXPECT_EXIT(
       {
-        InstallTerminalSignals();  // the handler every run has
+        // The handler and the discard hook every run has.
+        InstallTerminalSignals();
+        SetDiscardHook(RemoveAbandonedFile);
         WriteListFile(state);
       },
       ::testing::ExitedWithCode(128 + SIGTERM), "");

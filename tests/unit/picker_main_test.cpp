@@ -15,7 +15,7 @@ TEST(RunPickerTest, AListThatCannotBeReadEndsTheRunWithWhatFailed) {
   PickerFixture f;
   TempDir dir;
   // The first bytes of a process's memory are never mapped: reading them fails.
-  RunEnd end = RunPicker(f.state, {dir.At("out.lst"), "-i", "/proc/self/mem"});
+  const RunOutput& end = RunPicker(f.state, {dir.At("out.lst"), "-i", "/proc/self/mem"});
   EXPECT_EQ(end.Failure.Error, EIO);
   EXPECT_EQ(end.Failure.What, "reading the list file");
   EXPECT_EQ(f.console.counts().ClearWindows, 0);
@@ -30,8 +30,8 @@ TEST(RunPickerTest, AFailedConsoleWindsTheRunDownWithoutWriting) {
   f.search.Results["*.*"] = {{"A.TXT"}, {"B.TXT"}};
   f.console.Fail({EIO, "writing to the terminal"});
   f.console.QueueKeys("s\r");
-  RunEnd end = RunPicker(f.state, {dir.At("out.lst")});
-  EXPECT_EQ(end.Status, 0);
+  const RunOutput& end = RunPicker(f.state, {dir.At("out.lst")});
+  EXPECT_EQ(end.ExitStatus, 0);
   EXPECT_FALSE(end.Failure);
   EXPECT_EQ(f.console.Failure().Error, EIO);
   EXPECT_FALSE(dir.Exists("out.lst"));
@@ -42,8 +42,8 @@ TEST(RunPickerTest, EnterWritesAndEndsInOrder) {
   TempDir dir;
   f.search.Results["*.*"] = {{"A.TXT"}, {"B.TXT"}};
   f.console.QueueKeys("s\r");
-  RunEnd end = RunPicker(f.state, {dir.At("out.lst")});
-  EXPECT_EQ(end.Status, 0);
+  const RunOutput& end = RunPicker(f.state, {dir.At("out.lst")});
+  EXPECT_EQ(end.ExitStatus, 0);
   EXPECT_FALSE(end.Failure);
   EXPECT_EQ(dir.Read("out.lst"), "A.TXT\r\n");
 }

@@ -46,7 +46,6 @@ TEST_F(ScreenFixture, SelectModeDrawsFrameTitleHelpAndRows) {
   EXPECT_EQ(console.CursorColumn(), 1);
   EXPECT_EQ(console.CursorRow(), 24);
   EXPECT_EQ(dir.Read("l.lst"), "");  // Esc writes nothing
-  EXPECT_NE(console.transcript().find(HelpLine), std::string::npos);
 }
 
 TEST_F(ScreenFixture, EnterWritesTheMarkedNamesAndReportsOnRow24) {

@@ -20,8 +20,8 @@
 #include <tuple>
 #include <vector>
 
-#include "console/line_end.h"
-#include "console/runtime_error.h"
+#include "base/line_end.h"
+#include "base/runtime_error.h"
 #include "eraser/file_operations.h"
 #include "eraser/runtime_report.h"
 #include "eraser/voidsnip.h"

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/runtime_error.h"
+#include "base/runtime_error.h"
 #include "console/terminal_console.h"
 
 namespace {

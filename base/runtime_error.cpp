@@ -1,8 +1,7 @@
-#include "console/runtime_error.h"
+#include "base/runtime_error.h"
 
 #include <unistd.h>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,27 +9,8 @@
 
 namespace {
 volatile RestoreHook g_restore_hook = nullptr;
-char g_abandoned[4096] = {};
-volatile sig_atomic_t g_has_abandoned = 0;
+volatile RestoreHook g_discard_hook = nullptr;
 }  // namespace
-
-void SetAbandonedFile(std::string_view path) {
-  g_has_abandoned = 0;
-  if (path.size() >= sizeof g_abandoned) return;
-  std::memcpy(g_abandoned, path.data(), path.size());
-  g_abandoned[path.size()] = '\0';
-  g_has_abandoned = 1;
-}
-
-void ClearAbandonedFile() {
-  g_has_abandoned = 0;
-}
-
-void RemoveAbandonedFile() {
-  if (!g_has_abandoned) return;
-  g_has_abandoned = 0;
-  unlink(g_abandoned);
-}
 
 void SetRestoreHook(RestoreHook hook) {
   g_restore_hook = hook;
@@ -38,6 +18,14 @@ void SetRestoreHook(RestoreHook hook) {
 
 void RunRestoreHook() {
   if (RestoreHook hook = g_restore_hook) hook();
+}
+
+void SetDiscardHook(RestoreHook hook) {
+  g_discard_hook = hook;
+}
+
+void RunDiscardHook() {
+  if (RestoreHook hook = g_discard_hook) hook();
 }
 
 std::string RuntimeErrorLine(std::string_view program, const SystemFailure& failure) {
@@ -65,7 +53,7 @@ int WriteRuntimeError(std::string_view program, const SystemFailure& failure) {
 
 void EndRunOutOfMemory(const char* program) {
   RunRestoreHook();
-  RemoveAbandonedFile();
+  RunDiscardHook();
   char line[256];
   int length = std::snprintf(line, sizeof line, "%s: runtime error %d: allocating memory: %s\n",
                              program, ENOMEM, std::strerror(ENOMEM));

@@ -1,4 +1,4 @@
-#include "console/standard_options.h"
+#include "base/standard_options.h"
 
 #ifndef SKIMBLER_VERSION
 #error "SKIMBLER_VERSION must come from the build: the project's version"

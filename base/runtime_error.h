@@ -3,14 +3,7 @@
 #include <string>
 #include <string_view>
 
-// What failed below a program's top: the system's error number (0: nothing failed) and what
-// was being done. Operations return it; only the top of each program ends the run with it.
-struct SystemFailure {
-  int Error = 0;
-  std::string What;
-
-  explicit operator bool() const { return Error != 0; }
-};
+#include "base/failure.h"
 
 // "PROGRAM: runtime error N: WHAT: <system message>", ended by LF; N is the exit status.
 std::string RuntimeErrorLine(std::string_view program, const SystemFailure& failure);
@@ -33,10 +26,7 @@ using RestoreHook = void (*)();
 void SetRestoreHook(RestoreHook hook);
 void RunRestoreHook();
 
-// A file that is to go if the run ends before it is complete (a list being written beside
-// the one it replaces): an ending signal and a failed allocation remove it.
-// Paths longer than 4,095 bytes are not kept. Clear it once the file is in place.
-void SetAbandonedFile(std::string_view path);
-void ClearAbandonedFile();
-// Removes the file set, if any; async-signal-safe.
-void RemoveAbandonedFile();
+// Called next, to remove a file left incomplete: the picker's main installs its abandoned
+// file's removal. The same rules hold.
+void SetDiscardHook(RestoreHook hook);
+void RunDiscardHook();

@@ -1,4 +1,4 @@
-#include "console/line_end.h"
+#include "base/line_end.h"
 
 #include <sys/stat.h>
 
