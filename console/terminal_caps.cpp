@@ -37,6 +37,18 @@ std::string WithoutPadding(std::string_view text) {
   return out;
 }
 
+// An ISO 2022 terminal (ANSI, VT100 and their kin): G0 as ASCII, shifted in. A program that
+// ran before (a cat of a binary file) may have left a line-drawing set in either place.
+constexpr const char* kIso2022Normal = "\x0f\x1b(B";
+
+bool UsesIso2022(const TerminalCaps& caps) {
+  auto has = [](const std::string& cap, std::string_view part) {
+    return cap.find(part) != std::string::npos;
+  };
+  return caps.CursorAddress.starts_with("\x1b[") || has(caps.EnterLineDrawing, "\x1b(") ||
+         has(caps.EnterLineDrawing, "\x0e") || has(caps.EnableLineDrawing, "\x1b)");
+}
+
 }  // namespace
 
 TerminalCaps AnsiTerminalCaps() {
@@ -54,6 +66,7 @@ TerminalCaps AnsiTerminalCaps() {
       .EnterLineDrawing = "\x1b(0",
       .ExitLineDrawing = "\x1b(B",
       .LineDrawingPairs = "jjkkllmmqqxx",
+      .NormalCharset = kIso2022Normal,
   };
 }
 
@@ -84,6 +97,8 @@ TerminalCaps LoadTerminalCaps(int fd) {
   caps.ExitLineDrawing = WithoutPadding(StringCap("rmacs"));
   caps.EnableLineDrawing = WithoutPadding(StringCap("enacs"));
   caps.LineDrawingPairs = StringCap("acsc");
+  // Elsewhere the way out of the line-drawing set is all there is.
+  caps.NormalCharset = UsesIso2022(caps) ? kIso2022Normal : caps.ExitLineDrawing;
   caps.Lines = NumberCap("lines");
   caps.Columns = NumberCap("cols");
   // Everything is copied out; a second console (the lines after the screen) loads its own.

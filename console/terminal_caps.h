@@ -27,6 +27,7 @@ struct TerminalCaps {
   std::string ExitLineDrawing{};    // rmacs
   std::string EnableLineDrawing{};  // enacs: once, before the first smacs
   std::string LineDrawingPairs{};   // acsc: VT100 line-drawing character, then the terminal's
+  std::string NormalCharset{};      // the terminal's own set shifted in, whatever ran before
   int Lines = 0;                    // the terminal's size, where terminfo knows it
   int Columns = 0;
 };

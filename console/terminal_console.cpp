@@ -146,9 +146,8 @@ TerminalConsole::TerminalConsole()
       saved_modes_error_ = errno;
     }
   }
-  line_.emplace(charset_, glyphs_, caps_.EnterLineDrawing, caps_.ExitLineDrawing,
-                std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? TextLineEnd() : "\r\n"),
-                caps_.EnableLineDrawing);
+  line_.emplace(charset_, glyphs_, caps_,
+                std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? TextLineEnd() : "\r\n"));
   InstallTerminalSignals();
   SetRestoreHook(RestoreTerminal);
 }

@@ -120,6 +120,7 @@ void TerminalRenderer::TerminalLost() {
   region_top_ = region_bottom_ = 0;
   line_drawing_ = false;
   line_drawing_enabled_ = false;
+  normal_charset_ = false;
 }
 
 void TerminalRenderer::SetLineDrawing(bool on, std::string& out) {
@@ -134,6 +135,12 @@ void TerminalRenderer::SetLineDrawing(bool on, std::string& out) {
 }
 
 void TerminalRenderer::Clear(std::string& out) {
+  // Whatever ran before may have left another set on: names and texts are not lines.
+  if (!normal_charset_) {
+    out += caps_.NormalCharset;
+    normal_charset_ = true;
+    line_drawing_ = false;
+  }
   SetLineDrawing(false, out);
   // A region left from another size would confine the scrolls to come.
   if (!caps_.ScrollRegion.empty() && (region_top_ != 1 || region_bottom_ != rows_)) {

@@ -37,7 +37,7 @@ class TerminalRenderer {
   // carriage, so the column after a scroll is not known.
   void SetLineFeedReturns(bool on) { line_feed_returns_ = on; }
   // The terminal went through other hands (a stop): the next Render clears it and sets its
-  // region and line-drawing set again.
+  // character set, region and line-drawing set again.
   void TerminalLost();
 
   // The part of the 80 by 25 screen the terminal shows since the last Render: its top-left
@@ -114,6 +114,7 @@ class TerminalRenderer {
   int region_bottom_ = 0;
   bool line_drawing_ = false;
   bool line_drawing_enabled_ = false;  // enacs sent
+  bool normal_charset_ = false;        // the terminal is known to be on its normal set
   bool line_feed_returns_ = false;
   int view_top_ = 0;
   int view_left_ = 0;

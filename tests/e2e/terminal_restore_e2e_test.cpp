@@ -395,6 +395,36 @@ TEST(LineDrawing, WithLangCTheFrameIsDrawnInLinesOnATerminalThatNeedsItEnabled) 
   }
 }
 
+// ---- The character set a program before left on.
+
+struct LeftSetCase {
+  const char* Label;
+  std::vector<std::string> Args;
+  std::string Shown;  // a text that must show as letters
+};
+
+class LeftCharacterSet : public ::testing::TestWithParam<LeftSetCase> {};
+
+// As a cat of a binary file leaves it: G1 the line-drawing set, shifted out.
+TEST_P(LeftCharacterSet, NamesAndTextsStillShowAsLetters) {
+  Dir dir;
+  dir.Numbered(30);
+  PtyOptions options = Picker(dir, {});
+  options.argv = {"/bin/sh", "-c", "printf '\\033)0\\016'; exec \"$0\" \"$@\"", SKIMBLER_PATH};
+  options.argv.insert(options.argv.end(), GetParam().Args.begin(), GetParam().Args.end());
+  PtySession session(options);
+  EXPECT_TRUE(session.WaitForText(GetParam().Shown)) << session.Screen();
+  session.Send("\033");
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LeftCharacterSet,
+    ::testing::Values(LeftSetCase{"SelectionScreen", {"out.lst"}, "- " + Name(1)},
+                      LeftSetCase{"HelpLine", {"out.lst"}, kHelp},
+                      LeftSetCase{"UsageText", {"?"}, "Skimbler [-filename] [masks]"}),
+    [](const ::testing::TestParamInfo<LeftSetCase>& row) { return std::string(row.param.Label); });
+
 // ---- A list typed at the terminal (needs the list reader to hold TypedListModes).
 
 TEST(TypedList, CtrlZSentWithEnterEndsTheListAndCtrlCBreaks) {

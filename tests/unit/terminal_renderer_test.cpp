@@ -88,7 +88,7 @@ class SentBytesWatch {
 
   static int Control(unsigned char byte, void* self) {
     // The parser hands ESC and a letter on as a C1 control; ESC M, reverse index, is 0x8d.
-    if (byte == '\r' || byte == '\n' || byte == 0x8d) return 1;
+    if (byte == '\r' || byte == '\n' || byte == 0x0f || byte == 0x8d) return 1;
     Of(self).faults_.push_back(byte >= 0x80
                                    ? "escape " + std::string(1, static_cast<char>(byte - 0x40))
                                    : "control byte " + std::to_string(byte));
@@ -311,7 +311,7 @@ TEST_F(TerminalRendererTest, FirstRenderClearsThenPaintsOnlyText) {
   model_.MoveCursor(3, 2);
   model_.Write("hello");
   std::string out = Render();
-  EXPECT_EQ(out, "\x1b[1;25r\x1b[H\x1b[J\x1b[2;3Hhello");
+  EXPECT_EQ(out, "\x0f\x1b(B\x1b[1;25r\x1b[H\x1b[J\x1b[2;3Hhello");
   ExpectTerminalShowsModel();
   EXPECT_EQ(terminal_->CursorRow(), 2);
   EXPECT_EQ(terminal_->CursorColumn(), 8);
