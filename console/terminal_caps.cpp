@@ -63,6 +63,8 @@ TerminalCaps AnsiTerminalCaps() {
       .DeleteLine = "\x1b[M",
       .ClearScreen = "\x1b[H\x1b[J",
       .ClearToLineEnd = "\x1b[K",
+      .SaveCursor = "\0337",
+      .RestoreCursor = "\0338",
       .EnterLineDrawing = "\x1b(0",
       .ExitLineDrawing = "\x1b(B",
       .LineDrawingPairs = "jjkkllmmqqxx",
@@ -93,6 +95,8 @@ TerminalCaps LoadTerminalCaps(int fd) {
   caps.DeleteLines = WithoutPadding(StringCap("dl"));
   caps.ClearScreen = WithoutPadding(StringCap("clear"));
   caps.ClearToLineEnd = WithoutPadding(StringCap("el"));
+  caps.SaveCursor = WithoutPadding(StringCap("sc"));
+  caps.RestoreCursor = WithoutPadding(StringCap("rc"));
   caps.EnterLineDrawing = WithoutPadding(StringCap("smacs"));
   caps.ExitLineDrawing = WithoutPadding(StringCap("rmacs"));
   caps.EnableLineDrawing = WithoutPadding(StringCap("enacs"));

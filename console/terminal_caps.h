@@ -23,6 +23,8 @@ struct TerminalCaps {
   std::string DeleteLines{};        // dl: count
   std::string ClearScreen{};        // clear: blanks the screen, cursor home
   std::string ClearToLineEnd{};     // el: blanks from the cursor on, which stays
+  std::string SaveCursor{};         // sc
+  std::string RestoreCursor{};      // rc: back where sc saved it
   std::string EnterLineDrawing{};   // smacs
   std::string ExitLineDrawing{};    // rmacs
   std::string EnableLineDrawing{};  // enacs: once, before the first smacs

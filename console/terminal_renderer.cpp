@@ -479,14 +479,19 @@ constexpr std::string_view kAnsiScrollRegion = "\x1b[%i%p1%d;%p2%dr";
 
 }  // namespace
 
-std::string TerminalRenderer::EndBytes(int rows) const {
+std::string TerminalRenderer::EndBytes(int rows, bool in_place) const {
   int now = rows > 0 ? rows : rows_;
   std::string out;
   if (glyphs_.LineDrawing) out += caps_.ExitLineDrawing;
-  if (caps_.ScrollRegion == kAnsiScrollRegion)
-    out += "\x1b[r";
-  else if (!caps_.ScrollRegion.empty())
-    out += FormatCap(caps_.ScrollRegion, 0, now - 1);
+  std::string region = caps_.ScrollRegion == kAnsiScrollRegion
+                           ? std::string("\x1b[r")
+                           : FormatCap(caps_.ScrollRegion, 0, now - 1);
+  bool can_save = !caps_.SaveCursor.empty() && !caps_.RestoreCursor.empty();
+  if (in_place && (region.empty() || can_save)) {
+    if (!region.empty()) out += caps_.SaveCursor + region + caps_.RestoreCursor;
+    return out;
+  }
+  out += region;
   out += CursorAddress(std::min<int>(now, ScreenModel::kRows), 1);
   if (now < ScreenModel::kRows) out += "\r\n";
   return out;

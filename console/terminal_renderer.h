@@ -30,8 +30,10 @@ class TerminalRenderer {
   // whole screen, and the cursor at the start of screen row 25, or on a terminal with fewer
   // rows a line end after its last row. The screen stays as drawn. rows is the terminal's
   // size at that moment, 0 where it is not known (the size set is used, but never for the
-  // region where the terminal can reset it without one).
-  std::string EndBytes(int rows = 0) const;
+  // region where the terminal can reset it without one). in_place: the cursor stays where it
+  // is, saved and put back around the region's reset, which homes it; a terminal that can't
+  // save it gets the cursor below the screen all the same.
+  std::string EndBytes(int rows = 0, bool in_place = false) const;
 
   // Output processing is on (the terminal's own modes): a line feed then also returns the
   // carriage, so the column after a scroll is not known.

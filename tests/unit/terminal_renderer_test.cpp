@@ -618,7 +618,14 @@ struct EndCase {
   int SetRows;  // the size the renderer last knew
   int NowRows;  // the terminal's at the end; 0: not known
   std::string Expected;
+  bool InPlace = false;  // the screen closed, or the shell has the terminal
 };
+
+TerminalCaps WithoutCursorSave(TerminalCaps caps) {
+  caps.SaveCursor.clear();
+  caps.RestoreCursor.clear();
+  return caps;
+}
 
 TerminalCaps OddRegionCaps() {
   TerminalCaps caps = AnsiTerminalCaps();
@@ -631,7 +638,7 @@ class EndBytesTest : public ::testing::TestWithParam<EndCase> {};
 TEST_P(EndBytesTest, ResetTheWholeScreenAndLeaveTheCursorBelowIt) {
   TerminalRenderer renderer(GetParam().Caps, TextCharset::Utf8, UnicodeGlyphForms());
   renderer.SetSize(GetParam().SetRows, 80);
-  EXPECT_EQ(renderer.EndBytes(GetParam().NowRows), GetParam().Expected);
+  EXPECT_EQ(renderer.EndBytes(GetParam().NowRows, GetParam().InPlace), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -645,7 +652,16 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"UnknownSizeDrawnAs24", XtermLikeCaps(), 24, 0, "\x1b[r\x1b[24;1H\r\n"},
         EndCase{"OtherRegionForTheSizeNow", OddRegionCaps(), 25, 50, "\x1b[0;49;r\x1b[25;1H"},
         EndCase{"OtherRegionForTheSizeSet", OddRegionCaps(), 30, 0, "\x1b[0;29;r\x1b[25;1H"},
-        EndCase{"NoRegion", WithoutRegion(XtermLikeCaps()), 25, 0, "\x1b[25;1H"}),
+        EndCase{"NoRegion", WithoutRegion(XtermLikeCaps()), 25, 0, "\x1b[25;1H"},
+        // The region's reset homes the cursor: it is saved and put back around it.
+        EndCase{"InPlace", XtermLikeCaps(), 25, 0, "\0337\x1b[r\0338", true},
+        EndCase{"InPlaceGrown", XtermLikeCaps(), 25, 50, "\0337\x1b[r\0338", true},
+        EndCase{"InPlaceSmaller", XtermLikeCaps(), 10, 0, "\0337\x1b[r\0338", true},
+        EndCase{"InPlaceOtherRegion", OddRegionCaps(), 25, 50, "\0337\x1b[0;49;r\0338", true},
+        EndCase{"InPlaceNoRegion", WithoutRegion(XtermLikeCaps()), 25, 0, "", true},
+        // A region left would be worse than a cursor moved below the screen.
+        EndCase{"InPlaceWithoutSaving", WithoutCursorSave(XtermLikeCaps()), 25, 0,
+                "\x1b[r\x1b[25;1H", true}),
     [](const ::testing::TestParamInfo<EndCase>& row) { return std::string(row.param.Label); });
 
 TEST_F(TerminalRendererTest, LineDrawingSetForTheFrame) {
