@@ -16,6 +16,10 @@ std::string StringCap(const char* name) {
   return value;
 }
 
+bool FlagCap(const char* name) {
+  return tigetflag(name) > 0;
+}
+
 int NumberCap(const char* name) {
   int value = tigetnum(name);
   return value > 0 ? value : 0;
@@ -69,6 +73,8 @@ TerminalCaps AnsiTerminalCaps() {
       .ExitLineDrawing = "\x1b(B",
       .LineDrawingPairs = "jjkkllmmqqxx",
       .NormalCharset = kIso2022Normal,
+      .AutoMargins = true,
+      .WrapPending = true,
   };
 }
 
@@ -103,6 +109,11 @@ TerminalCaps LoadTerminalCaps(int fd) {
   caps.LineDrawingPairs = StringCap("acsc");
   // Elsewhere the way out of the line-drawing set is all there is.
   caps.NormalCharset = UsesIso2022(caps) ? kIso2022Normal : caps.ExitLineDrawing;
+  caps.InsertCharacter = WithoutPadding(StringCap("ich1"));
+  if (caps.InsertCharacter.empty())
+    caps.InsertCharacter = FormatCap(WithoutPadding(StringCap("ich")), 1);
+  caps.AutoMargins = FlagCap("am");
+  caps.WrapPending = FlagCap("xenl");
   caps.Lines = NumberCap("lines");
   caps.Columns = NumberCap("cols");
   // Everything is copied out; a second console (the lines after the screen) loads its own.

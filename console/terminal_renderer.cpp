@@ -5,7 +5,10 @@
 #include <utility>
 
 TerminalRenderer::TerminalRenderer(TerminalCaps caps, TextCharset charset, GlyphForms glyphs)
-    : caps_(std::move(caps)), charset_(charset), glyphs_(std::move(glyphs)) {
+    : caps_(std::move(caps)),
+      corner_(CornerFor(caps_)),
+      charset_(charset),
+      glyphs_(std::move(glyphs)) {
   blank_.Cells.fill(Cell{});
   blank_.Layout = LayOutRow(blank_.Cells, charset_, glyphs_);
   shown_.fill(blank_);
@@ -82,8 +85,13 @@ int TerminalRenderer::ViewLeftFor(const ScreenModel& model) const {
   return std::clamp(last - columns_, 0, first - 1);
 }
 
+TerminalRenderer::Corner TerminalRenderer::CornerFor(const TerminalCaps& caps) {
+  if (!caps.AutoMargins || caps.WrapPending) return Corner::Written;
+  return caps.InsertCharacter.empty() ? Corner::LeftAlone : Corner::ByInsert;
+}
+
 int TerminalRenderer::PaintLimit(int row) const {
-  return row == rows_ ? columns_ - 1 : columns_;
+  return row == rows_ && corner_ != Corner::Written ? columns_ - 1 : columns_;
 }
 
 std::string TerminalRenderer::CursorAddress(int row, int column) const {
@@ -255,8 +263,10 @@ bool TerminalRenderer::HardwareScroll(int top, int bottom, int lines, std::strin
     return false;
   }
   ShiftShownRows(top, bottom, lines);
-  // The terminal's last row lacks its bottom-right cell; moved up, that cell needs painting.
-  if (lines > 0 && bottom == rows_ && columns_ <= ScreenModel::kColumns)
+  // The terminal's last row may lack its bottom-right cell; moved up, that cell needs
+  // painting.
+  if (lines > 0 && bottom == rows_ && columns_ <= ScreenModel::kColumns &&
+      corner_ != Corner::Written)
     shown_[static_cast<std::size_t>(bottom - count - 1)].StaleColumn = columns_;
   return true;
 }
@@ -395,6 +405,36 @@ void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out)
     PaintRun(row, now, first, end, BlankTail(now), out);
     i = end;
   }
+  if (row == rows_ && corner_ == Corner::ByInsert) PaintCornerByInsert(row, now, changed, out);
+}
+
+void TerminalRenderer::PaintCornerByInsert(int row, const std::vector<DisplayCell>& cells,
+                                           const std::vector<bool>& changed, std::string& out) {
+  // The cell that starts at a column and is one character one column wide, with no mark
+  // joined to it.
+  auto single = [&](int column) -> std::size_t {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const DisplayCell& cell = cells[i];
+      if (ViewColumn(cell) != column || cell.Text.empty()) continue;
+      bool alone = i + 1 == cells.size() || !cells[i + 1].Joined;
+      bool padded = cell.Text.size() > 1 && cell.Text[0] == ' ';
+      return cell.Width == 1 && !cell.Joined && alone && !padded ? i : cells.size();
+    }
+    return cells.size();
+  };
+  if (columns_ < 2) return;
+  std::size_t corner = single(columns_);
+  std::size_t before = single(columns_ - 1);
+  if (corner == cells.size() || before == cells.size() || !changed[corner]) return;
+  MoveTo(row, columns_ - 1, out);
+  SetLineDrawing(cells[corner].LineDrawing, out);
+  out += cells[corner].Text;
+  cursor_column_ = columns_;
+  MoveTo(row, columns_ - 1, out);
+  out += caps_.InsertCharacter;
+  SetLineDrawing(cells[before].LineDrawing, out);
+  out += cells[before].Text;
+  cursor_column_ = columns_;
 }
 
 std::size_t TerminalRenderer::BlankTail(const std::vector<DisplayCell>& cells) {

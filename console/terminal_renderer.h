@@ -13,7 +13,9 @@
 // the cursor goes where the model's is. The 80 by 25 screen sits at the terminal's
 // top-left. A smaller terminal shows a view of it that holds the cursor's row and cell,
 // as near the top-left as it can be; a view that moves repaints. The terminal's
-// bottom-right cell is never written (it would scroll on some terminals).
+// bottom-right cell is written where that does not scroll (no automatic margins, or a wrap
+// that waits for the next character), else by inserting it from the cell before where the
+// terminal can insert a character; else it is left alone.
 class TerminalRenderer {
  public:
   TerminalRenderer(TerminalCaps caps, TextCharset charset, GlyphForms glyphs);
@@ -99,8 +101,17 @@ class TerminalRenderer {
   std::string CursorAddress(int row, int column) const;
   // The last terminal column a row may be painted to.
   int PaintLimit(int row) const;
+  // The bottom-right cell by inserting it from the cell before: a character sent there, the
+  // cursor back, a character inserted and the one before sent again. Only for characters
+  // one column wide.
+  void PaintCornerByInsert(int row, const std::vector<DisplayCell>& cells,
+                           const std::vector<bool>& changed, std::string& out);
+
+  enum class Corner { Written, ByInsert, LeftAlone };
+  static Corner CornerFor(const TerminalCaps& caps);
 
   TerminalCaps caps_;
+  Corner corner_;
   TextCharset charset_;
   GlyphForms glyphs_;
   int rows_ = ScreenModel::kRows;

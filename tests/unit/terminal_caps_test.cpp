@@ -155,3 +155,19 @@ TEST(NormalCharset, GoesBeforeTheFirstBytesOfTheScreenAndOfTheLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a character in the last column does, and how a character is inserted, as terminfo
+// says: the renderer draws the bottom-right cell by them.
+TEST(LoadedMargins, AsTerminfoSays) {
+  TerminalCaps xterm = CapsOf("xterm-256color");
+  EXPECT_TRUE(xterm.AutoMargins && xterm.WrapPending);
+  EXPECT_EQ(xterm.InsertCharacter, "\x1b[1@") << "ich of one where there is no ich1";
+  TerminalCaps sun = CapsOf("sun");
+  EXPECT_TRUE(sun.AutoMargins);
+  EXPECT_FALSE(sun.WrapPending);
+  EXPECT_EQ(sun.InsertCharacter, "\x1b[@");
+}
+
+}  // namespace
