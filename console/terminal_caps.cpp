@@ -16,6 +16,10 @@ std::string StringCap(const char* name) {
   return value;
 }
 
+bool FlagCap(const char* name) {
+  return tigetflag(name) > 0;
+}
+
 int NumberCap(const char* name) {
   int value = tigetnum(name);
   return value > 0 ? value : 0;
@@ -37,6 +41,18 @@ std::string WithoutPadding(std::string_view text) {
   return out;
 }
 
+// An ISO 2022 terminal (ANSI, VT100 and their kin): G0 as ASCII, shifted in. A program that
+// ran before (a cat of a binary file) may have left a line-drawing set in either place.
+constexpr const char* kIso2022Normal = "\x0f\x1b(B";
+
+bool UsesIso2022(const TerminalCaps& caps) {
+  auto has = [](const std::string& cap, std::string_view part) {
+    return cap.find(part) != std::string::npos;
+  };
+  return caps.CursorAddress.starts_with("\x1b[") || has(caps.EnterLineDrawing, "\x1b(") ||
+         has(caps.EnterLineDrawing, "\x0e") || has(caps.EnableLineDrawing, "\x1b)");
+}
+
 }  // namespace
 
 TerminalCaps AnsiTerminalCaps() {
@@ -51,9 +67,14 @@ TerminalCaps AnsiTerminalCaps() {
       .DeleteLine = "\x1b[M",
       .ClearScreen = "\x1b[H\x1b[J",
       .ClearToLineEnd = "\x1b[K",
+      .SaveCursor = "\0337",
+      .RestoreCursor = "\0338",
       .EnterLineDrawing = "\x1b(0",
       .ExitLineDrawing = "\x1b(B",
       .LineDrawingPairs = "jjkkllmmqqxx",
+      .NormalCharset = kIso2022Normal,
+      .AutoMargins = true,
+      .WrapPending = true,
   };
 }
 
@@ -80,10 +101,19 @@ TerminalCaps LoadTerminalCaps(int fd) {
   caps.DeleteLines = WithoutPadding(StringCap("dl"));
   caps.ClearScreen = WithoutPadding(StringCap("clear"));
   caps.ClearToLineEnd = WithoutPadding(StringCap("el"));
+  caps.SaveCursor = WithoutPadding(StringCap("sc"));
+  caps.RestoreCursor = WithoutPadding(StringCap("rc"));
   caps.EnterLineDrawing = WithoutPadding(StringCap("smacs"));
   caps.ExitLineDrawing = WithoutPadding(StringCap("rmacs"));
   caps.EnableLineDrawing = WithoutPadding(StringCap("enacs"));
   caps.LineDrawingPairs = StringCap("acsc");
+  // Elsewhere the way out of the line-drawing set is all there is.
+  caps.NormalCharset = UsesIso2022(caps) ? kIso2022Normal : caps.ExitLineDrawing;
+  caps.InsertCharacter = WithoutPadding(StringCap("ich1"));
+  if (caps.InsertCharacter.empty())
+    caps.InsertCharacter = FormatCap(WithoutPadding(StringCap("ich")), 1);
+  caps.AutoMargins = FlagCap("am");
+  caps.WrapPending = FlagCap("xenl");
   caps.Lines = NumberCap("lines");
   caps.Columns = NumberCap("cols");
   // Everything is copied out; a second console (the lines after the screen) loads its own.

@@ -23,10 +23,16 @@ struct TerminalCaps {
   std::string DeleteLines{};        // dl: count
   std::string ClearScreen{};        // clear: blanks the screen, cursor home
   std::string ClearToLineEnd{};     // el: blanks from the cursor on, which stays
+  std::string SaveCursor{};         // sc
+  std::string RestoreCursor{};      // rc: back where sc saved it
   std::string EnterLineDrawing{};   // smacs
   std::string ExitLineDrawing{};    // rmacs
   std::string EnableLineDrawing{};  // enacs: once, before the first smacs
   std::string LineDrawingPairs{};   // acsc: VT100 line-drawing character, then the terminal's
+  std::string NormalCharset{};      // the terminal's own set shifted in, whatever ran before
+  std::string InsertCharacter{};    // ich1, or ich of one: the cursor's cell moves right
+  bool AutoMargins = true;          // am: a character in the last column may wrap
+  bool WrapPending = false;         // xenl: and waits there for the next character to wrap
   int Lines = 0;                    // the terminal's size, where terminfo knows it
   int Columns = 0;
 };

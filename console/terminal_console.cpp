@@ -93,7 +93,9 @@ class TerminalConsole final : public Console {
   // The keyboard in raw mode again after it was released; nothing if it was not.
   void TakeKeyboard();
   void GiveModesBack();
-  TerminalEndBytes EndBytesBySize() const;
+  // The end bytes by the terminal's rows, as the screen's end, or leaving the cursor alone.
+  TerminalEndBytes EndBytesBySize(bool in_place) const;
+  void ClaimTheScreen();
   // While released, what a continue sends to bring the screen back at once.
   void UpdateRedrawBytes();
   std::pair<int, int> TerminalSize() const;
@@ -106,6 +108,10 @@ class TerminalConsole final : public Console {
   void ReadOneLine(int fd);
 
   int tty_ = -1;
+  // The keys are read without waiting: a read from the background stops the process, and
+  // when it goes on in the foreground the read must come back for the redraw, not wait
+  // for a key. tty_ where it could not be opened so.
+  int keyboard_ = -1;
   int open_error_ = 0;
   int output_fd_ = STDOUT_FILENO;
   std::optional<termios> saved_modes_;
@@ -136,6 +142,8 @@ TerminalConsole::TerminalConsole()
     glyphs_ = charset_ == TextCharset::Utf8 ? UnicodeGlyphForms() : AsciiGlyphForms();
   } else {
     output_fd_ = tty_;
+    keyboard_ = open("/dev/tty", O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (keyboard_ < 0) keyboard_ = tty_;
     caps_ = LoadTerminalCaps(tty_);
     glyphs_ = charset_ == TextCharset::Utf8 ? UnicodeGlyphForms() : LineDrawingGlyphForms(caps_);
     termios modes{};
@@ -146,9 +154,8 @@ TerminalConsole::TerminalConsole()
       saved_modes_error_ = errno;
     }
   }
-  line_.emplace(charset_, glyphs_, caps_.EnterLineDrawing, caps_.ExitLineDrawing,
-                std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? TextLineEnd(STDOUT_FILENO) : "\r\n"),
-                caps_.EnableLineDrawing);
+  line_.emplace(charset_, glyphs_, caps_,
+                std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? TextLineEnd(STDOUT_FILENO) : "\r\n"));
   InstallTerminalSignals();
   SetRestoreHook(RestoreTerminal);
 }
@@ -162,10 +169,13 @@ TerminalConsole::~TerminalConsole() {
     line_->Finish(out_);
     Send();
   }
+  // An orderly end: the cursor goes below the screen.
+  SetScreenClosed(false);
   RestoreTerminal();
   ForgetTerminal();
   SetRestoreHook(nullptr);
   RemoveTerminalSignals();
+  if (keyboard_ != tty_) close(keyboard_);
   if (tty_ >= 0) close(tty_);
 }
 
@@ -187,11 +197,15 @@ std::pair<int, int> TerminalConsole::TerminalSize() const {
   return {caps_.Lines > 0 ? caps_.Lines : 24, caps_.Columns > 0 ? caps_.Columns : 80};
 }
 
-TerminalEndBytes TerminalConsole::EndBytesBySize() const {
+TerminalEndBytes TerminalConsole::EndBytesBySize(bool in_place) const {
   TerminalEndBytes end;
   for (std::size_t rows = 0; rows < end.size(); ++rows)
-    end[rows] = renderer_->EndBytes(static_cast<int>(rows));
+    end[rows] = renderer_->EndBytes(static_cast<int>(rows), in_place);
   return end;
+}
+
+void TerminalConsole::ClaimTheScreen() {
+  ClaimScreen(EndBytesBySize(false), EndBytesBySize(true));
 }
 
 void TerminalConsole::TakeKeyboard() {
@@ -200,6 +214,7 @@ void TerminalConsole::TakeKeyboard() {
     Fail(error, "setting the terminal modes");
   renderer_->SetLineFeedReturns(false);
   SetRedrawBytes({});
+  SetScreenClosed(false);
   released_ = false;
 }
 
@@ -228,6 +243,8 @@ void TerminalConsole::ReleaseKeyboard() {
   Flush();
   GiveModesBack();
   UpdateRedrawBytes();
+  // The cursor stands where the shell will go on: no way out moves it from there.
+  SetScreenClosed(true);
 }
 
 void TerminalConsole::EnterFullScreen() {
@@ -241,7 +258,7 @@ void TerminalConsole::EnterFullScreen() {
   renderer_->SetSize(rows, columns);
   // Line output scrolled the model; none of that is on the cleared terminal.
   model_.TakeScrolls();
-  ClaimScreen(EndBytesBySize());
+  ClaimTheScreen();
   if (int error = UseTerminalModes(RawModes(*saved_modes_)))
     Fail(error, "setting the terminal modes");
   TakeResizeNotice();
@@ -252,7 +269,7 @@ void TerminalConsole::TakeNotices() {
   if (TakeResizeNotice()) {
     auto [rows, columns] = TerminalSize();
     renderer_->SetSize(rows, columns);
-    ClaimScreen(EndBytesBySize());
+    ClaimTheScreen();
   }
   if (TakeRedrawNotice()) renderer_->TerminalLost();
 }
@@ -337,7 +354,7 @@ bool TerminalConsole::ReadInput(int timeout_ms) {
       long left = std::max(0L, deadline - MonotonicMs());
       wait = timespec{left / 1000, left % 1000 * 1000000L};
     }
-    pollfd fd{tty_, POLLIN, 0};
+    pollfd fd{keyboard_, POLLIN, 0};
     // A resize that comes between the redraw and the wait must still wake the wait: its
     // signal is held until ppoll lets it in.
     WakeSignalsHeld held;
@@ -350,7 +367,7 @@ bool TerminalConsole::ReadInput(int timeout_ms) {
     if (ready < 0) continue;  // a resize redraws; it is no key
     if (ready == 0) return false;
     char bytes[256];
-    ssize_t got = read(tty_, bytes, sizeof bytes);
+    ssize_t got = read(keyboard_, bytes, sizeof bytes);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) {
       Fail(got < 0 ? errno : EIO, "reading the keyboard");

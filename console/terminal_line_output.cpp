@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <utility>
 
-LineOutput::LineOutput(TextCharset charset, GlyphForms glyphs, std::string enter_line_drawing,
-                       std::string exit_line_drawing, std::string line_end,
-                       std::string enable_line_drawing)
+LineOutput::LineOutput(TextCharset charset, GlyphForms glyphs, const TerminalCaps& caps,
+                       std::string line_end)
     : charset_(charset),
       glyphs_(std::move(glyphs)),
-      enter_line_drawing_(std::move(enter_line_drawing)),
-      exit_line_drawing_(std::move(exit_line_drawing)),
+      enter_line_drawing_(caps.EnterLineDrawing),
+      exit_line_drawing_(caps.ExitLineDrawing),
       line_end_(std::move(line_end)),
-      enable_line_drawing_(std::move(enable_line_drawing)) {}
+      normal_charset_(caps.NormalCharset),
+      enable_line_drawing_(caps.EnableLineDrawing),
+      cursor_right_(FormatCap(caps.CursorRight, 1)) {}
+
+void LineOutput::Start(std::string& out) {
+  if (normal_charset_.empty()) return;
+  out += normal_charset_;
+  normal_charset_.clear();
+}
 
 void LineOutput::WrapIfFull(std::string& out) {
   if (column_ <= ScreenModel::kColumns) return;
@@ -35,6 +42,7 @@ void LineOutput::PadTo(int column, std::string& out) {
 }
 
 void LineOutput::Write(std::string_view bytes, std::string& out) {
+  Start(out);
   for (char c : bytes) {
     WrapIfFull(out);
     if (c == ' ') {
@@ -52,6 +60,7 @@ void LineOutput::Write(std::string_view bytes, std::string& out) {
 }
 
 void LineOutput::WriteGlyph(FrameGlyph glyph, std::string& out) {
+  Start(out);
   WrapIfFull(out);
   Drain(false, out);
   PadTo(column_, out);
@@ -67,16 +76,24 @@ void LineOutput::WriteGlyph(FrameGlyph glyph, std::string& out) {
 }
 
 void LineOutput::WriteLineEnd(std::string& out) {
+  Start(out);
   Drain(false, out);
   out += line_end_;
   StartLine();
 }
 
 void LineOutput::MoveToColumn(int column, std::string& out) {
+  Start(out);
   Drain(false, out);
   PadTo(column, out);
-  int at = terminal_columns_ > 0 ? std::min(terminal_column_, terminal_columns_) : terminal_column_;
+  // Past the terminal's last column the cursor waits there to wrap, and a backspace takes
+  // it one column left.
+  bool waiting = terminal_columns_ > 0 && terminal_column_ > terminal_columns_;
+  int at = waiting ? terminal_columns_ : terminal_column_;
   if (column < at) out.append(static_cast<std::size_t>(at - column), '\b');
+  // Onto the column it waits on, where the next character would wrap to the next line;
+  // without a move right it waits on.
+  if (column == at && waiting && !cursor_right_.empty()) out += "\b" + cursor_right_;
   column_ = terminal_column_ = column;
 }
 

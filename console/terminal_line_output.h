@@ -5,6 +5,7 @@
 
 #include "console/display_text.h"
 #include "console/screen_model.h"
+#include "console/terminal_caps.h"
 
 // Text as ordinary lines, from wherever the terminal's cursor stands: what the console
 // sends before it takes the screen over, and all it sends where there is no terminal.
@@ -14,11 +15,11 @@
 class LineOutput {
  public:
   // line_end ends every line, the wraps after column 80 included: CR LF for a terminal, the
-  // text line end where the lines go to a file or a pipe. enable_line_drawing (enacs) goes
-  // once before the first line-drawing glyph.
-  LineOutput(TextCharset charset, GlyphForms glyphs, std::string enter_line_drawing,
-             std::string exit_line_drawing, std::string line_end,
-             std::string enable_line_drawing = {});
+  // text line end where the lines go to a file or a pipe. Of the caps (none where there is
+  // no terminal): the normal character set, put on before the first byte; the line-drawing
+  // set, enabled once before its first glyph; the move one column right.
+  LineOutput(TextCharset charset, GlyphForms glyphs, const TerminalCaps& caps,
+             std::string line_end);
 
   void Write(std::string_view bytes, std::string& out);
   void WriteGlyph(FrameGlyph glyph, std::string& out);
@@ -35,6 +36,8 @@ class LineOutput {
 
  private:
   void WrapIfFull(std::string& out);
+  // Whatever goes out first puts the terminal on its normal set.
+  void Start(std::string& out);
   void Drain(bool more_may_follow, std::string& out);
   void PadTo(int column, std::string& out);
 
@@ -43,9 +46,11 @@ class LineOutput {
   std::string enter_line_drawing_;
   std::string exit_line_drawing_;
   std::string line_end_;
+  std::string normal_charset_;       // emptied once sent
   std::string enable_line_drawing_;  // emptied once sent
-  std::string pending_;              // the first bytes of a character
-  int column_ = 1;                   // the model's column for the next byte, 1 to 81
-  int terminal_column_ = 1;          // where the terminal's cursor is
-  int terminal_columns_ = 0;         // 0: no width, nothing waits at an edge
+  std::string cursor_right_;
+  std::string pending_;       // the first bytes of a character
+  int column_ = 1;            // the model's column for the next byte, 1 to 81
+  int terminal_column_ = 1;   // where the terminal's cursor is
+  int terminal_columns_ = 0;  // 0: no width, nothing waits at an edge
 };

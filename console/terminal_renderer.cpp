@@ -5,7 +5,10 @@
 #include <utility>
 
 TerminalRenderer::TerminalRenderer(TerminalCaps caps, TextCharset charset, GlyphForms glyphs)
-    : caps_(std::move(caps)), charset_(charset), glyphs_(std::move(glyphs)) {
+    : caps_(std::move(caps)),
+      corner_(CornerFor(caps_)),
+      charset_(charset),
+      glyphs_(std::move(glyphs)) {
   blank_.Cells.fill(Cell{});
   blank_.Layout = LayOutRow(blank_.Cells, charset_, glyphs_);
   shown_.fill(blank_);
@@ -82,8 +85,13 @@ int TerminalRenderer::ViewLeftFor(const ScreenModel& model) const {
   return std::clamp(last - columns_, 0, first - 1);
 }
 
+TerminalRenderer::Corner TerminalRenderer::CornerFor(const TerminalCaps& caps) {
+  if (!caps.AutoMargins || caps.WrapPending) return Corner::Written;
+  return caps.InsertCharacter.empty() ? Corner::LeftAlone : Corner::ByInsert;
+}
+
 int TerminalRenderer::PaintLimit(int row) const {
-  return row == rows_ ? columns_ - 1 : columns_;
+  return row == rows_ && corner_ != Corner::Written ? columns_ - 1 : columns_;
 }
 
 std::string TerminalRenderer::CursorAddress(int row, int column) const {
@@ -120,6 +128,7 @@ void TerminalRenderer::TerminalLost() {
   region_top_ = region_bottom_ = 0;
   line_drawing_ = false;
   line_drawing_enabled_ = false;
+  normal_charset_ = false;
 }
 
 void TerminalRenderer::SetLineDrawing(bool on, std::string& out) {
@@ -134,6 +143,12 @@ void TerminalRenderer::SetLineDrawing(bool on, std::string& out) {
 }
 
 void TerminalRenderer::Clear(std::string& out) {
+  // Whatever ran before may have left another set on: names and texts are not lines.
+  if (!normal_charset_) {
+    out += caps_.NormalCharset;
+    normal_charset_ = true;
+    line_drawing_ = false;
+  }
   SetLineDrawing(false, out);
   // A region left from another size would confine the scrolls to come.
   if (!caps_.ScrollRegion.empty() && (region_top_ != 1 || region_bottom_ != rows_)) {
@@ -248,8 +263,10 @@ bool TerminalRenderer::HardwareScroll(int top, int bottom, int lines, std::strin
     return false;
   }
   ShiftShownRows(top, bottom, lines);
-  // The terminal's last row lacks its bottom-right cell; moved up, that cell needs painting.
-  if (lines > 0 && bottom == rows_ && columns_ <= ScreenModel::kColumns)
+  // The terminal's last row may lack its bottom-right cell; moved up, that cell needs
+  // painting.
+  if (lines > 0 && bottom == rows_ && columns_ <= ScreenModel::kColumns &&
+      corner_ != Corner::Written)
     shown_[static_cast<std::size_t>(bottom - count - 1)].StaleColumn = columns_;
   return true;
 }
@@ -388,6 +405,36 @@ void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out)
     PaintRun(row, now, first, end, BlankTail(now), out);
     i = end;
   }
+  if (row == rows_ && corner_ == Corner::ByInsert) PaintCornerByInsert(row, now, changed, out);
+}
+
+void TerminalRenderer::PaintCornerByInsert(int row, const std::vector<DisplayCell>& cells,
+                                           const std::vector<bool>& changed, std::string& out) {
+  // The cell that starts at a column and is one character one column wide, with no mark
+  // joined to it.
+  auto single = [&](int column) -> std::size_t {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const DisplayCell& cell = cells[i];
+      if (ViewColumn(cell) != column || cell.Text.empty()) continue;
+      bool alone = i + 1 == cells.size() || !cells[i + 1].Joined;
+      bool padded = cell.Text.size() > 1 && cell.Text[0] == ' ';
+      return cell.Width == 1 && !cell.Joined && alone && !padded ? i : cells.size();
+    }
+    return cells.size();
+  };
+  if (columns_ < 2) return;
+  std::size_t corner = single(columns_);
+  std::size_t before = single(columns_ - 1);
+  if (corner == cells.size() || before == cells.size() || !changed[corner]) return;
+  MoveTo(row, columns_ - 1, out);
+  SetLineDrawing(cells[corner].LineDrawing, out);
+  out += cells[corner].Text;
+  cursor_column_ = columns_;
+  MoveTo(row, columns_ - 1, out);
+  out += caps_.InsertCharacter;
+  SetLineDrawing(cells[before].LineDrawing, out);
+  out += cells[before].Text;
+  cursor_column_ = columns_;
 }
 
 std::size_t TerminalRenderer::BlankTail(const std::vector<DisplayCell>& cells) {
@@ -472,14 +519,19 @@ constexpr std::string_view kAnsiScrollRegion = "\x1b[%i%p1%d;%p2%dr";
 
 }  // namespace
 
-std::string TerminalRenderer::EndBytes(int rows) const {
+std::string TerminalRenderer::EndBytes(int rows, bool in_place) const {
   int now = rows > 0 ? rows : rows_;
   std::string out;
   if (glyphs_.LineDrawing) out += caps_.ExitLineDrawing;
-  if (caps_.ScrollRegion == kAnsiScrollRegion)
-    out += "\x1b[r";
-  else if (!caps_.ScrollRegion.empty())
-    out += FormatCap(caps_.ScrollRegion, 0, now - 1);
+  std::string region = caps_.ScrollRegion == kAnsiScrollRegion
+                           ? std::string("\x1b[r")
+                           : FormatCap(caps_.ScrollRegion, 0, now - 1);
+  bool can_save = !caps_.SaveCursor.empty() && !caps_.RestoreCursor.empty();
+  if (in_place && (region.empty() || can_save)) {
+    if (!region.empty()) out += caps_.SaveCursor + region + caps_.RestoreCursor;
+    return out;
+  }
+  out += region;
   out += CursorAddress(std::min<int>(now, ScreenModel::kRows), 1);
   if (now < ScreenModel::kRows) out += "\r\n";
   return out;

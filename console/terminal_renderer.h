@@ -13,7 +13,9 @@
 // the cursor goes where the model's is. The 80 by 25 screen sits at the terminal's
 // top-left. A smaller terminal shows a view of it that holds the cursor's row and cell,
 // as near the top-left as it can be; a view that moves repaints. The terminal's
-// bottom-right cell is never written (it would scroll on some terminals).
+// bottom-right cell is written where that does not scroll (no automatic margins, or a wrap
+// that waits for the next character), else by inserting it from the cell before where the
+// terminal can insert a character; else it is left alone.
 class TerminalRenderer {
  public:
   TerminalRenderer(TerminalCaps caps, TextCharset charset, GlyphForms glyphs);
@@ -30,14 +32,16 @@ class TerminalRenderer {
   // whole screen, and the cursor at the start of screen row 25, or on a terminal with fewer
   // rows a line end after its last row. The screen stays as drawn. rows is the terminal's
   // size at that moment, 0 where it is not known (the size set is used, but never for the
-  // region where the terminal can reset it without one).
-  std::string EndBytes(int rows = 0) const;
+  // region where the terminal can reset it without one). in_place: the cursor stays where it
+  // is, saved and put back around the region's reset, which homes it; a terminal that can't
+  // save it gets the cursor below the screen all the same.
+  std::string EndBytes(int rows = 0, bool in_place = false) const;
 
   // Output processing is on (the terminal's own modes): a line feed then also returns the
   // carriage, so the column after a scroll is not known.
   void SetLineFeedReturns(bool on) { line_feed_returns_ = on; }
   // The terminal went through other hands (a stop): the next Render clears it and sets its
-  // region and line-drawing set again.
+  // character set, region and line-drawing set again.
   void TerminalLost();
 
   // The part of the 80 by 25 screen the terminal shows since the last Render: its top-left
@@ -97,8 +101,17 @@ class TerminalRenderer {
   std::string CursorAddress(int row, int column) const;
   // The last terminal column a row may be painted to.
   int PaintLimit(int row) const;
+  // The bottom-right cell by inserting it from the cell before: a character sent there, the
+  // cursor back, a character inserted and the one before sent again. Only for characters
+  // one column wide.
+  void PaintCornerByInsert(int row, const std::vector<DisplayCell>& cells,
+                           const std::vector<bool>& changed, std::string& out);
+
+  enum class Corner { Written, ByInsert, LeftAlone };
+  static Corner CornerFor(const TerminalCaps& caps);
 
   TerminalCaps caps_;
+  Corner corner_;
   TextCharset charset_;
   GlyphForms glyphs_;
   int rows_ = ScreenModel::kRows;
@@ -114,6 +127,7 @@ class TerminalRenderer {
   int region_bottom_ = 0;
   bool line_drawing_ = false;
   bool line_drawing_enabled_ = false;  // enacs sent
+  bool normal_charset_ = false;        // the terminal is known to be on its normal set
   bool line_feed_returns_ = false;
   int view_top_ = 0;
   int view_left_ = 0;

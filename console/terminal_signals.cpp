@@ -23,6 +23,8 @@ struct RestoreState {
   termios Working{};
   std::array<std::array<char, kEndCapacity>, 26> End{};
   std::array<std::size_t, 26> EndLength{};
+  std::array<std::array<char, kEndCapacity>, 26> InPlace{};
+  std::array<std::size_t, 26> InPlaceLength{};
   std::array<char, kRedrawCapacity> Redraw{};
   std::size_t RedrawLength = 0;
 };
@@ -33,6 +35,7 @@ volatile sig_atomic_t g_working = 0;  // the program wants Working while it runs
 volatile sig_atomic_t g_changed = 0;  // the terminal is in Working
 volatile sig_atomic_t g_claimed = 0;  // the screen is the program's
 volatile sig_atomic_t g_drawn = 0;    // and shows what the program drew
+volatile sig_atomic_t g_closed = 0;   // and the cursor stands where the shell goes on
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_redraw = 0;
 
@@ -69,7 +72,8 @@ std::vector<Handled> g_handled;
 bool g_installed = false;
 
 // The signals whose handlers read the state, and the job stops that a restore must not
-// draw (a terminal change from the background would stop the process).
+// draw: held off, they let a terminal change from the background through instead of
+// stopping the process.
 sigset_t AsyncSet() {
   sigset_t set;
   sigemptyset(&set);
@@ -107,16 +111,21 @@ bool InForeground() {
 }
 
 // The end bytes for the terminal's size now: the size report is read here, so a resize
-// not yet taken in still gets the right row.
+// not yet taken in still gets the right row. Where the shell has the terminal already, it
+// has written below the screen: the cursor stays where that left it.
 void SendEndBytes() {
   winsize size{};
   std::size_t at = 0;
   if (ioctl(g_restore.Fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
     at = std::min<std::size_t>(size.ws_row, 25);
-  WriteQuietly(g_restore.Fd, g_restore.End[at].data(), g_restore.EndLength[at]);
+  if (g_closed || !InForeground())
+    WriteQuietly(g_restore.Fd, g_restore.InPlace[at].data(), g_restore.InPlaceLength[at]);
+  else
+    WriteQuietly(g_restore.Fd, g_restore.End[at].data(), g_restore.EndLength[at]);
 }
 
-// What a stop and every way out do first. Async-signal-safe.
+// What a stop and every way out do first, with the job stops held off (every caller runs
+// with them blocked), so that it happens also from the background. Async-signal-safe.
 void GiveBack() {
   if (!g_kept) return;
   if (g_claimed && g_drawn) {
@@ -183,7 +192,9 @@ void InstallFault(int signal_number) {
 
 void OnStop(int) {
   int saved_errno = errno;
-  if (g_kept && InForeground()) GiveBack();
+  // Also when the job's shell stopped first and its shell has taken the terminal: the modes
+  // and the region must not stay for it.
+  GiveBack();
   // Stop the way the default action would; the continue comes to OnContinue once this
   // handler has returned.
   signal(SIGTSTP, SIG_DFL);
@@ -247,6 +258,7 @@ void ClearFlags() {
   g_changed = 0;
   g_claimed = 0;
   g_drawn = 0;
+  g_closed = 0;
 }
 
 }  // namespace
@@ -299,13 +311,20 @@ int UseStartingModes() {
   return 0;
 }
 
-void ClaimScreen(const TerminalEndBytes& end_bytes) {
+void ClaimScreen(const TerminalEndBytes& end_bytes, const TerminalEndBytes& in_place) {
   SignalsBlocked blocked;
   if (!g_kept) return;
-  for (std::size_t i = 0; i < end_bytes.size(); ++i)
+  for (std::size_t i = 0; i < end_bytes.size(); ++i) {
     CopyCut(end_bytes[i], g_restore.End[i].data(), kEndCapacity - 1, g_restore.EndLength[i]);
+    CopyCut(in_place[i], g_restore.InPlace[i].data(), kEndCapacity - 1, g_restore.InPlaceLength[i]);
+  }
   g_claimed = 1;
   g_drawn = 1;
+}
+
+void SetScreenClosed(bool closed) {
+  SignalsBlocked blocked;
+  g_closed = closed ? 1 : 0;
 }
 
 void SetRedrawBytes(std::string_view bytes) {

@@ -26,23 +26,29 @@ int UseTerminalModes(const termios& working);
 int UseStartingModes();
 
 // The screen is the program's: its end bytes go out at every way out and at a stop, and a
-// continue in the foreground notes a redraw. Called again after a resize.
-void ClaimScreen(const TerminalEndBytes& end_bytes);
+// continue in the foreground notes a redraw. Called again after a resize. in_place are the
+// end bytes that leave the cursor where it stands, sent once the screen is closed and where
+// the shell has the terminal already.
+void ClaimScreen(const TerminalEndBytes& end_bytes, const TerminalEndBytes& in_place);
+// The screen is closed (true) or open again: once closed, the program's last output has put
+// the cursor where the shell goes on, and no way out moves it.
+void SetScreenClosed(bool closed);
 // Bytes that paint the whole screen afresh, sent by a continue while the program is not
 // reading keys (empty: none). Longer than 32 KiB: none.
 void SetRedrawBytes(std::string_view bytes);
 
 // Sends the end bytes of a claimed screen and puts the starting modes back where they were
-// changed; async-signal-safe, never stops the process, ignores failures, and does nothing
-// a second time.
+// changed, also from the background (the job stops are held off meanwhile); async-signal-
+// safe, never stops the process, ignores failures, and does nothing a second time.
 void RestoreTerminal();
 
 // Every signal whose default ends the process restores the terminal and ends the run with
 // 128 plus the signal (a fault signal restores and then takes its old course, so that a core
 // dump or a sanitizer's report still comes); SIGPIPE and SIGXFSZ are ignored; SIGWINCH
-// notes a resize; SIGTSTP restores and stops; SIGCONT takes the terminal back in the
-// foreground. A signal ignored at start stays ignored. Remove puts the old handlers back
-// (SIGPIPE and SIGXFSZ stay ignored: a failed write is reported as such).
+// notes a resize; SIGTSTP restores and stops, whether the shell has taken the terminal
+// first or not; SIGCONT takes the terminal back in the foreground. A signal ignored at start stays
+// ignored. Remove puts the old handlers back (SIGPIPE and SIGXFSZ stay ignored: a failed write is
+// reported as such).
 void InstallTerminalSignals();
 void RemoveTerminalSignals();
 

@@ -10,8 +10,8 @@
 #include "console/display_text.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_line_output.h"
-#include "tests/support/emulated_terminal.h"
 #include "fuzz_support.h"
+#include "tests/support/emulated_terminal.h"
 
 namespace {
 
@@ -158,8 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int rows = 1 + static_cast<int>(in.Byte() % 60);
   int columns = ScreenModel::kColumns + static_cast<int>(in.Byte() % 41);
   EmulatedTerminal terminal(rows, columns);
-  LineOutput output(charset, glyphs, caps.EnterLineDrawing, caps.ExitLineDrawing, "\r\n",
-                    caps.EnableLineDrawing);
+  LineOutput output(charset, glyphs, caps, "\r\n");
   output.SetTerminalColumns(columns);
   Lines lines(charset);
   std::string out;

@@ -123,6 +123,7 @@ struct Run {
   EmulatedTerminal terminal;
   TextCharset charset;
   GlyphForms glyphs;
+  bool CornerWritten;  // the bottom-right cell is written as any other
 };
 
 // The cursor, mapped through the view, where the terminal shows that cell.
@@ -158,8 +159,9 @@ bool RenderAndCheck(Run& run) {
       cells.push_back(run.model.At(c, static_cast<std::int16_t>(model_row)));
     std::vector<DisplayCell> layout = LayOutRow(cells, run.charset, run.glyphs);
     if (!EmulatorAgreesOnWidths(layout)) return false;
-    // The bottom-right cell is never written.
-    int limit = row == rows ? columns - 1 : columns;
+    // The bottom-right cell is written where that scrolls nothing; inserted, it is not
+    // looked at here.
+    int limit = row == rows && !run.CornerWritten ? columns - 1 : columns;
     CheckShownRow(run.terminal, row, limit, ShownChars(layout), run.renderer.ViewLeft(),
                   "renderer");
   }
@@ -188,8 +190,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TerminalCaps caps = CapsVariant(setup % kCapsVariants);
   TextCharset charset = (setup / kCapsVariants) % 2 == 0 ? TextCharset::Utf8 : TextCharset::Bytes;
   GlyphForms glyphs = FormsVariant((setup / kCapsVariants / 2) % 3, caps);
-  Run run{ScreenModel(), TerminalRenderer(caps, charset, glyphs), EmulatedTerminal(25, 80), charset,
-          glyphs};
+  // What a character in the last column does: waits to wrap, or wraps at once, on a terminal
+  // that inserts characters or one that does not.
+  unsigned margins = (setup / kCapsVariants / 6) % 3;
+  caps.WrapPending = margins == 0;
+  caps.InsertCharacter = margins == 1 ? "\x1b[@" : "";
+  Run run{ScreenModel(),
+          TerminalRenderer(caps, charset, glyphs),
+          EmulatedTerminal(25, 80),
+          charset,
+          glyphs,
+          caps.WrapPending};
   if (in.Byte() % 2 == 1) Resize(run, in);
   while (!in.rest.empty()) {
     switch (in.Byte() % 14) {

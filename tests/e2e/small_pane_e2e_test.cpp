@@ -105,9 +105,8 @@ TEST_F(SmallPane, SMarksTheNameShownUnderTheCursorAndTheReportIsInView) {
 TEST_F(SmallPane, AResizeToTheFullSizeShowsEverythingAtTheTopLeft) {
   Start(20, 60);
   session->Send(Times(20, kDown) + Times(3, kRight));
-  // On the pane's last row, with the name's last character in its bottom-right cell, which
-  // is never written.
-  ASSERT_TRUE(session->WaitFor([&] { return CursorAt(20, 47) && AtCursor() == "- name0321.tx"; }))
+  // On the pane's last row, with the name's last character in its bottom-right cell.
+  ASSERT_TRUE(session->WaitFor([&] { return CursorAt(20, 47) && AtCursor() == "- name0321.txt"; }))
       << session->Screen();
   session->Resize(25, 80);
   EXPECT_TRUE(session->WaitFor([&] {
@@ -130,6 +129,25 @@ TEST_F(SmallPane, CtrlJIsNotEnter) {
   session->Send("\033");
   EXPECT_EQ(session->WaitExit(), 0);
   EXPECT_FALSE(dir.Exists("out.lst"));
+}
+
+}  // namespace
+
+namespace {
+
+// Panned to hold the current name, a pane of 20 by 5 ends its last row with the name's last
+// letter: the bottom-right cell is drawn too.
+TEST_F(SmallPane, TheBottomRightCellShowsTheLastLetterOfTheCurrentName) {
+  Start(5, 20);
+  session->Send(Times(5, kDown) + kRight);
+  ASSERT_TRUE(session->WaitFor([&] { return AtCursor() == "- " + Name(106); }))
+      << session->Screen();
+  EXPECT_TRUE(session->WaitFor([&] {
+    std::string last = session->Row(5);
+    return last.size() >= 12 && last.substr(last.size() - 12) == Name(106);
+  })) << session->Screen();
+  session->Send("\033");
+  EXPECT_EQ(session->WaitExit(), 0);
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ TEST(TerminalConsoleLines, FlowBelowWhatWasThereWithoutClearing) {
   EXPECT_EQ(session.Row(3), "- b\u00f6b    - x");
   EXPECT_EQ(session.CursorRow(), 4);
   EXPECT_EQ(session.CursorColumn(), 1);
-  EXPECT_EQ(session.Output().find('\x1b'), std::string::npos) << "no control sequence at all";
+  // The normal character set first, whatever ran before; then no control sequence at all.
+  std::size_t normal = session.Output().find("\x0f\x1b(B");
+  EXPECT_EQ(normal, std::string("above\r\n").size());
+  EXPECT_EQ(session.Output().find('\x1b', normal + 2), std::string::npos);
 }
 
 TEST(TerminalConsoleLines, ReadLineWaitsForEnterInCookedMode) {
@@ -240,11 +243,15 @@ TEST(TerminalConsoleReleased, TheTerminalHasItsModesAndCtrlCBreaks) {
   ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
   EXPECT_TRUE(SameTermios(before, session.Termios())) << "released while it waits";
   EXPECT_EQ(session.Row(1), kTopEdge) << "the screen stays";
+  int row = session.CursorRow(), column = session.CursorColumn();
   session.Send("\x03");
   ASSERT_EQ(session.WaitExit(), 130);
   EXPECT_TRUE(SameTermios(before, session.Termios()));
-  EXPECT_EQ(session.CursorRow(), 25);
-  EXPECT_EQ(session.CursorColumn(), 1);
+  // Released, the screen is closed: the cursor stays where its last output left it, and
+  // the terminal's own echo of Ctrl-C follows.
+  EXPECT_EQ(session.CursorRow(), row);
+  EXPECT_EQ(session.CursorColumn(), column + 2);
+  EXPECT_NE(session.Output().find("\0337\x1b[r\0338"), std::string::npos) << "no region left";
 }
 
 TEST(TerminalConsoleReleased, LaterTextDrawsRightAndAKeyTakesTheKeyboardAgain) {

@@ -69,6 +69,11 @@ std::string LastRegion(const std::string& output) {
   return last;
 }
 
+// The last scroll region the terminal got is the whole screen, once what was sent is read.
+bool RegionReset(PtySession& session) {
+  return session.WaitFor([&] { return LastRegion(session.Output()) == "\x1b[r"; });
+}
+
 // The picker under a shell that goes on after it, with `after`; the shell ends with the
 // picker's status.
 PtyOptions PickerThen(const Dir& dir, const std::string& after, std::vector<std::string> args) {
@@ -315,19 +320,17 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
   if (GetParam().Order == StopOrder::ShellFirst) {
     kill(job_leader, SIGTSTP);
     ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-    // From the background the picker may not touch the terminal, and must not stop on it.
+    // From the background the picker restores the terminal without stopping on it.
     kill(picker, SIGTSTP);
     ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }));
   } else {
     kill(GetParam().Order == StopOrder::WholeJob ? -job_leader : picker, SIGTSTP);
     ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
     ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }));
-    // Where the picker is its job, its shell waits for it to give the terminal back; under a
-    // subshell the shell may take the terminal first, and the picker then leaves it alone.
-    if (!GetParam().InSubshell) {
-      EXPECT_TRUE(SameTermios(before, session.Termios()));
-    }
   }
+  // Stopped, whichever process stopped first, it has given the terminal back.
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+  EXPECT_TRUE(RegionReset(session)) << "the whole screen scrolls";
   session.Send("\n");
   // The redraw clears what the shell wrote.
   ASSERT_TRUE(session.WaitFor([&] {
@@ -352,6 +355,145 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"PickerAfterItsShell", true, StopOrder::ShellFirst}),
     [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.Label); });
 
+// A whole job stopped at once, its shell inside it between the picker and the job's shell:
+// the outer shell may take the terminal before the picker's stop has given it back, so it
+// is tried again and again.
+struct SubshellCase {
+  const char* Label;
+  std::string Job;  // runs "$0" "$@"
+};
+
+class StopsOfAWholeJob : public ::testing::TestWithParam<SubshellCase> {};
+
+TEST_P(StopsOfAWholeJob, AlwaysLeaveTheTerminalAsItWasAndComeBack) {
+  constexpr int kTries = 25;
+  termios before = StartingModes();
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    Dir dir;
+    dir.Numbered(30);
+    PtyOptions options = Picker(dir, {});
+    // On one processor the shells and the picker take turns, and the order of their stops
+    // varies from try to try.
+    options.argv = {
+        "taskset",     "-c",
+        "0",           "/bin/sh",
+        "-c",          "set -m\n" + GetParam().Job + "\necho stopped\nread line\nfg\necho after",
+        SKIMBLER_PATH, "out.lst"};
+    PtySession session(options);
+    ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+    pid_t job = ChildOf(session.pid());
+    pid_t picker = ChildOf(job);
+    ASSERT_GT(picker, 0);
+    kill(-job, SIGTSTP);
+    ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
+    ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }));
+    ASSERT_TRUE(SameTermios(before, session.Termios())) << "try " << attempt;
+    ASSERT_TRUE(RegionReset(session)) << "try " << attempt;
+    session.Send("\n");
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(24) == kHelp; })) << session.Screen();
+    session.Send("\033");
+    ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
+    ASSERT_EQ(session.WaitExit(), 0);
+    ASSERT_TRUE(SameTermios(before, session.Termios())) << "try " << attempt;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Subshells, StopsOfAWholeJob,
+    ::testing::Values(SubshellCase{"ShellCommand", "sh -c '\"$0\" \"$@\"; true' \"$0\" \"$@\""},
+                      SubshellCase{"Parentheses", "( \"$0\" \"$@\"; true )"}),
+    [](const ::testing::TestParamInfo<SubshellCase>& row) { return std::string(row.param.Label); });
+
+// `bg` continues the stopped picker without the terminal; its next read stops it again
+// (SIGTTIN), and `fg` must bring the screen back at once, with no key.
+class BackgroundThenForeground : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
+  Dir dir;
+  dir.Numbered(30);
+  dir.Fifo("go.fifo");
+  PtyOptions options = Picker(dir, {});
+  // The shell waits on the FIFO while the typed line is the picker's alone to read.
+  options.argv = {GetParam(), "-c",
+                  "set -m\n\"$0\" \"$@\"\necho stopped\nbg\nread go < go.fifo\nread line\nfg\n"
+                  "echo after",
+                  SKIMBLER_PATH, "out.lst"};
+  PtySession session(options);
+  termios before = StartingModes();
+  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+  pid_t picker = ChildOf(session.pid());
+  ASSERT_GT(picker, 0);
+  kill(picker, SIGTSTP);
+  ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }))
+      << "the shell ran bg and waits";
+  session.Send("x\n");
+  ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }))
+      << "a read from the background stops the picker";
+  int fd = -1;
+  ASSERT_TRUE(Eventually(session, [&] {
+    fd = open(dir.At("go.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    return fd >= 0;
+  }));
+  ASSERT_EQ(write(fd, "go\n", 3), 3);
+  close(fd);
+  EXPECT_TRUE(session.WaitFor([&] {
+    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+           session.Row(3).find(Name(2)) != std::string::npos;
+  })) << session.Screen();
+  EXPECT_EQ(session.Termios().c_lflag & (ICANON | ECHO), 0u);
+  session.Send(kDown);
+  EXPECT_TRUE(session.WaitFor([&] { return session.CursorRow() == 3; })) << "keys are taken";
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, BackgroundThenForeground, ::testing::Values("sh", "bash"),
+                         [](const ::testing::TestParamInfo<const char*>& row) {
+                           return std::string(row.param);
+                         });
+
+// ---- Once the screen is closed (after Enter), no way out moves the cursor: a terminal that
+// grows may have pulled its scrollback in above the rows, and the shell goes on from there.
+
+struct ClosedCase {
+  const char* Label;
+  int Signal;
+  int Rows, Columns;  // the size after Enter
+};
+
+class ClosedScreen : public ::testing::TestWithParam<ClosedCase> {};
+
+TEST_P(ClosedScreen, AWayOutLeavesTheCursorWhereItStands) {
+  Dir dir;
+  dir.Numbered(3);
+  dir.Fifo("out.fifo");
+  termios before = StartingModes();
+  PtySession session(Picker(dir, {"out.fifo"}));
+  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+  session.Send("s\r");
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  session.Resize(GetParam().Rows, GetParam().Columns);
+  int row = session.CursorRow(), column = session.CursorColumn();
+  session.Signal(GetParam().Signal);
+  EXPECT_EQ(session.WaitExit(), 128 + GetParam().Signal);
+  EXPECT_EQ(session.CursorRow(), row);
+  EXPECT_EQ(session.CursorColumn(), column);
+  EXPECT_EQ(LastRegion(session.Output()), "\x1b[r") << "no region left";
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, ClosedScreen,
+                         ::testing::Values(ClosedCase{"IntSameSize", SIGINT, 25, 80},
+                                           ClosedCase{"IntGrown", SIGINT, 50, 100},
+                                           ClosedCase{"TermGrown", SIGTERM, 50, 100},
+                                           ClosedCase{"HupShrunk", SIGHUP, 20, 60}),
+                         [](const ::testing::TestParamInfo<ClosedCase>& row) {
+                           return std::string(row.param.Label);
+                         });
+
 // ---- The line-drawing set where the locale can't show the frame.
 
 TEST(LineDrawing, WithLangCTheFrameIsDrawnInLinesOnATerminalThatNeedsItEnabled) {
@@ -370,6 +512,36 @@ TEST(LineDrawing, WithLangCTheFrameIsDrawnInLinesOnATerminalThatNeedsItEnabled) 
     EXPECT_EQ(session.WaitExit(), 0);
   }
 }
+
+// ---- The character set a program before left on.
+
+struct LeftSetCase {
+  const char* Label;
+  std::vector<std::string> Args;
+  std::string Shown;  // a text that must show as letters
+};
+
+class LeftCharacterSet : public ::testing::TestWithParam<LeftSetCase> {};
+
+// As a cat of a binary file leaves it: G1 the line-drawing set, shifted out.
+TEST_P(LeftCharacterSet, NamesAndTextsStillShowAsLetters) {
+  Dir dir;
+  dir.Numbered(30);
+  PtyOptions options = Picker(dir, {});
+  options.argv = {"/bin/sh", "-c", "printf '\\033)0\\016'; exec \"$0\" \"$@\"", SKIMBLER_PATH};
+  options.argv.insert(options.argv.end(), GetParam().Args.begin(), GetParam().Args.end());
+  PtySession session(options);
+  EXPECT_TRUE(session.WaitForText(GetParam().Shown)) << session.Screen();
+  session.Send("\033");
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LeftCharacterSet,
+    ::testing::Values(LeftSetCase{"SelectionScreen", {"out.lst"}, "- " + Name(1)},
+                      LeftSetCase{"HelpLine", {"out.lst"}, kHelp},
+                      LeftSetCase{"UsageText", {"?"}, "Skimbler [-filename] [masks]"}),
+    [](const ::testing::TestParamInfo<LeftSetCase>& row) { return std::string(row.param.Label); });
 
 // ---- A list typed at the terminal (needs the list reader to hold TypedListModes).
 

@@ -42,6 +42,7 @@ struct CapsCase {
   std::string Enable;  // enacs
   std::string Enter;   // smacs
   std::string Region;  // csr
+  std::string Normal;  // the normal set, shifted in
 };
 
 class LoadedCaps : public ::testing::TestWithParam<CapsCase> {};
@@ -51,15 +52,17 @@ TEST_P(LoadedCaps, HoldTheLineDrawingEnableAndTheRegion) {
   EXPECT_EQ(caps.EnableLineDrawing, GetParam().Enable);
   EXPECT_EQ(caps.EnterLineDrawing, GetParam().Enter);
   EXPECT_EQ(caps.ScrollRegion, GetParam().Region);
+  EXPECT_EQ(caps.NormalCharset, GetParam().Normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terms, LoadedCaps,
-    ::testing::Values(CapsCase{"Screen", "screen", "\x1b(B\x1b)0", "\x0e", "\x1b[%i%p1%d;%p2%dr"},
-                      CapsCase{"Vt100", "vt100", "\x1b(B\x1b)0", "\x0e", "\x1b[%i%p1%d;%p2%dr"},
-                      CapsCase{"Xterm", "xterm-256color", "", "\x1b(0", "\x1b[%i%p1%d;%p2%dr"},
-                      CapsCase{"UnknownGetsAnsi", "no-such-terminal", "", "\x1b(0",
-                               "\x1b[%i%p1%d;%p2%dr"}),
+    ::testing::Values(
+        CapsCase{"Screen", "screen", "\x1b(B\x1b)0", "\x0e", "\x1b[%i%p1%d;%p2%dr", "\x0f\x1b(B"},
+        CapsCase{"Vt100", "vt100", "\x1b(B\x1b)0", "\x0e", "\x1b[%i%p1%d;%p2%dr", "\x0f\x1b(B"},
+        CapsCase{"Xterm", "xterm-256color", "", "\x1b(0", "\x1b[%i%p1%d;%p2%dr", "\x0f\x1b(B"},
+        CapsCase{"UnknownGetsAnsi", "no-such-terminal", "", "\x1b(0", "\x1b[%i%p1%d;%p2%dr",
+                 "\x0f\x1b(B"}),
     [](const ::testing::TestParamInfo<CapsCase>& row) { return std::string(row.param.Label); });
 
 // A terminal like screen's entry: the set is shifted in and must be designated first.
@@ -116,14 +119,55 @@ TEST(LineDrawingEnable, RendererWithoutTheCapSendsTheSetAlone) {
 
 TEST(LineDrawingEnable, LineOutputSendsItOnceBeforeTheFirstGlyph) {
   TerminalCaps caps = ShiftedSetCaps();
-  LineOutput lines(TextCharset::Bytes, LineDrawingGlyphForms(caps), caps.EnterLineDrawing,
-                   caps.ExitLineDrawing, "\r\n", caps.EnableLineDrawing);
+  LineOutput lines(TextCharset::Bytes, LineDrawingGlyphForms(caps), caps, "\r\n");
   std::string out;
   lines.Write("ab", out);
-  EXPECT_EQ(out, "ab");
+  EXPECT_EQ(out, "\x0f\x1b(Bab");
   lines.WriteGlyph(FrameGlyph::TopLeft, out);
   lines.WriteGlyph(FrameGlyph::Horizontal, out);
-  EXPECT_EQ(out, "ab\x1b(B\x1b)0\x0el\x0f\x0eq\x0f");
+  EXPECT_EQ(out, "\x0f\x1b(Bab\x1b(B\x1b)0\x0el\x0f\x0eq\x0f");
+}
+
+// A set left shifted out or designated by a program before (a cat of a binary file) would
+// draw names and texts as lines: the first bytes put the normal set on, once, and so does
+// the first render after the terminal went through other hands.
+TEST(NormalCharset, GoesBeforeTheFirstBytesOfTheScreenAndOfTheLines) {
+  TerminalCaps caps = ShiftedSetCaps();
+  TerminalRenderer renderer(caps, TextCharset::Bytes, LineDrawingGlyphForms(caps));
+  renderer.SetSize(25, 80);
+  ScreenModel model;
+  model.Write("name.txt");
+  std::string first, second, after_a_stop;
+  renderer.Render(model, first);
+  EXPECT_EQ(first.rfind("\x0f\x1b(B", 0), 0u) << first;
+  model.Write("x");
+  renderer.Render(model, second);
+  EXPECT_EQ(Count(second, "\x1b(B"), 0u) << second;
+  renderer.TerminalLost();
+  renderer.Render(model, after_a_stop);
+  EXPECT_EQ(after_a_stop.rfind("\x0f\x1b(B", 0), 0u) << after_a_stop;
+
+  LineOutput lines(TextCharset::Bytes, AsciiGlyphForms(), caps, "\r\n");
+  std::string out;
+  lines.MoveToColumn(3, out);
+  lines.WriteLineEnd(out);
+  EXPECT_EQ(out, "\x0f\x1b(B  \r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// What a character in the last column does, and how a character is inserted, as terminfo
+// says: the renderer draws the bottom-right cell by them.
+TEST(LoadedMargins, AsTerminfoSays) {
+  TerminalCaps xterm = CapsOf("xterm-256color");
+  EXPECT_TRUE(xterm.AutoMargins && xterm.WrapPending);
+  EXPECT_EQ(xterm.InsertCharacter, "\x1b[1@") << "ich of one where there is no ich1";
+  TerminalCaps sun = CapsOf("sun");
+  EXPECT_TRUE(sun.AutoMargins);
+  EXPECT_FALSE(sun.WrapPending);
+  EXPECT_EQ(sun.InsertCharacter, "\x1b[@");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/emulated_terminal.h"
 #include "utf8_locale_test.h"
 
 #include <clocale>
@@ -15,8 +16,15 @@ class LineOutputTest : public Utf8LocaleTest {
  protected:
 };
 
+// The ANSI caps without the character set put on first, which has a test of its own.
+TerminalCaps AnsiCapsOnTheirSet() {
+  TerminalCaps caps = AnsiTerminalCaps();
+  caps.NormalCharset.clear();
+  return caps;
+}
+
 LineOutput Utf8Lines() {
-  return LineOutput(TextCharset::Utf8, UnicodeGlyphForms(), "\x1b(0", "\x1b(B", "\r\n");
+  return LineOutput(TextCharset::Utf8, UnicodeGlyphForms(), AnsiCapsOnTheirSet(), "\r\n");
 }
 
 struct LineCase {
@@ -100,8 +108,8 @@ TEST_F(LineOutputTest, SendsWhatTheTerminalShouldShow) {
 }
 
 TEST_F(LineOutputTest, LineDrawingGlyphsAreWrappedInTheSetSwitch) {
-  LineOutput line(TextCharset::Bytes, GlyphForms{{"l", "k", "m", "j", "q", "x"}, true}, "\x1b(0",
-                  "\x1b(B", "\r\n");
+  LineOutput line(TextCharset::Bytes, GlyphForms{{"l", "k", "m", "j", "q", "x"}, true},
+                  TerminalCaps{.EnterLineDrawing = "\x1b(0", .ExitLineDrawing = "\x1b(B"}, "\r\n");
   std::string out;
   line.Write("\xc3\xb6", out);
   line.WriteGlyph(FrameGlyph::Vertical, out);
@@ -110,7 +118,7 @@ TEST_F(LineOutputTest, LineDrawingGlyphsAreWrappedInTheSetSwitch) {
 
 TEST_F(LineOutputTest, LinesAndWrapsEndWithTheLineEndItWasGiven) {
   // Where the lines go to a pipe with SKIMBLER_LINE_END=lf, the console gives LF alone.
-  LineOutput line(TextCharset::Utf8, UnicodeGlyphForms(), "\x1b(0", "\x1b(B", "\n");
+  LineOutput line(TextCharset::Utf8, UnicodeGlyphForms(), AnsiCapsOnTheirSet(), "\n");
   std::string out;
   line.Write("a\xc3", out);
   line.WriteLineEnd(out);
@@ -135,6 +143,53 @@ TEST_F(LineOutputTest, AMoveBackFromAFullLineCountsFromTheTerminalsEdge) {
     out.clear();
     line.MoveToColumn(2, out);
     EXPECT_EQ(out, std::string(columns == 80 ? 78 : 79, '\b')) << columns << " columns";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A character on the last column of a terminal 80 wide leaves the cursor waiting there to
+// wrap: a move onto that column must end the wait, or the next character lands on the next
+// line.
+TEST_F(LineOutputTest, AMoveOntoTheColumnTheCursorWaitsOnKeepsTheNextCharacterThere) {
+  struct MoveCase {
+    const char* Label;
+    int Columns;
+    std::function<void(LineOutput&, std::string&)> Steps;
+  };
+  const std::vector<MoveCase> cases = {
+      {"after a glyph moved to the last column", 80,
+       [](LineOutput& l, std::string& o) {
+         l.MoveToColumn(80, o);
+         l.WriteGlyph(FrameGlyph::Horizontal, o);
+         l.MoveToColumn(80, o);
+         l.WriteGlyph(FrameGlyph::TopLeft, o);
+       }},
+      {"after a full line", 80,
+       [](LineOutput& l, std::string& o) {
+         l.Write(std::string(80, 'x'), o);
+         l.MoveToColumn(80, o);
+         l.WriteGlyph(FrameGlyph::TopLeft, o);
+       }},
+      {"on a wider terminal nothing waits", 100,
+       [](LineOutput& l, std::string& o) {
+         l.Write(std::string(80, 'x'), o);
+         l.MoveToColumn(80, o);
+         l.WriteGlyph(FrameGlyph::TopLeft, o);
+       }},
+  };
+  for (const MoveCase& c : cases) {
+    LineOutput line = Utf8Lines();
+    line.SetTerminalColumns(c.Columns);
+    std::string out;
+    c.Steps(line, out);
+    line.Finish(out);
+    EmulatedTerminal terminal(5, c.Columns);
+    terminal.Feed(out);
+    EXPECT_EQ(terminal.CharAt(1, 80), 0x2554u) << c.Label;
+    EXPECT_EQ(terminal.Row(2), "") << c.Label;
   }
 }
 

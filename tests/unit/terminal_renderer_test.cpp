@@ -22,14 +22,16 @@ namespace {
 // parser reports any control, escape or CSI command outside the VT100/xterm set the caps
 // below use, invalid UTF-8 and a sequence cut at the end of a render; its state reports a
 // character written into the bottom-right cell, where a terminal with automatic margins
-// scrolls.
+// scrolls; or, on a terminal whose wrap waits for the next character (corner_written), a
+// character that follows one there with no move between.
 class SentBytesWatch {
  public:
-  SentBytesWatch(int rows, int columns)
+  SentBytesWatch(int rows, int columns, bool corner_written = false)
       : parser_(vterm_new(rows, columns)),
         state_(vterm_new(rows, columns)),
         rows_(rows),
-        columns_(columns) {
+        columns_(columns),
+        corner_written_(corner_written) {
     parser_callbacks_.text = Text;
     parser_callbacks_.control = Control;
     parser_callbacks_.escape = Escape;
@@ -40,6 +42,10 @@ class SentBytesWatch {
     vterm_parser_set_callbacks(parser_.get(), &parser_callbacks_, this);
     // Only where glyphs land matters here; scrolls and erasures are taken as done.
     state_callbacks_.putglyph = PutGlyph;
+    state_callbacks_.movecursor = [](VTermPos, VTermPos, int, void* self) {
+      Of(self).in_corner_ = false;
+      return 1;
+    };
     state_callbacks_.scrollrect = [](VTermRect, int, int, void*) { return 1; };
     state_callbacks_.moverect = [](VTermRect, VTermRect, void*) { return 1; };
     state_callbacks_.erase = [](VTermRect, int, void*) { return 1; };
@@ -88,7 +94,7 @@ class SentBytesWatch {
 
   static int Control(unsigned char byte, void* self) {
     // The parser hands ESC and a letter on as a C1 control; ESC M, reverse index, is 0x8d.
-    if (byte == '\r' || byte == '\n' || byte == 0x8d) return 1;
+    if (byte == '\r' || byte == '\n' || byte == 0x0f || byte == 0x8d) return 1;
     Of(self).faults_.push_back(byte >= 0x80
                                    ? "escape " + std::string(1, static_cast<char>(byte - 0x40))
                                    : "control byte " + std::to_string(byte));
@@ -105,7 +111,7 @@ class SentBytesWatch {
   static int Csi(const char* leader, const long[], int, const char* intermediates, char command,
                  void* self) {
     if (leader != nullptr || intermediates != nullptr ||
-        std::string_view("HCGrJKSTLM").find(command) == std::string_view::npos)
+        std::string_view("HCGrJKSTLM@").find(command) == std::string_view::npos)
       Of(self).faults_.push_back(std::string("CSI ") + command);
     return 1;
   }
@@ -117,8 +123,13 @@ class SentBytesWatch {
 
   static int PutGlyph(VTermGlyphInfo* info, VTermPos pos, void* self) {
     SentBytesWatch& watch = Of(self);
-    if (pos.row == watch.rows_ - 1 && pos.col + info->width >= watch.columns_)
-      watch.faults_.push_back("bottom-right cell");
+    bool corner = pos.row == watch.rows_ - 1 && pos.col + info->width >= watch.columns_;
+    // After the corner with no move between, the next character wraps (and scrolls); sent
+    // there again, a move had ended the wait.
+    if (watch.in_corner_ && !corner)
+      watch.faults_.push_back("a character after the bottom-right cell");
+    watch.in_corner_ = corner;
+    if (corner && !watch.corner_written_) watch.faults_.push_back("bottom-right cell");
     return 1;
   }
 
@@ -126,6 +137,8 @@ class SentBytesWatch {
   VTermStateCallbacks state_callbacks_{};
   std::unique_ptr<VTerm, Free> parser_, state_;
   int rows_, columns_;
+  bool corner_written_;
+  bool in_corner_ = false;  // the last character went into the bottom-right cell
   std::vector<std::string> faults_;
 };
 
@@ -133,6 +146,7 @@ struct WatchCase {
   const char* Label;
   std::string Sent;
   std::vector<std::string> Faults;
+  bool CornerWritten = false;
 };
 
 class SentBytesWatchTest : public Utf8LocaleTest,
@@ -140,7 +154,7 @@ class SentBytesWatchTest : public Utf8LocaleTest,
 
 // The faults the renderer's tests rely on the watch to see.
 TEST_P(SentBytesWatchTest, ReportsWhatNoScreenShows) {
-  SentBytesWatch watch(25, 80);
+  SentBytesWatch watch(25, 80, GetParam().CornerWritten);
   watch.Feed(GetParam().Sent);
   EXPECT_EQ(watch.Faults(), GetParam().Faults);
 }
@@ -156,6 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
         WatchCase{"RowAboveUpToItsEnd", "\x1b[24;79Hxy", {}},
         WatchCase{"BottomRightCell", "\x1b[25;80Hx", {"bottom-right cell"}},
         WatchCase{"WideCharacterIntoTheCorner", "\x1b[25;79H\xe4\xb8\xad", {"bottom-right cell"}},
+        WatchCase{"CornerThenAMove", "\x1b[25;80Hx\x1b[1;1Hy", {}, true},
+        WatchCase{"CornerThenACharacter",
+                  "\x1b[25;80Hxy",
+                  {"a character after the bottom-right cell"},
+                  true},
         WatchCase{"CutCsi", "\x1b[12", {"CSI X"}}, WatchCase{"CutEscape", "ab\x1b", {"escape X"}},
         WatchCase{"CutCharacter", "a\xe4\xb8", {"invalid UTF-8 sent"}},
         WatchCase{"InvalidByte", "a\xff", {"invalid UTF-8 sent"}},
@@ -227,6 +246,7 @@ std::string ExpectedRow(const ScreenModel& model, int row, int limit, int left =
 class TerminalRendererTest : public Utf8LocaleTest {
  protected:
   void Use(TerminalCaps caps, int rows = 25, int columns = 80) {
+    corner_written_ = !caps.AutoMargins || caps.WrapPending;
     renderer_ =
         std::make_unique<TerminalRenderer>(std::move(caps), TextCharset::Utf8, UnicodeGlyphForms());
     renderer_->SetSize(rows, columns);
@@ -236,7 +256,7 @@ class TerminalRendererTest : public Utf8LocaleTest {
   // A fresh terminal of that size, as after a resize that cleared it.
   void NewTerminal(int rows, int columns) {
     terminal_ = std::make_unique<EmulatedTerminal>(rows, columns);
-    watch_ = std::make_unique<SentBytesWatch>(rows, columns);
+    watch_ = std::make_unique<SentBytesWatch>(rows, columns, corner_written_);
     rows_ = rows;
     columns_ = columns;
   }
@@ -254,8 +274,9 @@ class TerminalRendererTest : public Utf8LocaleTest {
   void ExpectTerminalShowsModel(const std::string& label = "") {
     int visible = std::min(rows_, 25);
     for (int row = 1; row <= visible; ++row) {
-      // The bottom-right cell is never painted, but a scroll may bring a character there.
-      int limit = row == rows_ ? columns_ - 1 : columns_;
+      // Where the bottom-right cell can't be written, a scroll may still bring a character
+      // there; inserted, it is checked on its own.
+      int limit = row == rows_ && !corner_written_ ? columns_ - 1 : columns_;
       ASSERT_EQ(terminal_->Row(row, limit),
                 ExpectedRow(model_, row + renderer_->ViewTop(), limit, renderer_->ViewLeft()))
           << label << " row " << row;
@@ -304,6 +325,7 @@ class TerminalRendererTest : public Utf8LocaleTest {
   std::unique_ptr<EmulatedTerminal> terminal_;
   std::unique_ptr<SentBytesWatch> watch_;
   int rows_ = 25, columns_ = 80;
+  bool corner_written_ = true;
 };
 
 TEST_F(TerminalRendererTest, FirstRenderClearsThenPaintsOnlyText) {
@@ -311,7 +333,7 @@ TEST_F(TerminalRendererTest, FirstRenderClearsThenPaintsOnlyText) {
   model_.MoveCursor(3, 2);
   model_.Write("hello");
   std::string out = Render();
-  EXPECT_EQ(out, "\x1b[1;25r\x1b[H\x1b[J\x1b[2;3Hhello");
+  EXPECT_EQ(out, "\x0f\x1b(B\x1b[1;25r\x1b[H\x1b[J\x1b[2;3Hhello");
   ExpectTerminalShowsModel();
   EXPECT_EQ(terminal_->CursorRow(), 2);
   EXPECT_EQ(terminal_->CursorColumn(), 8);
@@ -514,9 +536,9 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"LastColumnPansToHoldItsName", 20, 60, 58, 1, false, 0, 13, 2, 46, 2,
                  "       - name1001a.txt    - name2001a.txt    - name3001a.txt"},
         ViewCase{"BottomRightCellOfTheWindow", 20, 60, 58, 21, false, 2, 13, 20, 46, 20,
-                 "t      - name1021a.txt    - name2021a.txt    - name3021a.tx"},
+                 "t      - name1021a.txt    - name2021a.txt    - name3021a.txt"},
         ViewCase{"CellWiderThanThePaneStartsAtItsMark", 10, 10, 58, 21, false, 12, 58, 10, 1, 10,
-                 "- name302"},
+                 "- name3021"},
         ViewCase{"ReportAfterEnter", 20, 60, 0, 0, true, 4, 0, 20, 35, 20,
                  "Writing 3 file names to: out.lst"},
         ViewCase{"WholeScreenOnATerminalOfItsSize", 25, 80, 58, 21, false, 0, 0, 22, 59, 0, ""},
@@ -577,13 +599,58 @@ TEST_F(TerminalRendererTest, CharactersCutByTheViewsLeftEdgeShowWhatIsLeftOfThem
   ExpectTerminalShowsModel();
 }
 
-TEST_F(TerminalRendererTest, BottomRightCellIsNeverWritten) {
-  Use(XtermLikeCaps());
-  model_.MoveCursor(1, 25);
-  model_.Write(std::string(80, 'x'));
-  Render();
-  ExpectTerminalShowsModel();
-  EXPECT_EQ(terminal_->Row(25), std::string(79, 'x'));
+// Terminals that differ in what a character in the last column does: with automatic
+// margins it wraps, at once or (xenl) with the next character; where it would scroll at
+// once, a terminal that inserts characters gets it pushed in from the cell before.
+TerminalCaps MarginsCaps(bool automatic, bool pending, std::string insert) {
+  TerminalCaps caps = XtermLikeCaps();
+  caps.AutoMargins = automatic;
+  caps.WrapPending = pending;
+  caps.InsertCharacter = std::move(insert);
+  return caps;
+}
+
+TEST_F(TerminalRendererTest, BottomRightCellIsWrittenWhereNothingScrolls) {
+  struct CornerCase {
+    const char* Label;
+    TerminalCaps Caps;
+    bool Shown;
+  };
+  const std::vector<CornerCase> cases = {
+      {"wrap that waits", MarginsCaps(true, true, ""), true},
+      {"no automatic margins", MarginsCaps(false, false, ""), true},
+      {"inserted from the cell before", MarginsCaps(true, false, "\x1b[@"), true},
+      {"neither: left alone", MarginsCaps(true, false, ""), false},
+  };
+  for (const CornerCase& c : cases) {
+    for (auto [rows, columns] : {std::pair{25, 80}, std::pair{5, 20}}) {
+      std::string label =
+          std::string(c.Label) + " " + std::to_string(columns) + "x" + std::to_string(rows);
+      Use(c.Caps, rows, columns);
+      model_ = ScreenModel();
+      // The last row of the view ends in a name's last letter, the cursor on the name.
+      model_.MoveCursor(1, 25);
+      std::string want = std::string(static_cast<std::size_t>(columns - 7), 'x') + "- n.tx";
+      model_.Write(want + "t");
+      model_.MoveCursor(static_cast<std::int16_t>(columns - 6), 25);
+      Render();
+      ExpectTerminalShowsModel(label);
+      EXPECT_EQ(terminal_->Row(rows), c.Shown ? want + "t" : want) << label;
+      EXPECT_EQ(terminal_->CursorColumn(), columns - 6) << label;
+      // A change of that cell alone is drawn too, and a blank clears it.
+      model_.MoveCursor(static_cast<std::int16_t>(columns), 25);
+      model_.Write("c");
+      model_.MoveCursor(static_cast<std::int16_t>(columns - 6), 25);
+      Render();
+      EXPECT_EQ(terminal_->Row(rows), c.Shown ? want + "c" : want) << label;
+      model_.MoveCursor(static_cast<std::int16_t>(columns), 25);
+      model_.Write(" ");
+      model_.MoveCursor(static_cast<std::int16_t>(columns - 6), 25);
+      Render();
+      EXPECT_EQ(terminal_->Row(rows), want) << label;
+      ExpectTerminalShowsModel(label);
+    }
+  }
 }
 
 TEST_F(TerminalRendererTest, ResizeClearsAndRepaints) {
@@ -618,7 +685,14 @@ struct EndCase {
   int SetRows;  // the size the renderer last knew
   int NowRows;  // the terminal's at the end; 0: not known
   std::string Expected;
+  bool InPlace = false;  // the screen closed, or the shell has the terminal
 };
+
+TerminalCaps WithoutCursorSave(TerminalCaps caps) {
+  caps.SaveCursor.clear();
+  caps.RestoreCursor.clear();
+  return caps;
+}
 
 TerminalCaps OddRegionCaps() {
   TerminalCaps caps = AnsiTerminalCaps();
@@ -631,7 +705,7 @@ class EndBytesTest : public ::testing::TestWithParam<EndCase> {};
 TEST_P(EndBytesTest, ResetTheWholeScreenAndLeaveTheCursorBelowIt) {
   TerminalRenderer renderer(GetParam().Caps, TextCharset::Utf8, UnicodeGlyphForms());
   renderer.SetSize(GetParam().SetRows, 80);
-  EXPECT_EQ(renderer.EndBytes(GetParam().NowRows), GetParam().Expected);
+  EXPECT_EQ(renderer.EndBytes(GetParam().NowRows, GetParam().InPlace), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -645,7 +719,16 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"UnknownSizeDrawnAs24", XtermLikeCaps(), 24, 0, "\x1b[r\x1b[24;1H\r\n"},
         EndCase{"OtherRegionForTheSizeNow", OddRegionCaps(), 25, 50, "\x1b[0;49;r\x1b[25;1H"},
         EndCase{"OtherRegionForTheSizeSet", OddRegionCaps(), 30, 0, "\x1b[0;29;r\x1b[25;1H"},
-        EndCase{"NoRegion", WithoutRegion(XtermLikeCaps()), 25, 0, "\x1b[25;1H"}),
+        EndCase{"NoRegion", WithoutRegion(XtermLikeCaps()), 25, 0, "\x1b[25;1H"},
+        // The region's reset homes the cursor: it is saved and put back around it.
+        EndCase{"InPlace", XtermLikeCaps(), 25, 0, "\0337\x1b[r\0338", true},
+        EndCase{"InPlaceGrown", XtermLikeCaps(), 25, 50, "\0337\x1b[r\0338", true},
+        EndCase{"InPlaceSmaller", XtermLikeCaps(), 10, 0, "\0337\x1b[r\0338", true},
+        EndCase{"InPlaceOtherRegion", OddRegionCaps(), 25, 50, "\0337\x1b[0;49;r\0338", true},
+        EndCase{"InPlaceNoRegion", WithoutRegion(XtermLikeCaps()), 25, 0, "", true},
+        // A region left would be worse than a cursor moved below the screen.
+        EndCase{"InPlaceWithoutSaving", WithoutCursorSave(XtermLikeCaps()), 25, 0,
+                "\x1b[r\x1b[25;1H", true}),
     [](const ::testing::TestParamInfo<EndCase>& row) { return std::string(row.param.Label); });
 
 TEST_F(TerminalRendererTest, LineDrawingSetForTheFrame) {
@@ -682,6 +765,9 @@ TEST_F(TerminalRendererTest, RandomEditsAlwaysEndOnTheModel) {
       {"small line edits", WithoutRegion(AnsiTerminalCaps()), 12, 50},
       {"tiny", XtermLikeCaps(), 3, 7},
       {"one cell", XtermLikeCaps(), 1, 1},
+      {"corner inserted", MarginsCaps(true, false, "\x1b[@"), 10, 40},
+      {"corner left alone", MarginsCaps(true, false, ""), 12, 50},
+      {"no margins", MarginsCaps(false, false, ""), 8, 30},
   };
   static const char* const kNames[] = {"a.txt",
                                        "b\xc3\xb6se.c",
