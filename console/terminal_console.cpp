@@ -154,8 +154,9 @@ TerminalConsole::TerminalConsole()
       saved_modes_error_ = errno;
     }
   }
-  line_.emplace(charset_, glyphs_, caps_,
-                std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? TextLineEnd(STDOUT_FILENO) : "\r\n"));
+  line_.emplace(
+      charset_, glyphs_, caps_,
+      std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? TextLineEnd(STDOUT_FILENO) : "\r\n"));
   InstallTerminalSignals();
   SetRestoreHook(RestoreTerminal);
 }

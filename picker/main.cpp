@@ -5,8 +5,8 @@
 
 #include "base/line_end.h"
 #include "base/runtime_error.h"
-#include "console/clock.h"
 #include "base/standard_streams.h"
+#include "console/clock.h"
 #include "console/terminal_console.h"
 #include "console/terminal_files.h"
 #include "picker/abandoned_file.h"

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/console.h"
 #include "base/line_end.h"
 #include "base/standard_options.h"
+#include "console/clock.h"
+#include "console/console.h"
 #include "console/terminal_files.h"
 #include "picker/directory_search.h"
 #include "picker/input_stream.h"

@@ -425,7 +425,7 @@ TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
   ASSERT_GT(picker, 0);
   kill(picker, SIGTSTP);
   ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }))
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }))
       << "the shell ran bg and waits";
   session.Send("x\n");
   ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }))
@@ -474,7 +474,7 @@ TEST_P(ClosedScreen, AWayOutLeavesTheCursorWhereItStands) {
   PtySession session(Picker(dir, {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
   session.Resize(GetParam().Rows, GetParam().Columns);
   int row = session.CursorRow(), column = session.CursorColumn();
   session.Signal(GetParam().Signal);

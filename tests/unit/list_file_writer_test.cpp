@@ -335,8 +335,8 @@ TEST_P(NoNewFile, LeavesTheOldListAsItWasAndEndsWithThatError) {
   EXPECT_EQ(Status("out").st_ino, inode);
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
   EXPECT_EQ(state.Output.ExitStatus, GetParam());
-  EXPECT_EQ(StandardOutput(), "\r\nCould not open the output file (" +
-                                  dir.At("out") + "); crashed.\r\n");  // 29 bytes: shown whole
+  EXPECT_EQ(StandardOutput(), "\r\nCould not open the output file (" + dir.At("out") +
+                                  "); crashed.\r\n");  // 29 bytes: shown whole
   EXPECT_EQ(Report(), "");
 }
 
