@@ -475,6 +475,8 @@ TEST_P(ClosedScreen, AWayOutLeavesTheCursorWhereItStands) {
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
   ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  // Everything sent before the open has been read: the cursor stands on the cleared row 24.
+  ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 24; })) << session.Screen();
   session.Resize(GetParam().Rows, GetParam().Columns);
   int row = session.CursorRow(), column = session.CursorColumn();
   session.Signal(GetParam().Signal);
