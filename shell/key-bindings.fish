@@ -18,7 +18,7 @@ if status is-interactive
         set -l masks
         if test -z "$word"
             set masks '*.*'
-        else if string match -q -- '*[*?]*' $word
+        else if string match -qr -- '[*?]' $word
             set masks $word
         else if test -d "$word"
             set masks (string replace -r -- '/?$' '/*.*' $word)
@@ -42,12 +42,13 @@ if status is-interactive
 
     # How many lines fish's repaint climbs from the cursor to redraw the prompt where it
     # drew it last: the prompt's lines but its last, and the command line's before the
-    # cursor, wrapped ones too.
+    # cursor, wrapped ones too. fish joins the mode prompt's lines into one, and the
+    # prompt's lines with newlines.
     function __skimbler_rows_above
-        set -l prompt (begin
-                functions -q fish_mode_prompt; and fish_mode_prompt
-                fish_prompt
-            end 2>/dev/null | string collect -N | string split \n)
+        set -l prompt (fish_prompt 2>/dev/null)
+        set -l mode
+        functions -q fish_mode_prompt; and set mode (fish_mode_prompt 2>/dev/null | string join '')
+        set prompt[1] "$mode$prompt[1]"
         set -l lines (commandline -c | string collect -N | string split \n)
         set lines[1] "$prompt[-1]$lines[1]"
         set -l rows (math (count $prompt) + (count $lines) - 2)

@@ -19,10 +19,28 @@ if [[ -o interactive ]]; then
     fi
   }
 
+  # The quote that the word leaves open (none, ' or "), to close before removing quotes:
+  # a word being typed often is "my fi.
+  __skimbler_open_quote() {
+    local c quote='' i
+    for (( i = 1; i <= ${#1}; i++ )); do
+      c=${1[i]}
+      case $quote$c in
+        (\\) (( i++ )) ;;
+        ("'"?) [[ $c == "'" ]] && quote='' ;;
+        ('"\\') (( i++ )) ;;
+        ('""') quote='' ;;
+        ("'" | '"') quote=$c ;;
+      esac
+    done
+    print -rn -- $quote
+  }
+
   # Sets the caller's masks to what the word asks for: every file, a mask, a directory's
   # files or the names it begins.
   __skimbler_masks_for() {
-    local raw=$1 word=${(Q)1}
+    local raw=$1 word=$1$(__skimbler_open_quote $1)
+    word=${(Q)word}
     [[ $raw == '~' || $raw == '~/'* ]] && word=$HOME${word:1}
     if [[ -z $word ]]; then
       masks=('*.*')
