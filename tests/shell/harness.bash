@@ -1,0 +1,166 @@
+# What the shell binding tests share: a fixture directory, a shell in tmux on a socket of
+# this test's own, waits for what the pane must show, and one table row run as a user would:
+# type a command start, press the key, mark names, run the line, compare what it received.
+#
+# A test script sets shell_name and defines write_rc (RC_FILE BEFORE) and shell_argv (RC_FILE:
+# sets the array shell_args to what starts the shell on it), then sources this file, runs its
+# rows with run_case and ends with finish.
+set -euo pipefail
+
+bin_dir=$(cd "$1" && pwd)
+tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+binding=$tree/shell/key-bindings.$shell_name
+socket=skimbler-$shell_name-$$
+tmp=$(mktemp -d)
+# Every case's command starts so: what it receives lands in $tmp/got.
+cmd="printf '<%s>\n' >../got "
+home=$tmp/home
+work=$tmp/work
+got=$tmp/got
+# Each case's shell keeps its settings and history here, made afresh for each case.
+state=$tmp/state
+failures=0
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$tmp"' EXIT
+
+# Names sort lower-cased: -dash, a b.txt, back\slash, bang!, d$ollar, it's, plain.c, q"uote,
+# st*r, ~tilde, übung.txt. sub/ and docs/ are directories, which the picker does not list.
+mkdir -p "$work/sub" "$home/docs"
+(cd "$work" && touch -- -dash 'a b.txt' 'back\slash' 'bang!' 'd$ollar' "it's" plain.c \
+  'q"uote' 'st*r' '~tilde' 'übung.txt' sub/one.c sub/two.h)
+touch "$home/docs/memo.txt"
+printf 'set -g default-terminal screen\n' >"$tmp/tmux.conf"
+
+pane() { tmux -L "$socket" capture-pane -p -t case "$@"; }
+cursor_line() {
+  local row
+  row=$(tmux -L "$socket" display-message -p -t case '#{cursor_y}')
+  pane -S "$row" -E "$row"
+}
+
+# Polls until CONDITION (a command) holds; the bound only guards against a hang.
+wait_until() {
+  local what=$1 tries=0
+  shift
+  until "$@"; do
+    tries=$((tries + 1))
+    if ((tries > 1000)); then
+      echo "timed out waiting for $what; the pane:" >&2
+      pane >&2 || true
+      return 1
+    fi
+    sleep 0.01
+  done
+}
+cursor_column() { tmux -L "$socket" display-message -p -t case '#{cursor_x}'; }
+cursor_left() { (($(cursor_column) < $1)); }
+shows() { pane | grep -qF -- "$1"; }
+prompt_is_empty() { [[ $(cursor_line) == *'READY>' ]]; }
+# The widget is back: the picker's screen stays above, the cursor is on the prompt again.
+widget_returned() { [[ $(pane -S 0 -E 0) == '╔'* && $(pane -S 24) == *'READY> '* ]]; }
+
+start_shell() {
+  local before=$1
+  local -a shell_args
+  rm -rf "$state"
+  mkdir -p "$state/config" "$state/data"
+  write_rc "$tmp/rc" "$before"
+  shell_argv "$tmp/rc"
+  tmux -L "$socket" -f "$tmp/tmux.conf" new-session -d -s case -x 100 -y 30 -c "$work" \
+    env -i HOME="$home" PATH="$bin_dir:/usr/bin:/bin" TERM=screen LANG=C.UTF-8 \
+    XDG_CONFIG_HOME="$state/config" XDG_DATA_HOME="$state/data" \
+    ASAN_OPTIONS="${ASAN_OPTIONS-}" UBSAN_OPTIONS="${UBSAN_OPTIONS-}" \
+    "${shell_args[@]}"
+  wait_until "the first prompt" prompt_is_empty
+}
+
+# The prompt's first line must stand on row 25, the first below the picker's 80 by 25
+# screen (whose first row is still there).
+check_prompt_placement() {
+  local first=$1 line
+  line=$(pane -S 24 -E 24)
+  [[ $line == *"$first"* ]] && return 0
+  echo "the prompt's first line ($first) is not on row 25; the pane:" >&2
+  pane | cat -n >&2
+  return 1
+}
+
+# Runs the rows of a table read from standard input, one a line, fields split at "|" as
+# run_case takes them; each field but NAME is expanded as a double-quoted string, and \n
+# in EXPECTED is a newline.
+run_table() {
+  local name before start move key picker after expected
+  while IFS='|' read -r name before start move key picker after expected; do
+    eval "before=\"$before\" start=\"$start\" after=\"$after\" expected=\"$expected\""
+    run_case "$name" "$before" "$start" "$move" "$key" "$picker" "$after" "${expected//\\n/$'\n'}"
+  done
+}
+
+# run_case NAME BEFORE START MOVE KEY PICKER AFTER EXPECTED
+#   BEFORE   rc lines before the binding's file is sourced ("-": the default rc)
+#   START    text typed at the prompt; MOVE then the tmux keys sent after it ("-": none)
+#   KEY      the key pressed for the widget; PICKER the keys sent to the picker ("-": no
+#            picker runs); AFTER text typed once the widget is back
+#   EXPECTED what the command writes, byte for byte
+run_case() {
+  local name=$1 before=$2 start=$3 move=$4 key=$5 picker=$6 after=$7 expected=$8
+  local first='READY>' ok=1
+  [[ $before == *'top\n'* ]] && first='top'
+  [[ $before == - ]] && before=''
+  rm -f "$got"
+  if start_shell "$before"; then
+    tmux -L "$socket" send-keys -t case -l -- "$start"
+    # The pane keeps no trailing blank.
+    wait_until "the typed text" shows "${start%"${start##*[! ]}"}" || ok=0
+    if [[ $move != - ]]; then
+      local column
+      column=$(cursor_column)
+      tmux -L "$socket" send-keys -t case $move
+      wait_until "the cursor's move" cursor_left "$column" || ok=0
+    fi
+    tmux -L "$socket" send-keys -t case "$key"
+    if [[ $picker != - ]]; then
+      wait_until "the picker's screen" shows '"ESC" to abort.' &&
+        tmux -L "$socket" send-keys -t case $picker &&
+        wait_until "the widget's return" widget_returned &&
+        check_prompt_placement "$first" || ok=0
+    fi
+    if ((ok)); then
+      tmux -L "$socket" send-keys -t case -l -- "$after"
+      tmux -L "$socket" send-keys -t case Enter
+      wait_until "the command's end" prompt_is_empty || ok=0
+    fi
+  else
+    ok=0
+  fi
+  if ((ok)) && [[ -f $got ]] && [[ $(od -An -c "$got") == "$(printf %s "$expected" | od -An -c)" ]]; then
+    echo "ok: $shell_name $name"
+  else
+    echo "FAILED: $shell_name $name"
+    echo "  expected: $(printf %s "$expected" | od -An -c | tr -s ' ')"
+    echo "  got:      $( (od -An -c "$got" 2>/dev/null || echo '(no file)') | tr -s ' ')"
+    pane | sed 's/^/  | /'
+    failures=$((failures + 1))
+  fi
+  tmux -L "$socket" kill-session -t case 2>/dev/null || true
+}
+
+# Sourced by a shell that is not interactive, the file must print nothing and define nothing.
+check_silent_when_not_interactive() {
+  local out
+  out=$(cd "$work" && env -i HOME="$home" PATH="$bin_dir:/usr/bin:/bin" \
+    XDG_CONFIG_HOME="$state/config" XDG_DATA_HOME="$state/data" \
+    "$shell_name" -c "$1" 2>&1) || true
+  if [[ $out == "$2" ]]; then
+    echo "ok: $shell_name not interactive"
+  else
+    echo "FAILED: $shell_name not interactive: printed <$out>, not <$2>"
+    failures=$((failures + 1))
+  fi
+}
+
+finish() {
+  if ((failures)); then
+    echo "$failures $shell_name case(s) failed"
+    exit 1
+  fi
+}
