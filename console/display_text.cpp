@@ -94,8 +94,9 @@ std::string RunBytes(std::span<const Cell> cells, std::size_t first) {
 
 class RowLayout {
  public:
-  RowLayout(std::span<const Cell> cells, TextCharset charset, const GlyphForms& glyphs)
-      : cells_(cells), charset_(charset), glyphs_(glyphs) {
+  RowLayout(std::span<const Cell> cells, TextCharset charset, const GlyphForms& glyphs,
+            RowPadding padding)
+      : cells_(cells), charset_(charset), glyphs_(glyphs), padding_(padding) {
     out_.reserve(cells.size());
   }
 
@@ -128,6 +129,7 @@ class RowLayout {
   // A blank before another blank, a frame glyph or the row's end: the gap after a name,
   // where what the row is short is made up. A single blank may be part of a name.
   bool EndsAName(std::size_t i) const {
+    if (padding_ == RowPadding::AtGlyphs) return false;
     if (i + 1 >= cells_.size()) return true;
     const Cell& next = cells_[i + 1];
     return next.IsGlyph || next.Byte == ' ';
@@ -159,6 +161,7 @@ class RowLayout {
   std::span<const Cell> cells_;
   TextCharset charset_;
   const GlyphForms& glyphs_;
+  RowPadding padding_;
   std::vector<DisplayCell> out_;
   std::int16_t column_ = 1;
   std::size_t deficit_ = 0;
@@ -188,6 +191,6 @@ GlyphForms AsciiGlyphForms() {
 }
 
 std::vector<DisplayCell> LayOutRow(std::span<const Cell> cells, TextCharset charset,
-                                   const GlyphForms& glyphs) {
-  return RowLayout(cells, charset, glyphs).Run();
+                                   const GlyphForms& glyphs, RowPadding padding) {
+  return RowLayout(cells, charset, glyphs, padding).Run();
 }

@@ -55,11 +55,16 @@ struct DisplayCell {
   bool operator==(const DisplayCell&) const = default;
 };
 
+// Where a row short of columns is made up with extra blanks: at the gap after a name (a blank
+// followed by a blank, a frame glyph or the row's end) and at a frame glyph, as the screen
+// does; or at a frame glyph only, as text written between two column moves flows.
+enum class RowPadding : std::uint8_t { AtGapsAndGlyphs, AtGlyphs };
+
 // Lays a row of cells out for the terminal, one DisplayCell per cell, the columns
 // contiguous from 1. A character narrower than its bytes leaves the rest of the row short
-// by the difference; the next gap (a blank followed by a blank, a frame glyph or the row's
-// end), or the next frame glyph, makes it up with extra blanks, so later cells keep their
-// columns while a name with a single blank in it stays whole. A UTF-8 sequence cut by the
-// row's end or by a glyph is invalid.
+// by the difference, which padding makes up, so later cells keep their columns while a
+// name with a single blank in it stays whole. A UTF-8 sequence cut by the row's end or by
+// a glyph is invalid.
 std::vector<DisplayCell> LayOutRow(std::span<const Cell> cells, TextCharset charset,
-                                   const GlyphForms& glyphs);
+                                   const GlyphForms& glyphs,
+                                   RowPadding padding = RowPadding::AtGapsAndGlyphs);

@@ -64,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
       for (char c : cell.Text)
         FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F);
-    // A blank or a glyph has caught up with the model column.
-    if (cells[i].IsGlyph || cells[i].Byte == ' ')
-      FUZZ_CHECK(column == static_cast<std::int16_t>(i + 2));
+    // A glyph, or the blank of a gap after a name, has caught up with the model column.
+    bool gap = cells[i].Byte == ' ' && !cells[i].IsGlyph &&
+               (i + 1 == cells.size() || cells[i + 1].IsGlyph || cells[i + 1].Byte == ' ');
+    if (cells[i].IsGlyph || gap) FUZZ_CHECK(column == static_cast<std::int16_t>(i + 2));
   }
   return 0;
 }

@@ -106,7 +106,8 @@ std::string RandomText(FuzzInput& in, bool single_columns) {
 }
 
 // What a line shows: each stretch between column moves laid out from the column it starts
-// at. False when the emulator's character widths part from the layout's.
+// at, made up to the screen's columns only at its glyphs (the move after it makes up the rest).
+// False when the emulator's character widths part from the layout's.
 bool LineShows(const Lines::Line& line, TextCharset charset, const GlyphForms& glyphs,
                std::vector<ShownChar>& shown) {
   std::size_t start = 0;
@@ -114,7 +115,7 @@ bool LineShows(const Lines::Line& line, TextCharset charset, const GlyphForms& g
     std::size_t end = start + 1;
     while (end < line.Cells.size() && !line.MovedTo[end]) ++end;
     std::span<const Cell> stretch(line.Cells.data() + start, end - start);
-    std::vector<DisplayCell> layout = LayOutRow(stretch, charset, glyphs);
+    std::vector<DisplayCell> layout = LayOutRow(stretch, charset, glyphs, RowPadding::AtGlyphs);
     if (!EmulatorAgreesOnWidths(layout, start == 0)) return false;
     for (ShownChar c : ShownChars(layout)) {
       c.Column += static_cast<int>(start);

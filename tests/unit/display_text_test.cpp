@@ -215,6 +215,17 @@ TEST_F(DisplayTextTest, NarrowCharactersArePaddedInTheGapAfterTheirName) {
       TextCharset::Utf8, UnicodeGlyphForms());
 }
 
+// Text written between two column moves flows: its gaps are not padded (the move after it
+// makes the row up), only a frame glyph catches up with its column.
+TEST_F(DisplayTextTest, TextBetweenMovesIsPaddedOnlyAtAFrameGlyph) {
+  std::vector<Cell> cells = Cells("\xc3\xb6  x ") + FrameGlyph::Vertical;
+  std::vector<DisplayCell> row =
+      LayOutRow(cells, TextCharset::Utf8, UnicodeGlyphForms(), RowPadding::AtGlyphs);
+  EXPECT_EQ(Shown(row), "\xc3\xb6  x  \u2551");
+  EXPECT_EQ(row[3].Column, 3) << "the x right after the blanks";
+  EXPECT_EQ(row.back().Column, 6) << "the glyph at its own column";
+}
+
 TEST_F(DisplayTextTest, CombiningCharacterJoinsItsBase) {
   std::vector<DisplayCell> row =
       LayOutRow(Cells("e\xcc\x81"), TextCharset::Utf8, UnicodeGlyphForms());
