@@ -380,6 +380,9 @@ void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out)
   };
   for (std::size_t i = 0; i < n; ++i)
     changed[i] = !old.Known || !(old.Layout[i] == now[i]) || stale(now[i]);
+  // The terminal keeps a mark on its character until the character is written again.
+  for (std::size_t i = n; i-- > 0;)
+    if (changed[i] && old.Known && old.Layout[i].Joined && i > 0) changed[i - 1] = true;
 
   std::size_t i = 0;
   while (i < n) {

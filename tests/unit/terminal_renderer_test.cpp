@@ -721,6 +721,34 @@ TEST_F(TerminalRendererTest, RowThatEndsShorterLeavesNothingOfTheOldPastItsEnd) 
   }
 }
 
+// A combining mark is drawn with the character before it: a mark that goes, or one that
+// comes, redraws that character, which the terminal keeps a mark on until it is written.
+TEST_F(TerminalRendererTest, CharacterLosingOrGainingAMarkIsDrawnAgain) {
+  struct MarkCase {
+    const char* Label;
+    std::string Before, After;
+  };
+  const std::vector<MarkCase> cases = {
+      {"mark replaced", "- b\u0301cd", "- bxcd"},
+      {"mark removed at the row's end", std::string(77, 'x') + "\u0301", std::string(78, 'x')},
+      {"mark added", "- bxcd", "- b\u0301cd"},
+      {"mark replaced by another", "- b\u0301cd", "- b\u0308cd"},
+  };
+  for (const MarkCase& c : cases) {
+    Use(XtermLikeCaps());
+    model_ = ScreenModel();
+    model_.Write(c.Before);
+    model_.MoveCursor(1, 2);
+    Render();
+    ExpectTerminalShowsModel(std::string(c.Label) + " before");
+    model_.MoveCursor(1, 1);
+    model_.Write(c.After);
+    model_.MoveCursor(1, 2);
+    Render();
+    ExpectTerminalShowsModel(c.Label);
+  }
+}
+
 struct EndCase {
   const char* Label;
   TerminalCaps Caps;
