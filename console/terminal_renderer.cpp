@@ -469,13 +469,14 @@ void TerminalRenderer::ClearPastLayout(int row, const ShownRow& old,
     return;
   MoveTo(row, first, out);
   SetLineDrawing(false, out);
-  auto blanks = static_cast<std::size_t>(last - first + 1);
-  if (!caps_.ClearToLineEnd.empty() && caps_.ClearToLineEnd.size() <= blanks) {
+  int blanks = last - first + 1;
+  if (!caps_.ClearToLineEnd.empty() &&
+      caps_.ClearToLineEnd.size() <= static_cast<std::size_t>(blanks)) {
     out += caps_.ClearToLineEnd;
     return;
   }
-  out.append(blanks, ' ');
-  cursor_column_ += static_cast<int>(blanks);
+  out.append(static_cast<std::size_t>(blanks), ' ');
+  cursor_column_ += blanks;
   // Past the last column the cursor may wait to wrap, or have wrapped.
   if (cursor_column_ > columns_) cursor_row_ = cursor_column_ = 0;
 }
