@@ -380,6 +380,9 @@ void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out)
   };
   for (std::size_t i = 0; i < n; ++i)
     changed[i] = !old.Known || !(old.Layout[i] == now[i]) || stale(now[i]);
+  // The terminal keeps a mark on its character until the character is written again.
+  for (std::size_t i = n; i-- > 0;)
+    if (changed[i] && old.Known && old.Layout[i].Joined && i > 0) changed[i - 1] = true;
 
   std::size_t i = 0;
   while (i < n) {
@@ -405,6 +408,7 @@ void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out)
     PaintRun(row, now, first, end, BlankTail(now), out);
     i = end;
   }
+  ClearPastLayout(row, old, now, out);
   if (row == rows_ && corner_ == Corner::ByInsert) PaintCornerByInsert(row, now, changed, out);
 }
 
@@ -435,6 +439,46 @@ void TerminalRenderer::PaintCornerByInsert(int row, const std::vector<DisplayCel
   SetLineDrawing(cells[before].LineDrawing, out);
   out += cells[before].Text;
   cursor_column_ = columns_;
+}
+
+namespace {
+
+// The layout column where a row's last character ends.
+int LayoutEnd(const std::vector<DisplayCell>& cells) {
+  return cells.back().Column + cells.back().Width - 1;
+}
+
+}  // namespace
+
+void TerminalRenderer::ClearPastLayout(int row, const ShownRow& old,
+                                       const std::vector<DisplayCell>& now, std::string& out) {
+  int first = std::max(LayoutEnd(now) - view_left_ + 1, 1);
+  int last =
+      std::min(old.Known ? std::max(LayoutEnd(old.Layout) - view_left_, old.StaleColumn) : columns_,
+               PaintLimit(row));
+  if (first > last) return;
+  // A character of the old row that reaches past the new end, even by its right half: a
+  // narrow one written over a wide one's left half leaves that half blank on xterm, but
+  // another terminal may keep it.
+  auto shown_past = [&](const DisplayCell& cell) {
+    return ViewColumn(cell) + cell.Width - 1 >= first &&
+           (cell.LineDrawing || cell.Text.find_first_not_of(' ') != std::string::npos);
+  };
+  if (old.Known && old.StaleColumn < first &&
+      std::none_of(old.Layout.begin(), old.Layout.end(), shown_past))
+    return;
+  MoveTo(row, first, out);
+  SetLineDrawing(false, out);
+  int blanks = last - first + 1;
+  if (!caps_.ClearToLineEnd.empty() &&
+      caps_.ClearToLineEnd.size() <= static_cast<std::size_t>(blanks)) {
+    out += caps_.ClearToLineEnd;
+    return;
+  }
+  out.append(static_cast<std::size_t>(blanks), ' ');
+  cursor_column_ += blanks;
+  // Past the last column the cursor may wait to wrap, or have wrapped.
+  if (cursor_column_ > columns_) cursor_row_ = cursor_column_ = 0;
 }
 
 std::size_t TerminalRenderer::BlankTail(const std::vector<DisplayCell>& cells) {

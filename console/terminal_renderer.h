@@ -86,6 +86,10 @@ class TerminalRenderer {
                 std::size_t blank_tail, std::string& out);
   // Where the blanks that end a row begin.
   static std::size_t BlankTail(const std::vector<DisplayCell>& cells);
+  // A row laid out short of the screen's edge leaves the terminal's columns past its end as
+  // they were: what the row showed there before goes, blanked or erased.
+  void ClearPastLayout(int row, const ShownRow& old, const std::vector<DisplayCell>& now,
+                       std::string& out);
   void PlaceCursor(const ScreenModel& model, std::string& out);
   // Sets the scroll region to the window's rows ahead of the first scroll, so that the key
   // that scrolls first pays no more than the others.

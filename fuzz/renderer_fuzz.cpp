@@ -1,6 +1,6 @@
 // Any run of console operations, resizes and renders: after every render a real terminal
 // fed what the renderer sent shows, of the screen's part in view, each cell as its layout
-// says, and holds the cursor where the screen has it.
+// says and blanks past a row's end, and holds the cursor where the screen has it.
 #include <algorithm>
 #include <array>
 #include <clocale>
@@ -164,6 +164,10 @@ bool RenderAndCheck(Run& run) {
     int limit = row == rows && !run.CornerWritten ? columns - 1 : columns;
     CheckShownRow(run.terminal, row, limit, ShownChars(layout), run.renderer.ViewLeft(),
                   "renderer");
+    // A row laid out short of the screen's edge shows nothing past its end.
+    int view_left = run.renderer.ViewLeft();
+    CheckBlankColumns(run.terminal, row, layout.back().Column + layout.back().Width - view_left,
+                      std::min(limit, ScreenModel::kColumns - view_left), "renderer past the row");
   }
   CheckCursor(run);
   return true;

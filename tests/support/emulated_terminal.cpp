@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -179,13 +180,22 @@ bool EmulatorAgreesOnWidths(const std::vector<DisplayCell>& layout, bool row_sta
   return true;
 }
 
+namespace {
+
+[[noreturn]] void FailAt(const EmulatedTerminal& terminal, int row, int column, std::uint32_t want,
+                         int want_width, const char* what) {
+  std::fprintf(stderr, "%s: terminal row %d column %d shows U+%04X width %d, not U+%04X width %d\n",
+               what, row, column, terminal.CharAt(row, column), terminal.WidthAt(row, column), want,
+               want_width);
+  std::abort();
+}
+
+}  // namespace
+
 void CheckShownRow(const EmulatedTerminal& terminal, int row, int limit,
                    const std::vector<ShownChar>& chars, int view_left, const char* what) {
   auto fail = [&](int column, std::uint32_t want, int want_width) {
-    std::fprintf(
-        stderr, "%s: terminal row %d column %d shows U+%04X width %d, not U+%04X width %d\n", what,
-        row, column, terminal.CharAt(row, column), terminal.WidthAt(row, column), want, want_width);
-    std::abort();
+    FailAt(terminal, row, column, want, want_width, what);
   };
   for (const ShownChar& c : chars) {
     int column = c.Column - view_left;
@@ -204,4 +214,11 @@ void CheckShownRow(const EmulatedTerminal& terminal, int row, int limit,
     if (terminal.CharAt(row, column) != c.Char || terminal.WidthAt(row, column) != c.Width)
       fail(column, c.Char, c.Width);
   }
+}
+
+void CheckBlankColumns(const EmulatedTerminal& terminal, int row, int first, int last,
+                       const char* what) {
+  for (int column = std::max(first, 1); column <= last; ++column)
+    if (terminal.CharAt(row, column) != ' ' || terminal.WidthAt(row, column) != 1)
+      FailAt(terminal, row, column, ' ', 1, what);
 }

@@ -63,3 +63,8 @@ bool EmulatorAgreesOnWidths(const std::vector<DisplayCell>& layout, bool row_sta
 // to it, one that starts left of the view is not looked at. Aborts with a report if not.
 void CheckShownRow(const EmulatedTerminal& terminal, int row, int limit,
                    const std::vector<ShownChar>& chars, int view_left, const char* what);
+
+// Checks that terminal row `row` shows blanks from column `first` to `last`. Aborts with a
+// report if not.
+void CheckBlankColumns(const EmulatedTerminal& terminal, int row, int first, int last,
+                       const char* what);

@@ -679,6 +679,76 @@ TEST_F(TerminalRendererTest, WideAndNarrowCharactersKeepLaterColumns) {
   ExpectTerminalShowsModel("changed");
 }
 
+// A row of characters narrower than their bytes, with no gap after them to make up the
+// difference, ends short of the screen's edge. Where it ends shorter than the terminal's row
+// did, what was past its end must go, also a wide character whose left half it overwrites
+// (xterm blanks the right half; libvterm would keep it, making the new one wide).
+TEST_F(TerminalRendererTest, RowThatEndsShorterLeavesNothingOfTheOldPastItsEnd) {
+  struct ShortCase {
+    const char* Label;
+    TerminalCaps Caps;
+    std::string Shown;   // what the terminal showed before the renderer's first paint
+    std::string Before;  // row 1 as first rendered
+  };
+  TerminalCaps no_erase = XtermLikeCaps();
+  no_erase.ClearToLineEnd.clear();
+  TerminalCaps no_clear = XtermLikeCaps();
+  no_clear.ClearScreen.clear();
+  const std::string wide_then_y = std::string(76, 'x') + "\xe4\xb8\xad" + "y";
+  // Its "y" comes to column 77, where the wide character began.
+  const std::string short_row = "\xc3\xb6\xc3\xb6" + std::string(72, 'x') + "\xe4\xb8\xad" + "y";
+  const std::vector<ShortCase> cases = {
+      {"narrow over a wide one's left half", XtermLikeCaps(), "", wide_then_y},
+      {"without an erase to the line's end", no_erase, "", wide_then_y},
+      {"without a clear, over what was shown", no_clear, "\x1b[H" + std::string(80, 'z'),
+       short_row},
+  };
+  for (const ShortCase& c : cases) {
+    Use(c.Caps);
+    model_ = ScreenModel();
+    terminal_->Feed(c.Shown);
+    model_.Write(c.Before);
+    model_.MoveCursor(1, 2);
+    Render();
+    ExpectTerminalShowsModel(std::string(c.Label) + " before");
+    model_.MoveCursor(1, 1);
+    model_.Write(short_row);
+    model_.MoveCursor(1, 2);
+    Render();
+    ExpectTerminalShowsModel(c.Label);
+    EXPECT_EQ(terminal_->CharAt(1, 77), U'y') << c.Label;
+    EXPECT_EQ(terminal_->WidthAt(1, 77), 1) << c.Label;
+  }
+}
+
+// A combining mark is drawn with the character before it: a mark that goes, or one that
+// comes, redraws that character, which the terminal keeps a mark on until it is written.
+TEST_F(TerminalRendererTest, CharacterLosingOrGainingAMarkIsDrawnAgain) {
+  struct MarkCase {
+    const char* Label;
+    std::string Before, After;
+  };
+  const std::vector<MarkCase> cases = {
+      {"mark replaced", "- b\u0301cd", "- bxcd"},
+      {"mark removed at the row's end", std::string(77, 'x') + "\u0301", std::string(78, 'x')},
+      {"mark added", "- bxcd", "- b\u0301cd"},
+      {"mark replaced by another", "- b\u0301cd", "- b\u0308cd"},
+  };
+  for (const MarkCase& c : cases) {
+    Use(XtermLikeCaps());
+    model_ = ScreenModel();
+    model_.Write(c.Before);
+    model_.MoveCursor(1, 2);
+    Render();
+    ExpectTerminalShowsModel(std::string(c.Label) + " before");
+    model_.MoveCursor(1, 1);
+    model_.Write(c.After);
+    model_.MoveCursor(1, 2);
+    Render();
+    ExpectTerminalShowsModel(c.Label);
+  }
+}
+
 struct EndCase {
   const char* Label;
   TerminalCaps Caps;
