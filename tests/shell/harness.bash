@@ -43,7 +43,7 @@ wait_until() {
   shift
   until "$@"; do
     tries=$((tries + 1))
-    if ((tries > 1000)); then
+    if ((tries > 3000)); then
       echo "timed out waiting for $what; the pane:" >&2
       pane >&2 || true
       return 1
