@@ -46,9 +46,9 @@ void RestoreTerminal();
 // 128 plus the signal (a fault signal restores and then takes its old course, so that a core
 // dump or a sanitizer's report still comes); SIGPIPE and SIGXFSZ are ignored; SIGWINCH
 // notes a resize; SIGTSTP restores and stops, whether the shell has taken the terminal
-// first or not; SIGCONT takes the terminal back in the foreground. A signal ignored at start stays
-// ignored. Remove puts the old handlers back (SIGPIPE and SIGXFSZ stay ignored: a failed write is
-// reported as such).
+// first or not; SIGCONT takes the terminal back in the foreground. A signal ignored at start
+// stays ignored. Remove puts the old handlers back (SIGPIPE and SIGXFSZ stay ignored: a failed
+// write is reported as such).
 void InstallTerminalSignals();
 void RemoveTerminalSignals();
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/runtime_error.h"
+#include "base/failure.h"
 #include "eraser/file_operations.h"
 
 namespace voidsnip {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/runtime_error.h"
+#include "base/failure.h"
 #include "eraser/file_operations.h"
 
 namespace voidsnip {

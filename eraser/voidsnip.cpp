@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/line_end.h"
-#include "base/runtime_error.h"
+#include "base/failure.h"
 #include "base/standard_options.h"
 #include "eraser/file_checks.h"
 #include "eraser/guarded_erase.h"
