@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <string_view>
 
-#include "base/line_end.h"
 #include "base/failure.h"
+#include "base/line_end.h"
 #include "base/standard_options.h"
 #include "eraser/file_checks.h"
 #include "eraser/guarded_erase.h"
