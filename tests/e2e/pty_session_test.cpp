@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/unique_fd.h"
@@ -244,22 +246,29 @@ TEST(PtySession, TimesFollowTheOrderOfWhatHappened) {
   EXPECT_GT(session.ExitedAt(), got);
 }
 
+// What this process has resident now, in KiB (VmRSS), which a forked child starts with.
+long ResidentKiB() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
 TEST(PtySession, PeakMemoryIsTheChildsOwnOnceReaped) {
-  // The shell holds a 20 MB string: 19,531 KiB at least, where a bare shell needs a few MiB.
-  const struct {
-    const char* script;
-    bool large;
-  } cases[] = {
-      {"exit 0", false},
-      {"x=$(head -c 20000000 /dev/zero | tr '\\0' a); exit 0", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.script);
-    PtySession session(Shell(c.script));
+  // The shell holds a string 20 MB larger than the test process at the fork (a sanitizer's
+  // build can be larger than 20 MB itself); a bare shell needs no more than that process.
+  for (bool large : {false, true}) {
+    long base = ResidentKiB();
+    std::string script = "exit 0";
+    if (large)
+      script = "x=$(head -c " + std::to_string((base + 20000) * 1024) +
+               " /dev/zero | tr '\\0' a); exit 0";
+    SCOPED_TRACE(script);
+    PtySession session(Shell(script));
     EXPECT_EQ(session.PeakKiB(), 0);
     ASSERT_EQ(session.WaitExit(), 0);
     EXPECT_GT(session.PeakKiB(), 0);
-    EXPECT_EQ(session.PeakKiB() >= 19531, c.large);
+    EXPECT_EQ(session.PeakKiB() >= base + 19531, large);
   }
 }
 

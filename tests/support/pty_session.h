@@ -83,7 +83,9 @@ class PtySession {
   TimePoint SentAt() const { return sent_at_; }
   TimePoint ExitedAt() const { return exited_at_; }
   std::size_t BytesRead() const { return bytes_read_; }  // also when not emulated
-  // The child's own peak resident size in KiB (ru_maxrss from wait4); 0 until reaped.
+  // The child's peak resident size in KiB (ru_maxrss from wait4); 0 until reaped. A forked
+  // child starts as a copy of the test process, so the peak is never below what the test
+  // process had resident at the fork.
   long PeakKiB() const { return peak_kib_; }
 
  private:
