@@ -1,0 +1,99 @@
+# Which of the calls beyond POSIX this system has. Each is found by a check of the call itself,
+# never by the system's name; the code asks only the SKIMBLER_HAVE_* macros of the generated
+# base/system_features.h, and each has a POSIX path beside it.
+# SKIMBLER_POSIX_ONLY answers no to every check: the build of a system without the Linux and
+# glibc extras, which stands in on Linux for macOS and FreeBSD.
+include(CheckCXXSymbolExists)
+include(CheckCXXSourceCompiles)
+include(CheckIncludeFileCXX)
+
+option(SKIMBLER_POSIX_ONLY "Build as on a system with POSIX calls only (no Linux or glibc extras)"
+       OFF)
+
+# Files over 2 GiB and times past 2038 on 32-bit systems too.
+add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
+
+set(CMAKE_REQUIRED_DEFINITIONS -D_GNU_SOURCE -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64)
+
+# skimbler_check(VAR symbol "headers") and skimbler_check_source(VAR "source"): VAR is 1 where
+# the call is there and the build is not POSIX-only, 0 otherwise.
+macro(skimbler_check var symbol headers)
+  if(SKIMBLER_POSIX_ONLY)
+    set(${var} 0)
+  else()
+    check_cxx_symbol_exists(${symbol} "${headers}" ${var}_FOUND)
+    set(${var} 0)
+    if(${var}_FOUND)
+      set(${var} 1)
+    endif()
+  endif()
+endmacro()
+
+macro(skimbler_check_source var source)
+  if(SKIMBLER_POSIX_ONLY)
+    set(${var} 0)
+  else()
+    check_cxx_source_compiles("${source}" ${var}_FOUND)
+    set(${var} 0)
+    if(${var}_FOUND)
+      set(${var} 1)
+    endif()
+  endif()
+endmacro()
+
+macro(skimbler_check_include var header)
+  if(SKIMBLER_POSIX_ONLY)
+    set(${var} 0)
+  else()
+    check_include_file_cxx(${header} ${var}_FOUND)
+    set(${var} 0)
+    if(${var}_FOUND)
+      set(${var} 1)
+    endif()
+  endif()
+endmacro()
+
+skimbler_check(SKIMBLER_HAVE_PPOLL ppoll "poll.h;signal.h")
+skimbler_check(SKIMBLER_HAVE_GETRANDOM getrandom "sys/random.h")
+skimbler_check(SKIMBLER_HAVE_GETENTROPY getentropy "unistd.h")
+skimbler_check(SKIMBLER_HAVE_PIPE2 pipe2 "unistd.h;fcntl.h")
+skimbler_check(SKIMBLER_HAVE_O_PATH O_PATH "fcntl.h")
+skimbler_check(SKIMBLER_HAVE_O_EMPTY_PATH O_EMPTY_PATH "fcntl.h")
+skimbler_check(SKIMBLER_HAVE_SIGRTMIN SIGRTMIN "signal.h")
+skimbler_check(SKIMBLER_HAVE_IUTF8 IUTF8 "termios.h")
+skimbler_check_source(SKIMBLER_HAVE_RENAMEAT2 "
+#include <fcntl.h>
+#include <stdio.h>
+int main() { return renameat2(AT_FDCWD, \"a\", AT_FDCWD, \"b\", RENAME_NOREPLACE); }")
+# The system call without the C library's wrapper (musl).
+skimbler_check_source(SKIMBLER_HAVE_SYS_RENAMEAT2 "
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <linux/fs.h>
+int main() { return (int)syscall(SYS_renameat2, AT_FDCWD, \"a\", AT_FDCWD, \"b\", RENAME_NOREPLACE); }")
+skimbler_check_source(SKIMBLER_HAVE_RENAMEX_NP "
+#include <stdio.h>
+int main() { return renamex_np(\"a\", \"b\", RENAME_EXCL); }")
+# /proc/self/fd: a descriptor's file reached by a name of its own.
+if(SKIMBLER_POSIX_ONLY OR NOT EXISTS /proc/self/fd)
+  set(SKIMBLER_HAVE_PROC_FD 0)
+else()
+  set(SKIMBLER_HAVE_PROC_FD 1)
+endif()
+
+# The pseudo-terminal calls of the tests: <pty.h> (glibc, musl), <util.h> (macOS, NetBSD,
+# OpenBSD), <libutil.h> (FreeBSD).
+skimbler_check_include(SKIMBLER_HAVE_PTY_H pty.h)
+skimbler_check_include(SKIMBLER_HAVE_UTIL_H util.h)
+skimbler_check_include(SKIMBLER_HAVE_LIBUTIL_H libutil.h)
+unset(CMAKE_REQUIRED_DEFINITIONS)
+
+if(SKIMBLER_POSIX_ONLY)
+  set(SKIMBLER_POSIX_ONLY_01 1)
+else()
+  set(SKIMBLER_POSIX_ONLY_01 0)
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/base/system_features.h.in
+               ${PROJECT_BINARY_DIR}/generated/base/system_features.h @ONLY)
+include_directories(${PROJECT_BINARY_DIR}/generated)
