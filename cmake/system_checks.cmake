@@ -87,6 +87,10 @@ endif()
 skimbler_check_include(SKIMBLER_HAVE_PTY_H pty.h)
 skimbler_check_include(SKIMBLER_HAVE_UTIL_H util.h)
 skimbler_check_include(SKIMBLER_HAVE_LIBUTIL_H libutil.h)
+# What the tests look for in /proc/PID/syscall (musl's open() is SYS_open), and a child's exit
+# to poll for.
+skimbler_check(SKIMBLER_HAVE_SYS_OPEN SYS_open "sys/syscall.h")
+skimbler_check(SKIMBLER_HAVE_SYS_PIDFD_OPEN SYS_pidfd_open "sys/syscall.h")
 unset(CMAKE_REQUIRED_DEFINITIONS)
 
 if(SKIMBLER_POSIX_ONLY)

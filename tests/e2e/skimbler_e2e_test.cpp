@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/system_features.h"
 #include "picker_options.h"
+#include "tests/support/error_text.h"
 #include "tests/support/eventually.h"
+#include "tests/support/facilities.h"
 #include "tests/support/process_state.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -200,17 +202,26 @@ TEST_P(Breaks, RestoreTheTerminalAndLeaveTheFileAlone) {
   EXPECT_TRUE(SameTermios(before, session->Termios()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, Breaks,
-    ::testing::Values(BreakCase{"CtrlC", 0, 130}, BreakCase{"Interrupt", SIGINT, 130},
-                      BreakCase{"Terminate", SIGTERM, 143}, BreakCase{"HangUp", SIGHUP, 129},
-                      BreakCase{"Quit", SIGQUIT, 131}, BreakCase{"User1", SIGUSR1, 138},
-                      BreakCase{"User2", SIGUSR2, 140}, BreakCase{"Alarm", SIGALRM, 142},
-                      BreakCase{"VirtualAlarm", SIGVTALRM, 154},
-                      BreakCase{"Profiling", SIGPROF, 155}, BreakCase{"CpuLimit", SIGXCPU, 152},
-                      BreakCase{"Poll", SIGPOLL, 157},
-                      BreakCase{"RealTime", SIGRTMIN, 128 + SIGRTMIN}),
-    [](const auto& param_info) { return param_info.param.name; });
+const BreakCase kBreaks[] = {
+    {"CtrlC", 0, 130},
+    {"Interrupt", SIGINT, 130},
+    {"Terminate", SIGTERM, 143},
+    {"HangUp", SIGHUP, 129},
+    {"Quit", SIGQUIT, 131},
+    {"User1", SIGUSR1, 128 + SIGUSR1},
+    {"User2", SIGUSR2, 128 + SIGUSR2},
+    {"Alarm", SIGALRM, 142},
+    {"VirtualAlarm", SIGVTALRM, 128 + SIGVTALRM},
+    {"Profiling", SIGPROF, 128 + SIGPROF},
+    {"CpuLimit", SIGXCPU, 128 + SIGXCPU},
+    {"Poll", SIGIO, 128 + SIGIO},
+#if SKIMBLER_HAVE_SIGRTMIN
+    {"RealTime", SIGRTMIN, 128 + SIGRTMIN},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, Breaks, ::testing::ValuesIn(kBreaks),
+                         [](const auto& param_info) { return param_info.param.name; });
 
 TEST(Pipeline, NamesFromStandardInputAndMarkedNamesToStandardOutput) {
   Dir dir;
@@ -258,8 +269,7 @@ TEST(ClosedStreams, AListForAClosedStandardOutputFailsWithBadDescriptor) {
   ASSERT_TRUE(session.WaitForText("- beta")) << session.Screen();
   session.Send("ss\r");
   EXPECT_EQ(session.WaitExit(), EBADF);
-  EXPECT_TRUE(
-      session.WaitForText("skimbler: runtime error 9: writing the list file: Bad file descriptor"))
+  EXPECT_TRUE(session.WaitForText(RuntimeErrorReport("skimbler", EBADF, "writing the list file")))
       << session.Screen();
   EXPECT_EQ(session.Screen().find("Writing"), std::string::npos);
   EXPECT_EQ(session.Output().find("alpha\r"), std::string::npos);  // not on the terminal
@@ -269,8 +279,7 @@ TEST(ClosedStreams, AListFromAClosedStandardInputFailsWithBadDescriptor) {
   Dir dir;
   PtySession session(InAShell(dir, "out.lst -i <&-"));
   EXPECT_EQ(session.WaitExit(), EBADF);
-  EXPECT_TRUE(
-      session.WaitForText("skimbler: runtime error 9: reading the list file: Bad file descriptor"))
+  EXPECT_TRUE(session.WaitForText(RuntimeErrorReport("skimbler", EBADF, "reading the list file")))
       << session.Screen();
   EXPECT_FALSE(dir.Exists("out.lst"));
 }
@@ -390,14 +399,14 @@ TEST(Terminal, SmallTerminalAndResizeDoNotBreakTheScreen) {
 }
 
 TEST(Faults, AFullDeviceEndsWithTheRuntimeErrorReportAndNothingElse) {
+  SKIP_UNLESS_FULL_DEVICE();
   Dir dir;
   dir.Write("a.txt");
   PtySession session(Picker(dir, {"/dev/full"}));
   ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
   session.Send("s\r");
-  EXPECT_EQ(session.WaitExit(), 28);
-  EXPECT_TRUE(session.WaitForText(
-      "skimbler: runtime error 28: writing the list file: No space left on device"));
+  EXPECT_EQ(session.WaitExit(), ENOSPC);
+  EXPECT_TRUE(session.WaitForText(RuntimeErrorReport("skimbler", ENOSPC, "writing the list file")));
   EXPECT_EQ(session.Screen().find("Writing "), std::string::npos);
   EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));
 }
@@ -446,9 +455,10 @@ TEST(Faults, AnOutputFileThatCannotBeCreatedGivesTheMessageBelowAnIntactFrame) {
 }
 
 TEST(TerminalLists, NamesTypedAtTheTerminalAreOnePerLine) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   Dir dir;
   PtySession session(Picker(dir, {"out.lst", "-i"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_read); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInRead(session.pid()); }));
   session.Send("alpha\rbeta\r\x04");  // one end of input is enough
   ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
   EXPECT_TRUE(session.WaitForText("- beta"));
@@ -483,13 +493,14 @@ TEST(TerminalLists, AnOutputPathThatIsATerminalGetsNoRawBytes) {
 }
 
 TEST(Faults, AnOutputFifoThatNobodyReadsCanStillBeBroken) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   Dir dir;
   dir.Write("a.txt");
   ASSERT_EQ(mkfifo(dir.At("fifo").c_str(), 0644), 0);
   PtySession session(Picker(dir, {"fifo"}));
   ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
   session.Signal(SIGTERM);
   EXPECT_EQ(session.WaitExit(), 143);
   EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));

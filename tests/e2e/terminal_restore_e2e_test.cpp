@@ -5,21 +5,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "picker_options.h"
 #include "tests/support/eventually.h"
+#include "tests/support/facilities.h"
 #include "tests/support/process_state.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -42,21 +40,6 @@ struct Dir : TempDir {
   }
   void Fifo(const std::string& name) const { mkfifo(At(name).c_str(), 0644); }
 };
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A child of parent, or 0.
-pid_t ChildOf(pid_t parent) {
-  std::istringstream children(ReadText("/proc/" + std::to_string(parent) + "/task/" +
-                                       std::to_string(parent) + "/children"));
-  pid_t child = 0;
-  return children >> child ? child : 0;
-}
 
 // The last scroll-region sequence sent ("" if none): what the terminal is left with.
 std::string LastRegion(const std::string& output) {
@@ -96,6 +79,7 @@ struct Phase {
   // Makes the files, starts the picker and brings it to the phase.
   std::function<bool(const Dir&, std::optional<PtySession>&)> Reach;
   std::string Region;  // the last scroll region sent by then
+  bool WaitsInACall;   // reached once the picker is seen waiting in an open
 };
 
 const Phase kPhases[] = {
@@ -103,16 +87,16 @@ const Phase kPhases[] = {
      [](const Dir& dir, std::optional<PtySession>& session) {
        dir.Fifo("names.fifo");
        session.emplace(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-       return Eventually(*session, [&] { return BlockedIn(session->pid(), SYS_openat); });
+       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
      },
-     ""},
+     "", true},
     {"TruncationReport",
      [](const Dir& dir, std::optional<PtySession>& session) {
        dir.Numbered(1300);
        session.emplace(Picker(dir, {"out.lst"}));
        return session->WaitForText("CR to continue", 20000);
      },
-     ""},
+     "", false},
     {"Selection",
      [](const Dir& dir, std::optional<PtySession>& session) {
        dir.Numbered(30);
@@ -121,7 +105,7 @@ const Phase kPhases[] = {
        session->Send("ss");
        return session->WaitFor([&] { return session->CursorRow() == 4; });
      },
-     "\x1b[r"},
+     "\x1b[r", false},
     {"WritingToAFifo",
      [](const Dir& dir, std::optional<PtySession>& session) {
        dir.Numbered(3);
@@ -129,9 +113,9 @@ const Phase kPhases[] = {
        session.emplace(Picker(dir, {"out.fifo"}));
        if (!SelectionShown(*session)) return false;
        session->Send("s\r");
-       return Eventually(*session, [&] { return BlockedIn(session->pid(), SYS_openat); });
+       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
      },
-     "\x1b[r"},
+     "\x1b[r", true},
 };
 
 struct Ending {
@@ -141,14 +125,15 @@ struct Ending {
 };
 
 const Ending kEndings[] = {
-    {"Int", SIGINT, 130},   {"Term", SIGTERM, 143}, {"Hup", SIGHUP, 129},
-    {"Quit", SIGQUIT, 131}, {"Usr1", SIGUSR1, 138}, {"Alrm", SIGALRM, 142},
+    {"Int", SIGINT, 130},   {"Term", SIGTERM, 143},           {"Hup", SIGHUP, 129},
+    {"Quit", SIGQUIT, 131}, {"Usr1", SIGUSR1, 128 + SIGUSR1}, {"Alrm", SIGALRM, 142},
 };
 
 class SignalsByPhase : public ::testing::TestWithParam<std::tuple<Phase, Ending>> {};
 
 TEST_P(SignalsByPhase, RestoreTheTerminalAndLeaveTheFilesAlone) {
   const auto& [phase, ending] = GetParam();
+  if (phase.WaitsInACall) SKIP_UNLESS_CALLS_VISIBLE();
   Dir dir;
   dir.File("out.lst", "keep me\r\n");
   termios before = StartingModes();
@@ -190,6 +175,7 @@ TEST(RestoreUnderAShell, LinesAfterASignalScrollTheWholeScreen) {
 }
 
 TEST(RestoreUnderAShell, AResizeNotYetDrawnStillGetsTheWholeNewScreen) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   Dir dir;
   dir.Numbered(3);
   dir.Fifo("out.fifo");
@@ -197,7 +183,7 @@ TEST(RestoreUnderAShell, AResizeNotYetDrawnStillGetsTheWholeNewScreen) {
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   pid_t picker = ChildOf(session.pid());
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(picker, SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(picker); }));
   // Blocked in the open, the picker draws nothing for the new size.
   session.Resize(50, 100);
   kill(picker, SIGINT);
@@ -248,10 +234,11 @@ TEST(FaultSignals, RestoreTheTerminalAndStillEndByTheSignal) {
 // ---- An interrupted open is carried on.
 
 TEST(InterruptedOpens, AResizeAndAContinueWhileTheListIsOpenedAreNoFailure) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   Dir dir;
   dir.Fifo("names.fifo");
   PtySession session(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   int fd = -1;
@@ -268,13 +255,14 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheListIsOpenedAreNoFailure) {
 }
 
 TEST(InterruptedOpens, AResizeAndAContinueWhileTheOutputIsOpenedAreNoFailure) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   Dir dir;
   dir.Numbered(3);
   dir.Fifo("out.fifo");
   PtySession session(Picker(dir, {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   int reader = open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -366,6 +354,7 @@ struct SubshellCase {
 class StopsOfAWholeJob : public ::testing::TestWithParam<SubshellCase> {};
 
 TEST_P(StopsOfAWholeJob, AlwaysLeaveTheTerminalAsItWasAndComeBack) {
+  SKIP_UNLESS_COMMAND("taskset");
   constexpr int kTries = 25;
   termios before = StartingModes();
   for (int attempt = 1; attempt <= kTries; ++attempt) {
@@ -409,6 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
 class BackgroundThenForeground : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   Dir dir;
   dir.Numbered(30);
   dir.Fifo("go.fifo");
@@ -425,7 +415,7 @@ TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
   ASSERT_GT(picker, 0);
   kill(picker, SIGTSTP);
   ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }))
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }))
       << "the shell ran bg and waits";
   session.Send("x\n");
   ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }))
@@ -467,6 +457,7 @@ struct ClosedCase {
 class ClosedScreen : public ::testing::TestWithParam<ClosedCase> {};
 
 TEST_P(ClosedScreen, AWayOutLeavesTheCursorWhereItStands) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   Dir dir;
   dir.Numbered(3);
   dir.Fifo("out.fifo");
@@ -474,7 +465,7 @@ TEST_P(ClosedScreen, AWayOutLeavesTheCursorWhereItStands) {
   PtySession session(Picker(dir, {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
   // Everything sent before the open has been read: the cursor stands on the cleared row 24.
   ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 24; })) << session.Screen();
   session.Resize(GetParam().Rows, GetParam().Columns);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/error_text.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unique_fd.h"
@@ -186,8 +187,9 @@ TEST(VoidsnipRace, RenamesOverTheNameNeverGetDataErased) {
   ProcessOptions options;
   options.cwd = dir.path;
   const std::regex stays_aside(
-      "voidsnip: runtime error 17: the file stays as (\\.voidsnip-[a-z0-9]{12}): moving it back "
-      "to target: File exists\n");
+      RuntimeErrorReport("voidsnip", EEXIST,
+                         "the file stays as (\\.voidsnip-[a-z0-9]{12}): moving it back to target") +
+      "\n");
   std::vector<std::string> kept_aside;
   RenamerProcess renamer(dir.path);
   ASSERT_TRUE(renamer.Started());

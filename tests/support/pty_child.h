@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/system_features.h"
+
 extern char** environ;
 
 namespace pty_child {
@@ -19,7 +21,10 @@ namespace pty_child {
 // What a freshly opened terminal has: cooked input, echo, signals, CR LF output.
 inline termios SaneTermios() {
   termios t{};
-  t.c_iflag = BRKINT | ICRNL | IXON | IMAXBEL | IUTF8;
+  t.c_iflag = BRKINT | ICRNL | IXON | IMAXBEL;
+#if SKIMBLER_HAVE_IUTF8
+  t.c_iflag |= IUTF8;
+#endif
   t.c_oflag = OPOST | ONLCR;
   t.c_cflag = CS8 | CREAD | HUPCL;
   t.c_lflag = ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -14,6 +13,9 @@
 #include <csignal>
 #include <cstring>
 
+#include "base/system_features.h"
+#include "tests/support/peak_memory.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/pty_child.h"
 
 namespace {
@@ -63,7 +65,7 @@ int OpenRedirect(const std::string& path, int flags) {
 }
 
 int OpenPidfd(pid_t pid) {
-#ifdef SYS_pidfd_open
+#if SKIMBLER_HAVE_SYS_PIDFD_OPEN
   return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 #else
   (void)pid;
@@ -121,10 +123,10 @@ void PtySession::Start(const PtyOptions& options) {
   int stdin_fd = options.stdin_fd >= 0 ? options.stdin_fd : in.get();
   int master = -1;
   started_ = last_output_at_ = sent_at_ = exited_at_ = Clock::now();
-  pid_ = forkpty(&master, nullptr, &modes, &size);
+  pid_ = ForkPseudoTerminal(master, &modes, &size);
   if (pid_ == 0) ExecChild(options, stdin_fd, out.get(), argv.data(), envp.data());
   if (pid_ < 0) {
-    ReportErrno("forkpty");
+    ReportErrno("fork on a pseudo-terminal");
     return;
   }
   master_.Reset(master);
@@ -224,7 +226,7 @@ bool PtySession::TryReap() {
   pid_t got = wait4(pid_, &status, WNOHANG, &usage);
   if (got != pid_) return false;
   exited_at_ = Clock::now();
-  peak_kib_ = usage.ru_maxrss;
+  peak_kib_ = PeakKiBOf(usage);
   reaped_ = true;
   status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   pidfd_.Reset();

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "picker_fixture.h"
+#include "tests/support/facilities.h"
 #include "tests/support/usage_text.h"
 
 namespace {
@@ -257,6 +258,7 @@ TEST(CommandLine, LookalikesOfTheLongOptionsNameFiles) {
 }
 
 TEST(CommandLine, AStandardOutputThatTakesNoTextIsAFailure) {
+  SKIP_UNLESS_FULL_DEVICE();
   PickerFixture f;
   int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);

@@ -19,6 +19,8 @@
 #include "picker/command_line.h"
 #include "picker/name_collection.h"
 #include "picker_fixture.h"
+#include "tests/support/error_text.h"
+#include "tests/support/facilities.h"
 #include "tests/support/faulty_list_file_operations.h"
 
 namespace {
@@ -528,16 +530,15 @@ TEST_P(RuntimeReports, EndTheRunWithTheOldListKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, RuntimeReports,
-    ::testing::Values(ReportCase{"FullDisk", ListCall::Write, ENOSPC,
-                                 "28: writing the list file: No space left on device"},
-                      ReportCase{"FileSizeLimit", ListCall::Write, EFBIG,
-                                 "27: writing the list file: File too large"},
-                      ReportCase{"Sync", ListCall::Sync, EIO,
-                                 "5: flushing the list file to the disk: Input/output error"},
-                      ReportCase{"Permissions", ListCall::SetPermissions, EPERM,
-                                 "1: setting the list file's permissions: Operation not permitted"},
-                      ReportCase{"Close", ListCall::Close, EDQUOT,
-                                 "122: closing the list file: Disk quota exceeded"}),
+    ::testing::Values(
+        ReportCase{"FullDisk", ListCall::Write, ENOSPC, ErrorText(ENOSPC, "writing the list file")},
+        ReportCase{"FileSizeLimit", ListCall::Write, EFBIG,
+                   ErrorText(EFBIG, "writing the list file")},
+        ReportCase{"Sync", ListCall::Sync, EIO,
+                   ErrorText(EIO, "flushing the list file to the disk")},
+        ReportCase{"Permissions", ListCall::SetPermissions, EPERM,
+                   ErrorText(EPERM, "setting the list file's permissions")},
+        ReportCase{"Close", ListCall::Close, EDQUOT, ErrorText(EDQUOT, "closing the list file")}),
     [](const auto& row) { return row.param.name; });
 
 TEST_F(WriterFixture, AListForAStandardOutputClosedAtStartFailsWithBadDescriptor) {
@@ -547,18 +548,19 @@ TEST_F(WriterFixture, AListForAStandardOutputClosedAtStartFailsWithBadDescriptor
   for (bool marked : {false, true}) {
     state.Grid.Names[1].Selected = marked ? 1 : 0;
     EXPECT_EQ(RuntimeErrorLine("skimbler", WriteListFile(state)),
-              "skimbler: runtime error 9: writing the list file: Bad file descriptor\n");
+              RuntimeErrorReport("skimbler", EBADF, "writing the list file") + "\n");
     EXPECT_EQ(Report(), "");
     EXPECT_TRUE(state.Output.LinesForTerminal.empty());
   }
 }
 
 TEST_F(WriterFixture, AFullDeviceEndsWithTheRuntimeErrorReport) {
+  SKIP_UNLESS_FULL_DEVICE();
   search.Results["*.*"] = {{"a"}};
   Collect({"/dev/full"});
   Mark({1});
   EXPECT_EQ(RuntimeErrorLine("skimbler", WriteListFile(state)),
-            "skimbler: runtime error 28: writing the list file: No space left on device\n");
+            RuntimeErrorReport("skimbler", ENOSPC, "writing the list file") + "\n");
   EXPECT_EQ(Report(), "");
 }
 

@@ -25,6 +25,7 @@
 #include "eraser/file_operations.h"
 #include "eraser/runtime_report.h"
 #include "eraser/voidsnip.h"
+#include "tests/support/error_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -343,9 +344,10 @@ TEST_F(VoidsnipSeamTest, RenamesAroundTheMoveAsideNeverEraseData) {
     }
     EXPECT_EQ(status, EEXIST);
     ASSERT_EQ(files.moved_aside.size(), 1u);
-    EXPECT_EQ(files.err, "voidsnip: runtime error 17: the file stays as " +
-                             files.moved_aside.front() + ": moving it back to " + At("e") +
-                             ": File exists\n");
+    EXPECT_EQ(files.err, RuntimeErrorReport("voidsnip", EEXIST,
+                                            "the file stays as " + files.moved_aside.front() +
+                                                ": moving it back to " + At("e")) +
+                             "\n");
   }
 }
 
@@ -542,33 +544,33 @@ TEST_F(VoidsnipSeamTest, FailingCallGivesTheReportAndItsErrorAsStatus) {
     const char* label;
     Strings args;
     Fault fault;
-    const char* report;
+    std::string report;
   };
   const Failure failures[] = {
       {"size query",
        {At("e")},
        {Call::kFileStatus, 1, EIO},
-       "voidsnip: runtime error 5: reading the size of the file: Input/output error\n"},
+       RuntimeErrorReport("voidsnip", EIO, "reading the size of the file") + "\n"},
       {"size query before the erase",
        {At("e")},
        {Call::kFileStatus, 2, ESTALE},
-       "voidsnip: runtime error 116: reading the size of the file: Stale file handle\n"},
+       RuntimeErrorReport("voidsnip", ESTALE, "reading the size of the file") + "\n"},
       {"size query of the file moved aside",
        {At("e")},
        {Call::kFileStatus, 3, EIO},
-       "voidsnip: runtime error 5: reading the size of the file: Input/output error\n"},
+       RuntimeErrorReport("voidsnip", EIO, "reading the size of the file") + "\n"},
       {"move aside",
        {At("e")},
        {Call::kMoveAside, 1, EACCES},
-       "voidsnip: runtime error 13: moving the file aside to erase it: Permission denied\n"},
+       RuntimeErrorReport("voidsnip", EACCES, "moving the file aside to erase it") + "\n"},
       {"erase",
        {At("e")},
        {Call::kErase, 1, EPERM},
-       "voidsnip: runtime error 1: erasing the file: Operation not permitted\n"},
+       RuntimeErrorReport("voidsnip", EPERM, "erasing the file") + "\n"},
       {"usage text",
        {"?"},
        {Call::kWrite, 1, ENOSPC},
-       "voidsnip: runtime error 28: writing the usage text: No space left on device\n"},
+       RuntimeErrorReport("voidsnip", ENOSPC, "writing the usage text") + "\n"},
   };
   for (const Failure& failure : failures) {
     SCOPED_TRACE(failure.label);
@@ -612,8 +614,8 @@ TEST(VoidsnipRuntimeReport, StatusIsNeverZero) {
 }
 
 TEST(VoidsnipRuntimeReport, OutOfMemoryEndsWithItsReportAndTwelve) {
-  EXPECT_EXIT(EndRunOutOfMemory("voidsnip"), testing::ExitedWithCode(12),
-              "^voidsnip: runtime error 12: allocating memory: Cannot allocate memory\n$");
+  EXPECT_EXIT(EndRunOutOfMemory("voidsnip"), testing::ExitedWithCode(ENOMEM),
+              "^" + RuntimeErrorReport("voidsnip", ENOMEM, "allocating memory") + "\n$");
 }
 
 struct LineEndCase {
