@@ -91,6 +91,18 @@ skimbler_check_include(SKIMBLER_HAVE_LIBUTIL_H libutil.h)
 # to poll for.
 skimbler_check(SKIMBLER_HAVE_SYS_OPEN SYS_open "sys/syscall.h")
 skimbler_check(SKIMBLER_HAVE_SYS_PIDFD_OPEN SYS_pidfd_open "sys/syscall.h")
+# The voidsnip race test's renamer trades two names' places. It races the programs of every
+# build, the POSIX-only one too, so this check answers as the system does.
+check_cxx_source_compiles("
+#include <fcntl.h>
+#include <stdio.h>
+int main() { return renameat2(AT_FDCWD, \"a\", AT_FDCWD, \"b\", RENAME_EXCHANGE) + RENAME_NOREPLACE; }"
+  SKIMBLER_RENAME_EXCHANGE_FOUND)
+if(SKIMBLER_RENAME_EXCHANGE_FOUND)
+  set(SKIMBLER_TESTS_HAVE_RENAME_EXCHANGE 1)
+else()
+  set(SKIMBLER_TESTS_HAVE_RENAME_EXCHANGE 0)
+endif()
 unset(CMAKE_REQUIRED_DEFINITIONS)
 
 if(SKIMBLER_POSIX_ONLY)
