@@ -28,19 +28,6 @@ const char kHelp[] =
     " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
 const std::string kDown = "\033[B";
 
-std::string Name(int i) {
-  char name[32];
-  std::snprintf(name, sizeof name, "name%04d.txt", i);
-  return name;
-}
-
-struct Dir : TempDir {
-  void Numbered(int count) const {
-    for (int i = 1; i <= count; ++i) File(Name(i), "");
-  }
-  void Fifo(const std::string& name) const { mkfifo(At(name).c_str(), 0644); }
-};
-
 // The last scroll-region sequence sent ("" if none): what the terminal is left with.
 std::string LastRegion(const std::string& output) {
   std::string last;
@@ -59,7 +46,7 @@ bool RegionReset(PtySession& session) {
 
 // The picker under a shell that goes on after it, with `after`; the shell ends with the
 // picker's status.
-PtyOptions PickerThen(const Dir& dir, const std::string& after, std::vector<std::string> args) {
+PtyOptions PickerThen(const TempDir& dir, const std::string& after, std::vector<std::string> args) {
   PtyOptions options = Picker(dir, {});
   options.argv = {"/bin/sh", "-c", "\"$0\" \"$@\"; s=$?; " + after + "; exit $s", SKIMBLER_PATH};
   options.argv.insert(options.argv.end(), args.begin(), args.end());
@@ -68,7 +55,7 @@ PtyOptions PickerThen(const Dir& dir, const std::string& after, std::vector<std:
 
 bool SelectionShown(PtySession& session) {
   return session.WaitForText(kHelp) && session.WaitFor([&] {
-    return session.CursorRow() == 2 && session.Row(2).find(Name(1)) != std::string::npos;
+    return session.CursorRow() == 2 && session.Row(2).find(NumberedName(1)) != std::string::npos;
   });
 }
 
@@ -77,28 +64,28 @@ bool SelectionShown(PtySession& session) {
 struct Phase {
   const char* Label;
   // Makes the files, starts the picker and brings it to the phase.
-  std::function<bool(const Dir&, std::optional<PtySession>&)> Reach;
+  std::function<bool(const TempDir&, std::optional<PtySession>&)> Reach;
   std::string Region;  // the last scroll region sent by then
   bool WaitsInACall;   // reached once the picker is seen waiting in an open
 };
 
 const Phase kPhases[] = {
     {"Collecting",
-     [](const Dir& dir, std::optional<PtySession>& session) {
+     [](const TempDir& dir, std::optional<PtySession>& session) {
        dir.Fifo("names.fifo");
        session.emplace(Picker(dir, {"out.lst", "-i", "names.fifo"}));
        return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
      },
      "", true},
     {"TruncationReport",
-     [](const Dir& dir, std::optional<PtySession>& session) {
+     [](const TempDir& dir, std::optional<PtySession>& session) {
        dir.Numbered(1300);
        session.emplace(Picker(dir, {"out.lst"}));
        return session->WaitForText("CR to continue", 20000);
      },
      "", false},
     {"Selection",
-     [](const Dir& dir, std::optional<PtySession>& session) {
+     [](const TempDir& dir, std::optional<PtySession>& session) {
        dir.Numbered(30);
        session.emplace(Picker(dir, {"out.lst"}));
        if (!SelectionShown(*session)) return false;
@@ -107,7 +94,7 @@ const Phase kPhases[] = {
      },
      "\x1b[r", false},
     {"WritingToAFifo",
-     [](const Dir& dir, std::optional<PtySession>& session) {
+     [](const TempDir& dir, std::optional<PtySession>& session) {
        dir.Numbered(3);
        dir.Fifo("out.fifo");
        session.emplace(Picker(dir, {"out.fifo"}));
@@ -134,7 +121,7 @@ class SignalsByPhase : public ::testing::TestWithParam<std::tuple<Phase, Ending>
 TEST_P(SignalsByPhase, RestoreTheTerminalAndLeaveTheFilesAlone) {
   const auto& [phase, ending] = GetParam();
   if (phase.WaitsInACall) SKIP_UNLESS_CALLS_VISIBLE();
-  Dir dir;
+  TempDir dir;
   dir.File("out.lst", "keep me\r\n");
   termios before = StartingModes();
   std::optional<PtySession> session;
@@ -160,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, SignalsByPhase,
 
 TEST(RestoreUnderAShell, LinesAfterASignalScrollTheWholeScreen) {
   for (int signal_number : {SIGQUIT, SIGUSR1}) {
-    Dir dir;
+    TempDir dir;
     dir.Numbered(30);
     PtySession session(PickerThen(dir, "seq 1 40", {"out.lst"}));
     ASSERT_TRUE(SelectionShown(session)) << session.Screen();
@@ -176,7 +163,7 @@ TEST(RestoreUnderAShell, LinesAfterASignalScrollTheWholeScreen) {
 
 TEST(RestoreUnderAShell, AResizeNotYetDrawnStillGetsTheWholeNewScreen) {
   SKIP_UNLESS_CALLS_VISIBLE();
-  Dir dir;
+  TempDir dir;
   dir.Numbered(3);
   dir.Fifo("out.fifo");
   PtySession session(PickerThen(dir, "seq 1 60", {"out.fifo"}));
@@ -194,7 +181,7 @@ TEST(RestoreUnderAShell, AResizeNotYetDrawnStillGetsTheWholeNewScreen) {
 }
 
 TEST(RestoreUnderAShell, ANoughtByNoughtSizeReportLeavesNoRegion) {
-  Dir dir;
+  TempDir dir;
   dir.Numbered(30);
   PtyOptions options = PickerThen(dir, "seq 1 40", {"out.lst"});
   options.argv[2] = "stty rows 0 cols 0; " + options.argv[2];
@@ -216,7 +203,7 @@ TEST(FaultSignals, RestoreTheTerminalAndStillEndByTheSignal) {
 #endif
   for (auto [signal_number, status] :
        {std::pair{SIGSEGV, segv_status}, std::pair{SIGABRT, 128 + SIGABRT}}) {
-    Dir dir;
+    TempDir dir;
     dir.Numbered(30);
     dir.File("out.lst", "keep me\r\n");
     PtyOptions options = Picker(dir, {"out.lst"});
@@ -235,7 +222,7 @@ TEST(FaultSignals, RestoreTheTerminalAndStillEndByTheSignal) {
 
 TEST(InterruptedOpens, AResizeAndAContinueWhileTheListIsOpenedAreNoFailure) {
   SKIP_UNLESS_CALLS_VISIBLE();
-  Dir dir;
+  TempDir dir;
   dir.Fifo("names.fifo");
   PtySession session(Picker(dir, {"out.lst", "-i", "names.fifo"}));
   ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
@@ -256,7 +243,7 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheListIsOpenedAreNoFailure) {
 
 TEST(InterruptedOpens, AResizeAndAContinueWhileTheOutputIsOpenedAreNoFailure) {
   SKIP_UNLESS_CALLS_VISIBLE();
-  Dir dir;
+  TempDir dir;
   dir.Numbered(3);
   dir.Fifo("out.fifo");
   PtySession session(Picker(dir, {"out.fifo"}));
@@ -272,7 +259,7 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheOutputIsOpenedAreNoFailure) {
   ssize_t got = read(reader, text, sizeof text);
   close(reader);
   EXPECT_EQ(std::string(text, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
-            Name(1) + "\n");  // LF: a FIFO
+            NumberedName(1) + "\n");  // LF: a FIFO
 }
 
 // ---- Stops and continues under a shell with job control.
@@ -292,7 +279,7 @@ struct StopCase {
 class Stops : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
-  Dir dir;
+  TempDir dir;
   dir.Numbered(30);
   PtyOptions options = Picker(dir, {});
   std::string job =
@@ -323,7 +310,7 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
   // The redraw clears what the shell wrote.
   ASSERT_TRUE(session.WaitFor([&] {
     return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
-           session.Row(3).find(Name(2)) != std::string::npos;
+           session.Row(3).find(NumberedName(2)) != std::string::npos;
   })) << session.Screen();
   EXPECT_EQ(session.Termios().c_lflag & ICANON, 0u);
   session.Send(kDown);
@@ -358,7 +345,7 @@ TEST_P(StopsOfAWholeJob, AlwaysLeaveTheTerminalAsItWasAndComeBack) {
   constexpr int kTries = 25;
   termios before = StartingModes();
   for (int attempt = 1; attempt <= kTries; ++attempt) {
-    Dir dir;
+    TempDir dir;
     dir.Numbered(30);
     PtyOptions options = Picker(dir, {});
     // On one processor the shells and the picker take turns, and the order of their stops
@@ -399,7 +386,7 @@ class BackgroundThenForeground : public ::testing::TestWithParam<const char*> {}
 
 TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
   SKIP_UNLESS_CALLS_VISIBLE();
-  Dir dir;
+  TempDir dir;
   dir.Numbered(30);
   dir.Fifo("go.fifo");
   PtyOptions options = Picker(dir, {});
@@ -429,7 +416,7 @@ TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
   close(fd);
   EXPECT_TRUE(session.WaitFor([&] {
     return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
-           session.Row(3).find(Name(2)) != std::string::npos;
+           session.Row(3).find(NumberedName(2)) != std::string::npos;
   })) << session.Screen();
   EXPECT_EQ(session.Termios().c_lflag & (ICANON | ECHO), 0u);
   session.Send(kDown);
@@ -458,7 +445,7 @@ class ClosedScreen : public ::testing::TestWithParam<ClosedCase> {};
 
 TEST_P(ClosedScreen, AWayOutLeavesTheCursorWhereItStands) {
   SKIP_UNLESS_CALLS_VISIBLE();
-  Dir dir;
+  TempDir dir;
   dir.Numbered(3);
   dir.Fifo("out.fifo");
   termios before = StartingModes();
@@ -491,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, ClosedScreen,
 
 TEST(LineDrawing, WithLangCTheFrameIsDrawnInLinesOnATerminalThatNeedsItEnabled) {
   for (const char* term : {"screen", "xterm-256color"}) {
-    Dir dir;
+    TempDir dir;
     dir.Numbered(30);
     PtyOptions options = Picker(dir, {"out.lst"});
     options.env = {"LANG=C", std::string("TERM=") + term};
@@ -518,7 +505,7 @@ class LeftCharacterSet : public ::testing::TestWithParam<LeftSetCase> {};
 
 // As a cat of a binary file leaves it: G1 the line-drawing set, shifted out.
 TEST_P(LeftCharacterSet, NamesAndTextsStillShowAsLetters) {
-  Dir dir;
+  TempDir dir;
   dir.Numbered(30);
   PtyOptions options = Picker(dir, {});
   options.argv = {"/bin/sh", "-c", "printf '\\033)0\\016'; exec \"$0\" \"$@\"", SKIMBLER_PATH};
@@ -531,7 +518,7 @@ TEST_P(LeftCharacterSet, NamesAndTextsStillShowAsLetters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LeftCharacterSet,
-    ::testing::Values(LeftSetCase{"SelectionScreen", {"out.lst"}, "- " + Name(1)},
+    ::testing::Values(LeftSetCase{"SelectionScreen", {"out.lst"}, "- " + NumberedName(1)},
                       LeftSetCase{"HelpLine", {"out.lst"}, kHelp},
                       LeftSetCase{"UsageText", {"?"}, "Skimbler [-filename] [masks]"}),
     [](const ::testing::TestParamInfo<LeftSetCase>& row) { return std::string(row.param.Label); });
@@ -539,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- A list typed at the terminal (needs the list reader to hold TypedListModes).
 
 TEST(TypedList, CtrlZSentWithEnterEndsTheListAndCtrlCBreaks) {
-  Dir dir;
+  TempDir dir;
   termios before = StartingModes();
   {
     PtySession session(Picker(dir, {"o.lst", "-i", "con"}));

@@ -1,13 +1,11 @@
 #pragma once
 
 // What a program started in a pseudo-terminal gets, shared by the end-to-end tests and the
-// benchmarks: sane terminal modes, a known environment, default signals, and UTF-8 text of
-// libvterm's cells.
+// benchmarks: sane terminal modes, a known environment and default signals.
 
 #include <termios.h>
 
 #include <csignal>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,24 +87,6 @@ inline void ResetSignals() {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-inline void AppendUtf8(std::string& text, uint32_t c) {
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | (c >> 6));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x110000) {
-    text += static_cast<char>(0xF0 | (c >> 18));
-    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace pty_child

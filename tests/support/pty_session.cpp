@@ -17,10 +17,10 @@
 #include "tests/support/peak_memory.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/pty_child.h"
+#include "tests/support/vterm_text.h"
 
 namespace {
 
-using pty_child::AppendUtf8;
 using pty_child::ChildEnvironment;
 using pty_child::Pointers;
 using pty_child::ResetSignals;
@@ -260,18 +260,8 @@ void PtySession::Resize(int rows, int cols) {
 std::string PtySession::Row(int row) const {
   int rows = 0, cols = 0;
   vterm_get_size(vt_.get(), &rows, &cols);
-  std::string text;
-  if (row < 1 || row > rows) return text;
-  for (int col = 0; col < cols;) {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col}, &cell);
-    if (cell.chars[0] == 0) text += ' ';
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-      AppendUtf8(text, cell.chars[i]);
-    }
-    col += std::max(1, static_cast<int>(cell.width));
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  if (row < 1 || row > rows) return "";
+  return ScreenRowText(screen_, row, cols);
 }
 
 std::string PtySession::Screen() const {
