@@ -87,22 +87,12 @@ endif()
 skimbler_check_include(SKIMBLER_HAVE_PTY_H pty.h)
 skimbler_check_include(SKIMBLER_HAVE_UTIL_H util.h)
 skimbler_check_include(SKIMBLER_HAVE_LIBUTIL_H libutil.h)
-# What the tests look for in /proc/PID/syscall (musl's open() is SYS_open), and a child's exit
-# to poll for.
-skimbler_check(SKIMBLER_HAVE_SYS_OPEN SYS_open "sys/syscall.h")
+# The tests' own wait for a child's exit, answered no in the POSIX-only build like the
+# programs' calls.
 skimbler_check(SKIMBLER_HAVE_SYS_PIDFD_OPEN SYS_pidfd_open "sys/syscall.h")
-# The voidsnip race test's renamer trades two names' places. It races the programs of every
-# build, the POSIX-only one too, so this check answers as the system does.
-check_cxx_source_compiles("
-#include <fcntl.h>
-#include <stdio.h>
-int main() { return renameat2(AT_FDCWD, \"a\", AT_FDCWD, \"b\", RENAME_EXCHANGE) + RENAME_NOREPLACE; }"
-  SKIMBLER_RENAME_EXCHANGE_FOUND)
-if(SKIMBLER_RENAME_EXCHANGE_FOUND)
-  set(SKIMBLER_TESTS_HAVE_RENAME_EXCHANGE 1)
-else()
-  set(SKIMBLER_TESTS_HAVE_RENAME_EXCHANGE 0)
-endif()
+# What the tests look for in /proc/PID/syscall: the C library's open() may be SYS_open (musl).
+# It watches the programs of every build, so it is found in the POSIX-only build too.
+check_cxx_symbol_exists(SYS_open "sys/syscall.h" SKIMBLER_TESTS_HAVE_SYS_OPEN)
 unset(CMAKE_REQUIRED_DEFINITIONS)
 
 if(SKIMBLER_POSIX_ONLY)

@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "base/system_features.h"
-#include "tests/support/error_text.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unique_fd.h"
@@ -47,27 +45,6 @@ long DataId(int dir_fd, const char* name) {
   if (fd.get() < 0 || read(fd.get(), text, sizeof text) != kDataSize) return -1;
   unsigned id = 0;
   return std::sscanf(text, "d%8u\n", &id) == 1 ? static_cast<long>(id) : -1;
-}
-
-// The renamer's renames in dir_fd (renameat2): -1 with ENOSYS where the system has none.
-int Exchange(int dir_fd, const char* from, const char* to) {
-#if SKIMBLER_TESTS_HAVE_RENAME_EXCHANGE
-  return renameat2(dir_fd, from, dir_fd, to, RENAME_EXCHANGE);
-#else
-  (void)dir_fd, (void)from, (void)to;
-  errno = ENOSYS;
-  return -1;
-#endif
-}
-
-int MoveWithoutReplacing(int dir_fd, const char* from, const char* to) {
-#if SKIMBLER_TESTS_HAVE_RENAME_EXCHANGE
-  return renameat2(dir_fd, from, dir_fd, to, RENAME_NOREPLACE);
-#else
-  (void)dir_fd, (void)from, (void)to;
-  errno = ENOSYS;
-  return -1;
-#endif
 }
 
 // The renamer's side, in a child process. It never destroys a file itself: the file it puts
@@ -117,10 +94,10 @@ class Renamer {
   // Where the target is missing (moved aside, or erased), the new file takes the free name.
   int PutNewInPlace(bool& exchanged) {
     for (;;) {
-      exchanged = Exchange(dir_fd_, kNew, kTarget) == 0;
+      exchanged = renameat2(dir_fd_, kNew, dir_fd_, kTarget, RENAME_EXCHANGE) == 0;
       if (exchanged) return 0;
       if (errno != ENOENT) return errno;
-      if (MoveWithoutReplacing(dir_fd_, kNew, kTarget) == 0) return 0;
+      if (renameat2(dir_fd_, kNew, dir_fd_, kTarget, RENAME_NOREPLACE) == 0) return 0;
       if (errno != EEXIST) return errno;
     }
   }
@@ -195,7 +172,8 @@ class RenamerProcess {
 bool ExchangesNames(const TempDir& dir) {
   dir.File("a");
   dir.File("b");
-  bool exchanged = Exchange(AT_FDCWD, dir.At("a").c_str(), dir.At("b").c_str()) == 0;
+  bool exchanged =
+      renameat2(AT_FDCWD, dir.At("a").c_str(), AT_FDCWD, dir.At("b").c_str(), RENAME_EXCHANGE) == 0;
   std::remove(dir.At("a").c_str());
   std::remove(dir.At("b").c_str());
   return exchanged;
@@ -203,14 +181,13 @@ bool ExchangesNames(const TempDir& dir) {
 
 TEST(VoidsnipRace, RenamesOverTheNameNeverGetDataErased) {
   TempDir dir;
-  if (!ExchangesNames(dir)) GTEST_SKIP() << "this system or the file system of /tmp can't exchange two names";
+  if (!ExchangesNames(dir)) GTEST_SKIP() << "the file system of /tmp can't exchange two names";
   dir.File(kTarget);
   ProcessOptions options;
   options.cwd = dir.path;
   const std::regex stays_aside(
-      RuntimeErrorReport("voidsnip", EEXIST,
-                         "the file stays as (\\.voidsnip-[a-z0-9]{12}): moving it back to target") +
-      "\n");
+      "voidsnip: runtime error 17: the file stays as (\\.voidsnip-[a-z0-9]{12}): moving it back "
+      "to target: File exists\n");
   std::vector<std::string> kept_aside;
   RenamerProcess renamer(dir.path);
   ASSERT_TRUE(renamer.Started());

@@ -48,7 +48,7 @@ inline bool BlockedIn(pid_t pid, long call) {
 
 // In an open of a file: openat, or open where the C library calls that (musl).
 inline bool BlockedInOpen(pid_t pid) {
-#if SKIMBLER_HAVE_SYS_OPEN
+#if SKIMBLER_TESTS_HAVE_SYS_OPEN
   if (BlockedIn(pid, SYS_open)) return true;
 #endif
   return BlockedIn(pid, SYS_openat);

@@ -423,7 +423,8 @@ TEST_P(VoidsnipSwapTest, NameSwappedAfterTheLookIsLeftAlone) {
   const auto& [swap, route] = GetParam();
   ScriptedFiles files(At("e"));
   files.swap_before = route.swap_before;
-  files.swap = [&] { MakeSwap(swap.swap, files); };
+  // clang before 16 cannot capture a structured binding.
+  files.swap = [&, kind = swap.swap] { MakeSwap(kind, files); };
   files.faults = route.faults;
 
   EXPECT_EQ(EraseE(files), 0);
