@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <map>
 
 #include "base/runtime_error.h"
+#include "base/system_features.h"
 #include "console/terminal_signals.h"
 #include "picker/abandoned_file.h"
 #include "picker/command_line.h"
@@ -22,6 +22,10 @@
 #include "tests/support/error_text.h"
 #include "tests/support/facilities.h"
 #include "tests/support/faulty_list_file_operations.h"
+
+#if SKIMBLER_TESTS_HAVE_TMPFS_MOUNT
+#include <sys/mount.h>
+#endif
 
 namespace {
 
@@ -363,14 +367,20 @@ TEST_F(WriterFixture, ANewFileThatCannotBeMadeIsNotMadeInPlaceEither) {
 class FullInodeTable : public WriterFixture {
  protected:
   void SetUp() override {
+#if SKIMBLER_TESTS_HAVE_TMPFS_MOUNT
     mount_point_ = dir.At("mnt");
     mkdir(mount_point_.c_str(), 0755);
     if (mount("tmpfs", mount_point_.c_str(), "tmpfs", 0, "nr_inodes=16,size=256k") != 0)
       GTEST_SKIP() << "tmpfs cannot be mounted here: " << std::strerror(errno);
     mounted_ = true;
+#else
+    GTEST_SKIP() << "no mount call here to make a tmpfs of the test's own";
+#endif
   }
   void TearDown() override {
+#if SKIMBLER_TESTS_HAVE_TMPFS_MOUNT
     if (mounted_) umount2(mount_point_.c_str(), MNT_DETACH);
+#endif
   }
   // Takes every inode left, in a directory of its own.
   void Fill() const {
