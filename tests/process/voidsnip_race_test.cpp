@@ -20,9 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "base/system_features.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unique_fd.h"
+
+#if SKIMBLER_TESTS_HAVE_RENAME_EXCHANGE
+#include <linux/fs.h>
+#include <sys/syscall.h>
+#endif
 
 namespace {
 
@@ -37,6 +43,25 @@ std::string DataText(unsigned id) {
   std::snprintf(text, sizeof text, "d%08u\n", id);
   return text;
 }
+
+// renameat2 with flags, through the system call itself (not every C library wraps it). ENOSYS
+// where the system has none; EINVAL where the file system has not that flag.
+int RenameAt2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
+#if SKIMBLER_TESTS_HAVE_RENAME_EXCHANGE
+  return syscall(SYS_renameat2, from_dir, from, to_dir, to, flags) == 0 ? 0 : errno;
+#else
+  (void)from_dir, (void)from, (void)to_dir, (void)to, (void)flags;
+  return ENOSYS;
+#endif
+}
+
+#if SKIMBLER_TESTS_HAVE_RENAME_EXCHANGE
+constexpr unsigned kExchange = RENAME_EXCHANGE;
+constexpr unsigned kNoReplace = RENAME_NOREPLACE;
+#else
+constexpr unsigned kExchange = 2;
+constexpr unsigned kNoReplace = 1;
+#endif
 
 // The number of the data file at name in dir_fd, or -1 where it is not one.
 long DataId(int dir_fd, const char* name) {
@@ -94,11 +119,13 @@ class Renamer {
   // Where the target is missing (moved aside, or erased), the new file takes the free name.
   int PutNewInPlace(bool& exchanged) {
     for (;;) {
-      exchanged = renameat2(dir_fd_, kNew, dir_fd_, kTarget, RENAME_EXCHANGE) == 0;
+      int error = RenameAt2(dir_fd_, kNew, dir_fd_, kTarget, kExchange);
+      exchanged = error == 0;
       if (exchanged) return 0;
-      if (errno != ENOENT) return errno;
-      if (renameat2(dir_fd_, kNew, dir_fd_, kTarget, RENAME_NOREPLACE) == 0) return 0;
-      if (errno != EEXIST) return errno;
+      if (error != ENOENT) return error;
+      error = RenameAt2(dir_fd_, kNew, dir_fd_, kTarget, kNoReplace);
+      if (error == 0) return 0;
+      if (error != EEXIST) return error;
     }
   }
 
@@ -168,35 +195,74 @@ class RenamerProcess {
   UniqueFd report_;
 };
 
-// Whether this file system trades two names' places, which the renamer needs.
+// Whether this system and file system trade two names' places, which the renamer needs.
 bool ExchangesNames(const TempDir& dir) {
   dir.File("a");
   dir.File("b");
-  bool exchanged =
-      renameat2(AT_FDCWD, dir.At("a").c_str(), AT_FDCWD, dir.At("b").c_str(), RENAME_EXCHANGE) == 0;
+  int error = RenameAt2(AT_FDCWD, dir.At("a").c_str(), AT_FDCWD, dir.At("b").c_str(), kExchange);
   std::remove(dir.At("a").c_str());
   std::remove(dir.At("b").c_str());
-  return exchanged;
+  return error == 0;
+}
+
+bool IsPrivateDirectory(const std::string& name) {
+  return name.rfind(".voidsnip-", 0) == 0;
+}
+
+// Each name in dir and in the private directories left in it, as paths from dir.
+std::vector<std::string> NamesLeft(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : dir.Entries()) {
+    names.push_back(name);
+    if (!IsPrivateDirectory(name)) continue;
+    for (const std::string& inside : SortedEntries(dir.At(name)))
+      names.push_back(name + "/" + inside);
+  }
+  return names;
+}
+
+// The private name of a run that ended with the file left aside, from its report; empty
+// where the report is not that.
+std::string KeptAside(const ProcessResult& r, const std::string& target) {
+  static const std::regex kPrivateName("\\.voidsnip-[A-Za-z0-9]{6}/file");
+  const std::string head =
+      "voidsnip: runtime error " + std::to_string(EEXIST) + ": the file stays as ";
+  const std::string tail = ": moving it back to " + target + ": " + std::strerror(EEXIST) + "\n";
+  if (r.status != EEXIST || r.err.size() < head.size() + tail.size()) return "";
+  if (r.err.compare(0, head.size(), head) != 0) return "";
+  if (r.err.compare(r.err.size() - tail.size(), tail.size(), tail) != 0) return "";
+  std::string name = r.err.substr(head.size(), r.err.size() - head.size() - tail.size());
+  return std::regex_match(name, kPrivateName) ? name : "";
+}
+
+// Every private directory left holds a file that a report named; no other is left.
+void ExpectOnlyReportedPrivateDirectories(const TempDir& dir,
+                                          const std::vector<std::string>& kept_aside) {
+  std::set<std::string> reported;
+  for (const std::string& name : kept_aside) reported.insert(name.substr(0, name.find('/')));
+  for (const std::string& name : dir.Entries())
+    if (IsPrivateDirectory(name)) {
+      EXPECT_EQ(reported.count(name), 1u) << name << " left";
+    }
 }
 
 TEST(VoidsnipRace, RenamesOverTheNameNeverGetDataErased) {
   TempDir dir;
-  if (!ExchangesNames(dir)) GTEST_SKIP() << "the file system of /tmp can't exchange two names";
+  if (!ExchangesNames(dir))
+    GTEST_SKIP() << "the system or the file system of /tmp can't exchange two names "
+                    "(renameat2 with RENAME_EXCHANGE)";
   dir.File(kTarget);
   ProcessOptions options;
   options.cwd = dir.path;
-  const std::regex stays_aside(
-      "voidsnip: runtime error 17: the file stays as (\\.voidsnip-[a-z0-9]{12}): moving it back "
-      "to target: File exists\n");
   std::vector<std::string> kept_aside;
   RenamerProcess renamer(dir.path);
   ASSERT_TRUE(renamer.Started());
 
   for (int run = 0; run < kRuns; ++run) {
     ProcessResult r = RunProcess({VOIDSNIP_PATH, kTarget}, options);
-    std::smatch kept;
-    if (r.status == EEXIST && std::regex_match(r.err, kept, stays_aside))
-      kept_aside.push_back(kept[1]);
+    std::string kept = KeptAside(r, kTarget);
+    if (!kept.empty())
+      kept_aside.push_back(kept);
     else
       ASSERT_TRUE(r.status == 0 && r.err.empty()) << "run " << run << ": " << r.status << r.err;
   }
@@ -208,8 +274,9 @@ TEST(VoidsnipRace, RenamesOverTheNameNeverGetDataErased) {
   std::set<long> unseen;
   for (long id; report >> id;) unseen.insert(id);
   UniqueFd dir_fd(open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  for (const std::string& name : dir.Entries()) unseen.erase(DataId(dir_fd.get(), name.c_str()));
+  for (const std::string& name : NamesLeft(dir)) unseen.erase(DataId(dir_fd.get(), name.c_str()));
   for (const std::string& name : kept_aside) EXPECT_TRUE(dir.Exists(name)) << name;
+  ExpectOnlyReportedPrivateDirectories(dir, kept_aside);
   EXPECT_EQ(unseen.size(), 0u) << "files that held data were erased";
   std::cout << kRuns << " runs, " << rounds << " rounds of renames, the name missing in "
             << target_missing << ", " << kept_aside.size() << " left aside\n";
