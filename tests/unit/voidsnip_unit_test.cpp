@@ -774,7 +774,7 @@ TEST_F(VoidsnipSeamTest, FailureAfterTheMoveNamesWhatStaysInThePrivateDirectory)
     std::function<std::string(const std::string& directory)> what;
     Strings left;
   };
-  auto fill_e = [this](ScriptedFiles& files) {
+  auto fill_e = [](ScriptedFiles& files) {
     files.races.push_back(
         {Call::kFileStatus, 3, [&files] { std::ofstream(files.moved_aside.back()) << 'x'; }});
   };
@@ -866,7 +866,7 @@ TEST(VoidsnipPosixFiles, MovesThatMustNotReplaceDoNot) {
 TEST(VoidsnipPosixFiles, PrivateDirectoryIsTheOwnersAloneAndHeldOpen) {
   TempDir dir;
   std::unique_ptr<voidsnip::FileOperations> files = voidsnip::MakePosixFileOperations();
-  for (mode_t mask : {0022, 0077, 0777}) {
+  for (mode_t mask : {mode_t{0022}, mode_t{0077}, mode_t{0777}}) {
     SCOPED_TRACE(mask);
     mode_t before = umask(mask);
     std::string path;
