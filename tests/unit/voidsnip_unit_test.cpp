@@ -821,6 +821,44 @@ TEST_F(VoidsnipSeamTest, FailureAfterTheMoveNamesWhatStaysInThePrivateDirectory)
   }
 }
 
+// Where the directory is writable by others, another user can rename the private directory
+// and put one of their own with a data file in its place, at any step: nothing is done in
+// theirs, since the private directory is held open; its name can't be removed after.
+TEST_F(VoidsnipSeamTest, PrivateDirectoryReplacedByAnothersIsNeverActedIn) {
+  struct Step {
+    Call call;
+    int count;
+    const char* label;
+  };
+  // The third name status is the check in the private directory.
+  const Step steps[] = {{Call::kMoveAside, 1, "before the move aside"},
+                        {Call::kNameStatus, 3, "before the check"},
+                        {Call::kErase, 1, "before the removal"}};
+  for (const FileSystem& system : kSafeFileSystems) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(system.label) + ": " + step.label);
+      Empty();
+      MakeEmptyFile("e");
+      ScriptedFiles files(At("e"), system);
+      auto take_over = [this, &files] {
+        const std::string& directory = files.private_directories.front();
+        ASSERT_EQ(std::rename(directory.c_str(), At("gone").c_str()), 0);
+        ASSERT_EQ(mkdir(directory.c_str(), 0777), 0);
+        std::ofstream(directory + "/file") << "0123456789";
+      };
+      files.races = {{step.call, step.count, take_over}};
+
+      EXPECT_EQ(EraseE(files), ENOTEMPTY);
+
+      ASSERT_EQ(files.private_directories.size(), 1u);
+      EXPECT_EQ(files.err, Report(ENOTEMPTY, "removing the private directory " +
+                                                 files.private_directories.front()));
+      EXPECT_EQ(Listing(), (Strings{".voidsnip-/file: file of 10 bytes", "gone: directory"}));
+      EXPECT_EQ(files.StillOpen(), 0u);
+    }
+  }
+}
+
 // A standard output closed at the start is no place for the usage text or the version.
 TEST_F(VoidsnipSeamTest, ClosedStandardOutputFailsWithBadDescriptor) {
   for (const Strings& args : {Strings{}, Strings{"?"}, Strings{"--help"}, Strings{"--version"}}) {
