@@ -10,6 +10,7 @@
 #include "picker/column_layout.h"
 #include "picker/navigator.h"
 #include "picker/ordering.h"
+#include "picker/painting.h"
 #include "picker/picker_state.h"
 
 namespace {
@@ -42,7 +43,7 @@ struct NavigatorBench {
 // range(0) entries down the table.
 void BM_TypeAheadFind(benchmark::State& bench) {
   NavigatorBench fixture;
-  Navigation nav = StartNavigation(fixture.console, fixture.console.clock(), fixture.state.Grid,
+  Navigation nav = StartNavigation(fixture.console.clock(), fixture.state.Grid,
                                    fixture.state.Options.SelectMode);
   auto target = static_cast<std::int16_t>(bench.range(0));
   std::uint8_t ch =
@@ -62,11 +63,13 @@ BENCHMARK(BM_TypeAheadFind)->ArgName("target")->Arg(1)->Arg(600)->Arg(0);
 // right, then the way back; the navigator's work per key before any terminal output.
 void BM_EndThenHome(benchmark::State& bench) {
   NavigatorBench fixture;
-  Navigation nav = StartNavigation(fixture.console, fixture.console.clock(), fixture.state.Grid,
+  Navigation nav = StartNavigation(fixture.console.clock(), fixture.state.Grid,
                                    fixture.state.Options.SelectMode);
   for (auto _ : bench) {
     HandleKey(nav, 79);
+    DrawMoves(fixture.console, fixture.state.Grid, nav.SelectMode, nav.Moves);
     HandleKey(nav, 71);
+    DrawMoves(fixture.console, fixture.state.Grid, nav.SelectMode, nav.Moves);
   }
   bench.SetItemsProcessed(bench.iterations() * 2);
 }

@@ -41,13 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   LayOutAndPaintFirstRows(state.Grid, state.Options.SelectMode, console);
   console.clock().Set(static_cast<int>(in.Byte() % 24), 59, 59, 0);
-  Navigation nav = StartNavigation(console, console.clock(), state.Grid, state.Options.SelectMode);
+  Navigation nav = StartNavigation(console.clock(), state.Grid, state.Options.SelectMode);
+  DrawMoves(console, state.Grid, nav.SelectMode, nav.Moves);
   CheckInvariants(nav, console);
   // Keys in pairs: the byte, then how long after the one before it comes.
   while (in.rest.size() >= 2 && !nav.State.Done) {
     std::uint8_t key = static_cast<std::uint8_t>(in.Byte());
     console.clock().Advance(static_cast<int>(in.Byte()) * 3);
     HandleKey(nav, key);
+    DrawMoves(console, state.Grid, nav.SelectMode, nav.Moves);
     CheckInvariants(nav, console);
   }
   return 0;

@@ -1,10 +1,43 @@
 #include "picker/painting.h"
 
+#include "picker/screen_geometry.h"
+
 namespace {
 
 void WriteEdge(Console& console, std::int16_t left, std::int16_t right) {
   for (std::int16_t x = static_cast<std::int16_t>(left + 1); x <= right - 1; ++x)
     console.WriteFrameGlyph(FrameGlyph::Horizontal);
+}
+
+// A mark as PaintRow shows it: outside select mode the blank before the name.
+std::string_view MarkGlyph(const NameEntry& entry, bool select_mode) {
+  if (!select_mode) return " ";
+  return entry.Selected ? "s" : "-";
+}
+
+void DrawMove(Console& console, const NameGrid& grid, bool select_mode, const ScreenMove& move) {
+  switch (move.What) {
+    case ScreenMove::Kind::Cursor:
+      console.MoveCursor(move.X, move.ScreenRow);
+      break;
+    case ScreenMove::Kind::ScrollUp:
+      console.MoveCursor(move.X, 1);
+      console.DeleteLine();
+      console.MoveCursor(1, ListRows);
+      PaintRow(console, grid, select_mode, move.Row);
+      break;
+    case ScreenMove::Kind::ScrollDown:
+      console.MoveCursor(1, 1);
+      console.InsertLine();
+      PaintRow(console, grid, select_mode, move.Row);
+      break;
+    case ScreenMove::Kind::Mark:
+      console.Write(MarkGlyph(grid.Names[move.Row], select_mode));
+      console.Flush();
+      console.MoveCursor(static_cast<std::int16_t>(console.CursorColumn() - 1),
+                         console.CursorRow());
+      break;
+  }
 }
 
 }  // namespace
@@ -48,4 +81,9 @@ void PrintNameGrid(Console& console, const NameGrid& grid, bool select_mode) {
     console.WriteLineEnd();
   }
   console.Flush();
+}
+
+void DrawMoves(Console& console, const NameGrid& grid, bool select_mode, ScreenMoves& moves) {
+  for (const ScreenMove& move : moves) DrawMove(console, grid, select_mode, move);
+  moves.clear();
 }

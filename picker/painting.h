@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "picker/picker_state.h"
+#include "picker/screen_moves.h"
 
 // A double-line box with the title centred on its top edge; the cursor ends just after the
 // bottom-right corner.
@@ -18,3 +19,8 @@ void PaintRow(Console& console, const NameGrid& grid, bool select_mode, std::int
 
 // Prints every grid row as one line from where the cursor stands.
 void PrintNameGrid(Console& console, const NameGrid& grid, bool select_mode);
+
+// Draws on the list window what the navigator moved, in order, and forgets the moves: the
+// cursor placed, a scroll with the row it brings into view, a mark written at the cursor
+// (pushed out at once) with the cursor back on it.
+void DrawMoves(Console& console, const NameGrid& grid, bool select_mode, ScreenMoves& moves);
