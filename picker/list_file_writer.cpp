@@ -18,8 +18,8 @@ bool IsConsoleName(const std::string& name) {
 }
 
 bool TerminalPresent(TerminalFiles& terminal) {
-  int fd = terminal.OpenTerminal(O_WRONLY);
-  if (fd < 0) return false;
+  int fd = -1;
+  if (terminal.OpenTerminal(O_WRONLY, fd) != 0) return false;
   close(fd);
   return true;
 }
