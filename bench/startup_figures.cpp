@@ -27,9 +27,8 @@ std::string FirstShownName(const std::string& directory) {
   SearchRecord record;
   std::string least;
   int count = 0;
-  for (int status = search->FindFirstEntry(directory + "/*.*", attribute::kArchive, record);
-       status == find_status::kFound && count < MaxEntries;
-       status = search->FindNextEntry(record), ++count) {
+  for (int error = search->FindFirstEntry(directory + "/*.*", record);
+       error == 0 && count < MaxEntries; error = search->FindNextEntry(record), ++count) {
     if (count == 0 || CompareNames(record.name(), least) < 0) least = record.name();
   }
   return least;

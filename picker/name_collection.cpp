@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::uint16_t kOrdinaryFiles = attribute::kArchive;
-
 // With a single mask the directory part goes before every written name and into the title:
 // each '\' in it as '/', as the search reads it; here a '\' would name another file or none.
 FileName ListDirectoryOf(std::string_view directory, bool single_mask) {
@@ -35,19 +33,12 @@ void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
   if (!mask.empty() && IsDirectoryMark(mask.back())) path += "*.*";
 
   SearchRecord record;
-  std::string bracketed;
   std::string_view prefix = single_mask ? std::string_view{} : directory;
-  for (int status = devices.Search->FindFirstEntry(path, kOrdinaryFiles, record);
-       status == find_status::kFound; status = devices.Search->FindNextEntry(record)) {
+  // A search that fails, or ends, simply yields no more names.
+  for (int error = devices.Search->FindFirstEntry(path, record); error == 0;
+       error = devices.Search->FindNextEntry(record)) {
     if (count < OverflowSlot) ++count;
-    std::string_view name = record.name();
-    if (record.Attribute & attribute::kDirectory) {
-      bracketed = '<';
-      bracketed += name;
-      bracketed += '>';
-      name = bracketed;
-    }
-    grid.Names.Store(count, prefix, name);
+    grid.Names.Store(count, prefix, record.name());
   }
   ApplyTruncationCheck(*devices.ConsoleText, count);
 }

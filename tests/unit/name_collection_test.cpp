@@ -211,12 +211,12 @@ TEST(Collection, MasksBesideAListFileAreNotSearched) {
   EXPECT_EQ(f.Names(), std::vector<std::string>{"from.list"});
 }
 
-TEST(Collection, DirectoryEntriesAreBracketed) {
+TEST(Collection, FoundNamesAreLowerCasedAndOrderedDigitsLast) {
   PickerFixture f;
-  f.search.Results["*.*"] = {{"MM", attribute::kDirectory}, {"B"}, {"a"}, {"1"}, {"x.txt"}};
+  f.search.Results["*.*"] = {{"MM"}, {"B"}, {"a"}, {"1"}, {"x.txt"}};
   ASSERT_EQ(ParseCommandLine(f.state, {}), ParseOutcome::Continue);
   BuildNameList(f.state);
-  EXPECT_EQ(f.Names(), (std::vector<std::string>{"<mm>", "a", "b", "x.txt", "1"}));
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"a", "b", "mm", "x.txt", "1"}));
 }
 
 TEST(Collection, LongDirectoryAndNameAreCutTo48ButKeptWhole) {

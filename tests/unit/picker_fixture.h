@@ -1,6 +1,7 @@
 #pragma once
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -13,16 +14,14 @@
 #include "picker/picker_state.h"
 #include "tests/support/temp_dir.h"
 
-// A directory search that answers from a table: search path -> entries, in order.
+// A directory search that answers from a table: search path -> the names it finds, in
+// order. A path with no row is a directory that is not there.
 struct FakeSearch final : DirectorySearch {
-  struct Entry {
-    std::string Name;
-    std::uint8_t Attribute = attribute::kArchive;
-  };
+  using Entry = std::string;  // a name found
   std::map<std::string, std::vector<Entry>> Results;
   std::vector<std::string> Paths;  // every path searched, in order
 
-  int FindFirstEntry(std::string_view path, std::uint16_t, SearchRecord& record) override {
+  int FindFirstEntry(std::string_view path, SearchRecord& record) override {
     Paths.emplace_back(path);
     auto found = Results.find(std::string(path));
     current_ = found == Results.end() ? nullptr : &found->second;
@@ -30,12 +29,11 @@ struct FakeSearch final : DirectorySearch {
     return FindNextEntry(record);
   }
   int FindNextEntry(SearchRecord& record) override {
-    if (current_ == nullptr || next_ >= current_->size()) return find_status::kNoMoreFiles;
-    const Entry& entry = (*current_)[next_++];
-    record.Attribute = entry.Attribute;
-    record.NameLength = static_cast<std::uint16_t>(entry.Name.size());
-    entry.Name.copy(record.Name, entry.Name.size());
-    return find_status::kFound;
+    if (current_ == nullptr || next_ >= current_->size()) return ENOENT;
+    const std::string& name = (*current_)[next_++];
+    record.NameLength = static_cast<std::uint16_t>(name.size());
+    name.copy(record.Name, name.size());
+    return 0;
   }
 
  private:
