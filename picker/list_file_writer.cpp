@@ -95,8 +95,7 @@ SystemFailure WriteListFile(PickerState& state) {
   Console& console = *state.Devices.ConsoleText;
   console.Flush();
   console.ReleaseKeyboard();
-  ListFileOperations& ops =
-      state.Devices.ListFiles ? *state.Devices.ListFiles : PosixListFileOperations();
+  ListFileOperations& ops = *state.Devices.ListFiles;
   // With one mask its directory goes before each name; with several every name carries its
   // own already.
   std::string_view prefix = state.Options.SingleMask

@@ -72,12 +72,14 @@ struct FileName {
   std::string Shown;  // the cut form the screen and messages show
 };
 
-// The devices and seams the run goes through.
+// The devices and seams the run goes through. Each is always there: the console, the clock
+// and the search are set by the run; a terminal that is not there is NoTerminalFiles(), and
+// a standard stream closed at start is the descriptor -1.
 struct PickerDevices {
   Console* ConsoleText = nullptr;
   Clock* TimeOfDay = nullptr;
   DirectorySearch* Search = nullptr;
-  ListFileOperations* ListFiles = nullptr;  // null: the real file system
+  ListFileOperations* ListFiles = &PosixListFileOperations();
   TerminalFiles* Terminal = &NoTerminalFiles();
   int StandardInputFd = 0;                // -1: closed at start
   int StandardOutputFd = 1;               // -1: closed at start

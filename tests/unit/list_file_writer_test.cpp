@@ -395,7 +395,7 @@ TEST_F(FullInodeTable, KeepsTheOldList) {
     search.Results["*.*"].push_back({"new-" + std::to_string(1000 + i) + std::string(40, 'x')});
   Collect({mount_point_ + "/old.lst"});
   MarkAll();
-  state.Devices.ListFiles = nullptr;  // the real file system
+  state.Devices.ListFiles = &PosixListFileOperations();
   WriteListFile(state);
   EXPECT_EQ(state.Output.ExitStatus, ENOSPC);
   std::ifstream in(mount_point_ + "/old.lst", std::ios::binary);
