@@ -9,6 +9,7 @@
 #include "picker/column_layout.h"
 #include "picker/list_file_reader.h"
 #include "picker/ordering.h"
+#include "picker/picker_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   int fd = memfd_create("list", MFD_CLOEXEC);

@@ -9,6 +9,7 @@
 #include "picker/navigator.h"
 #include "picker/ordering.h"
 #include "picker/painting.h"
+#include "picker/picker_state.h"
 #include "tests/support/grid_rows.h"
 
 namespace {

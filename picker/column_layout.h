@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "picker/picker_state.h"
+#include "picker/name_table.h"
 #include "picker/screen_geometry.h"
 
 // Sets ColumnCount, RowCount and ColumnX for names of at most `longest` bytes (each after a

@@ -5,7 +5,7 @@
 
 #include "console/clock.h"
 #include "console/console.h"
-#include "picker/picker_state.h"
+#include "picker/name_table.h"
 #include "picker/screen_geometry.h"
 #include "picker/screen_moves.h"
 

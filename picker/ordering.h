@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "picker/lower_case.h"
-#include "picker/picker_state.h"
+#include "picker/name_table.h"
 
 std::int16_t Larger(std::int16_t a, std::int16_t b);
 std::int16_t Smaller(std::int16_t a, std::int16_t b);

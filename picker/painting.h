@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "picker/picker_state.h"
+#include "picker/name_table.h"
 #include "picker/screen_moves.h"
 
 // A double-line box with the title centred on its top edge; the cursor ends just after the

@@ -7,10 +7,10 @@
 
 #include "console/memory_console.h"
 #include "picker/column_layout.h"
+#include "picker/name_table.h"
 #include "picker/navigator.h"
 #include "picker/ordering.h"
 #include "picker/painting.h"
-#include "picker/picker_state.h"
 
 // A grid row as PaintRow paints it on a fresh list window: what the window must show for
 // that row however it got there (scrolls, steps, walks); a row past the grid is blank.

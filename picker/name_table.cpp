@@ -1,4 +1,4 @@
-#include "picker/picker_state.h"
+#include "picker/name_table.h"
 
 #include <algorithm>
 
