@@ -10,6 +10,7 @@
 #include "console/memory_console.h"
 #include "fuzz_support.h"
 #include "picker/command_line.h"
+#include "picker/picker_state.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.Devices.ConsoleText = &console;
   static const int kNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
   state.Devices.StandardOutputFd = kNull;
-  ParseOutcome outcome = ParseCommandLine(state, args);
+  ParseOutcome outcome =
+      ParseCommandLine(args, state.Devices, state.Options, state.ListInputText, state.Output);
   FUZZ_CHECK(state.Options.OutputFileName.Shown.size() <= NameCapacity);
   FUZZ_CHECK(state.Options.ListFileName.Shown.size() <= ArgumentCapacity);
   for (const MaskText& mask : state.Options.MaskList) {

@@ -16,6 +16,7 @@
 #include "console/memory_console.h"
 #include "fuzz_support.h"
 #include "picker/list_file_writer.h"
+#include "picker/picker_state.h"
 #include "tests/support/faulty_list_file_operations.h"
 #include "tests/support/temp_dir.h"
 

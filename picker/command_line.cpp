@@ -35,14 +35,14 @@ void DropLeadingDash(FileName& name) {
   if (!name.Full.empty() && name.Full.front() == '-') name.Full.erase(0, 1);
 }
 
-bool OpenListFile(PickerState& state) {
-  int error = state.ListInputText.Open(state.Options.ListFileName.Full, *state.Devices.Terminal,
-                                       state.Devices.StandardInputFd);
+bool OpenListFile(const PickerDevices& devices, const PickerOptions& options,
+                  InputStream& list_input, RunOutput& output) {
+  int error =
+      list_input.Open(options.ListFileName.Full, *devices.Terminal, devices.StandardInputFd);
   if (error == 0) return true;
-  state.Output.ExitStatus = error;
-  state.Output.Failure = WriteMessageLine(
-      state.Devices, state.Options,
-      "Could not open the file (" + state.Options.ListFileName.Shown + ") Crashed.");
+  output.ExitStatus = error;
+  output.Failure = WriteMessageLine(
+      devices, options, "Could not open the file (" + options.ListFileName.Shown + ") Crashed.");
   return false;
 }
 
@@ -118,15 +118,18 @@ PickerOptions ParseArguments(const std::vector<std::string_view>& args) {
   return options;
 }
 
-ParseOutcome ParseCommandLine(PickerState& state, const std::vector<std::string_view>& args) {
-  state.Options = ParseArguments(args);
-  if (state.Options.Standard != StandardOption::None) {
-    state.Output.Failure = AnswerStandardOption(state.Devices, state.Options.Standard);
+ParseOutcome ParseCommandLine(const std::vector<std::string_view>& args,
+                              const PickerDevices& devices, PickerOptions& options,
+                              InputStream& list_input, RunOutput& output) {
+  options = ParseArguments(args);
+  if (options.Standard != StandardOption::None) {
+    output.Failure = AnswerStandardOption(devices, options.Standard);
     return ParseOutcome::EndRun;
   }
-  if (state.Options.ListInput && !OpenListFile(state)) return ParseOutcome::EndRun;
-  if (state.Options.HelpWanted) {
-    ShowUsage(*state.Devices.ConsoleText);
+  if (options.ListInput && !OpenListFile(devices, options, list_input, output))
+    return ParseOutcome::EndRun;
+  if (options.HelpWanted) {
+    ShowUsage(*devices.ConsoleText);
     return ParseOutcome::EndRun;
   }
   return ParseOutcome::Continue;

@@ -53,17 +53,18 @@ const char* FailedStep(ListStep step) {
   }
 }
 
-SystemFailure ReportOpenFailure(PickerState& state, int error) {
-  state.Output.ExitStatus = error;
+SystemFailure ReportOpenFailure(const PickerDevices& devices, const PickerOptions& options,
+                                RunOutput& output, int error) {
+  output.ExitStatus = error;
   std::string message =
-      "Could not open the output file (" + state.Options.OutputFileName.Shown + "); crashed.";
-  if (MessageStreamIsTerminal(state.Devices, state.Options)) {
-    state.Output.LinesForTerminal.emplace_back();
-    state.Output.LinesForTerminal.push_back(std::move(message));
+      "Could not open the output file (" + options.OutputFileName.Shown + "); crashed.";
+  if (MessageStreamIsTerminal(devices, options)) {
+    output.LinesForTerminal.emplace_back();
+    output.LinesForTerminal.push_back(std::move(message));
     return {};
   }
-  if (SystemFailure failure = WriteMessageLine(state.Devices, state.Options, "")) return failure;
-  return WriteMessageLine(state.Devices, state.Options, message);
+  if (SystemFailure failure = WriteMessageLine(devices, options, "")) return failure;
+  return WriteMessageLine(devices, options, message);
 }
 
 }  // namespace
@@ -91,27 +92,26 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
   return outcome;
 }
 
-SystemFailure WriteListFile(PickerState& state) {
-  Console& console = *state.Devices.ConsoleText;
+SystemFailure WriteListFile(const PickerDevices& devices, const PickerOptions& options,
+                            const NameGrid& grid, RunOutput& output) {
+  Console& console = *devices.ConsoleText;
   console.Flush();
   console.ReleaseKeyboard();
-  ListFileOperations& ops = *state.Devices.ListFiles;
   // With one mask its directory goes before each name; with several every name carries its
   // own already.
-  std::string_view prefix = state.Options.SingleMask
-                                ? std::string_view(state.Grid.ListDirectory.Full)
-                                : std::string_view();
+  std::string_view prefix =
+      options.SingleMask ? std::string_view(grid.ListDirectory.Full) : std::string_view();
   ListWriteOutcome outcome =
-      WriteMarkedNames(state.Grid, prefix, state.Options.OutputFileName.Full, state.Devices, ops);
-  std::vector<std::string>& lines = state.Output.LinesForTerminal;
+      WriteMarkedNames(grid, prefix, options.OutputFileName.Full, devices, *devices.ListFiles);
+  std::vector<std::string>& lines = output.LinesForTerminal;
   lines.insert(lines.end(), std::make_move_iterator(outcome.LinesForTerminal.begin()),
                std::make_move_iterator(outcome.LinesForTerminal.end()));
   const ListFailure& failure = outcome.Failure;
   if (failure.Step == ListStep::Open || failure.Step == ListStep::Rename)
-    return ReportOpenFailure(state, failure.Error);
+    return ReportOpenFailure(devices, options, output, failure.Error);
   if (failure.Step != ListStep::None) return {failure.Error, FailedStep(failure.Step)};
   console.Write("Writing " + std::to_string(outcome.Written) +
-                " file names to: " + state.Options.OutputFileName.Shown + "  ");
+                " file names to: " + options.OutputFileName.Shown + "  ");
   console.Flush();
   return {};
 }

@@ -43,19 +43,18 @@ void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
   ApplyTruncationCheck(*devices.ConsoleText, count);
 }
 
-SystemFailure BuildNameList(PickerState& state) {
-  const PickerOptions& options = state.Options;
-  NameGrid& grid = state.Grid;
+SystemFailure BuildNameList(const PickerDevices& devices, const PickerOptions& options,
+                            InputStream& list_input, NameGrid& grid) {
   grid.EntryCount = 0;
   if (options.ListInput) {
-    if (SystemFailure failure = ReadListFile(state.ListInputText, grid.Names,
-                                             *state.Devices.ConsoleText, grid.EntryCount))
+    if (SystemFailure failure =
+            ReadListFile(list_input, grid.Names, *devices.ConsoleText, grid.EntryCount))
       return failure;
   } else if (!options.MasksGiven) {
-    ExpandMask(state.Devices, options.SingleMask, grid, "*.*", grid.EntryCount);
+    ExpandMask(devices, options.SingleMask, grid, "*.*", grid.EntryCount);
   } else {
     for (const MaskText& mask : options.MaskList)
-      ExpandMask(state.Devices, options.SingleMask, grid, mask.Text, grid.EntryCount);
+      ExpandMask(devices, options.SingleMask, grid, mask.Text, grid.EntryCount);
   }
   std::int16_t longest = NormaliseNames(grid);
   SortNames(grid.Names, 1, grid.EntryCount);

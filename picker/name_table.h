@@ -19,7 +19,6 @@ constexpr std::int16_t OverflowSlot = MaxEntries + 1;
 constexpr std::int16_t MaxColumns = 38;
 constexpr std::int16_t TableSlots = OverflowSlot + MaxColumns;
 
-constexpr std::size_t NameCapacity = 48;
 constexpr std::size_t KeptNameCapacity = 4096;
 
 // One name of the table. Name is what is shown, ordered and searched (lower-cased once

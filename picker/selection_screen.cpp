@@ -1,6 +1,5 @@
 #include "picker/selection_screen.h"
 
-#include "picker/list_file_writer.h"
 #include "picker/navigator.h"
 #include "picker/ordering.h"
 #include "picker/painting.h"
@@ -34,28 +33,24 @@ std::string SelectionTitle(const PickerOptions& options, const NameGrid& grid) {
   return std::string(CutText(title, TitleRoom));
 }
 
-SystemFailure SelectNames(PickerState& state) {
-  Console& console = *state.Devices.ConsoleText;
-  NameGrid& grid = state.Grid;
-  bool select_mode = state.Options.SelectMode;
+bool SelectNames(Console& console, Clock& clock, const PickerOptions& options, NameGrid& grid) {
+  bool select_mode = options.SelectMode;
   if (!select_mode && grid.RowCount <= PlainRowsAtMost) {
     PrintNameGrid(console, grid, select_mode);
-    return {};
+    return false;
   }
   console.ClearWindow();
-  if (select_mode) DrawSelectionFrame(console, SelectionTitle(state.Options, grid));
+  if (select_mode) DrawSelectionFrame(console, SelectionTitle(options, grid));
   SetWindow(console, ListWindow);
   for (std::int16_t r = 1; r <= Smaller(ListRows, grid.RowCount); ++r) {
     console.MoveCursor(1, r);
     PaintRow(console, grid, select_mode, r);
   }
-  bool accepted = NavigateNames(console, *state.Devices.TimeOfDay, grid, select_mode);
+  bool accepted = NavigateNames(console, clock, grid, select_mode);
   SetWindow(console, EndWindow);
   console.MoveCursor(1, HelpRow);
   console.ClearToLineEnd();
   console.MoveCursor(1, HelpRow);
-  SystemFailure failure;
-  if (select_mode && accepted) failure = WriteListFile(state);
   console.Flush();
-  return failure;
+  return select_mode && accepted;
 }

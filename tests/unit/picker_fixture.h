@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "console/memory_console.h"
+#include "picker/command_line.h"
 #include "picker/directory_search.h"
+#include "picker/list_file_writer.h"
+#include "picker/name_collection.h"
 #include "picker/picker_state.h"
 #include "tests/support/temp_dir.h"
 
@@ -74,6 +77,17 @@ struct PickerFixture {
       at += got;
     }
     return text;
+  }
+
+  // The run's steps on the fixture's state, each given the parts it takes.
+  ParseOutcome ParseArgs(const std::vector<std::string_view>& args) {
+    return ParseCommandLine(args, state.Devices, state.Options, state.ListInputText, state.Output);
+  }
+  SystemFailure BuildNames() {
+    return BuildNameList(state.Devices, state.Options, state.ListInputText, state.Grid);
+  }
+  SystemFailure WriteList() {
+    return WriteListFile(state.Devices, state.Options, state.Grid, state.Output);
   }
 
   // Stores names as collected names 1..n.
