@@ -12,7 +12,7 @@
 #include "picker/abandoned_file.h"
 #include "picker/directory_search.h"
 #include "picker/list_file_writer.h"
-#include "picker/picker_main.h"
+#include "picker/skimbler.h"
 
 namespace {
 void OutOfMemory() {

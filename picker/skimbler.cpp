@@ -1,4 +1,4 @@
-#include "picker/picker_main.h"
+#include "picker/skimbler.h"
 
 #include "picker/command_line.h"
 #include "picker/list_file_writer.h"
