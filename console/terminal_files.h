@@ -21,9 +21,10 @@ struct TerminalFiles {
   virtual std::unique_ptr<TerminalHold> HoldTypedListModes(int fd) = 0;
 };
 
-// The process's controlling terminal (/dev/tty); defined in the terminal library
-// (console_terminal), which only the programs' main and the end-to-end tests link.
+// The process's controlling terminal (/dev/tty); defined in terminal_files_tty.cpp, in the
+// terminal library (console_terminal), which only the programs' main and the end-to-end
+// tests link.
 std::unique_ptr<TerminalFiles> MakeTerminalFiles();
 
-// No terminal at all: nothing is one, and opening it fails with ENXIO.
+// No terminal at all: nothing is one, and opening it fails with ENXIO (terminal_files.cpp).
 TerminalFiles& NoTerminalFiles();
