@@ -23,12 +23,12 @@ struct NavigatorBench {
     state.Devices.TimeOfDay = &console.clock();
     state.Options.SelectMode = true;
     std::mt19937 random(21);
-    for (std::int16_t k = 1; k <= MaxEntries; ++k) {
+    for (std::int16_t k = 1; k <= kMaxEntries; ++k) {
       std::string name;
       for (int n = 0; n < 8; ++n) name += static_cast<char>('a' + random() % 26);
       state.Grid.Names.Store(k, {}, name + ".txt");
     }
-    state.Grid.EntryCount = MaxEntries;
+    state.Grid.EntryCount = kMaxEntries;
     SortNames(state.Grid.Names, 1, state.Grid.EntryCount);
     LayOutColumns(state.Grid, state.Options.SelectMode, 12);
     console.SetTextWindow(2, 3, 78, 23);

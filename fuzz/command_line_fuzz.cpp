@@ -61,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.Devices.StandardOutputFd = kNull;
   ParseOutcome outcome =
       ParseCommandLine(args, state.Devices, state.Options, state.ListInputText, state.Output);
-  FUZZ_CHECK(state.Options.OutputFileName.Shown.size() <= NameCapacity);
-  FUZZ_CHECK(state.Options.ListFileName.Shown.size() <= ArgumentCapacity);
+  FUZZ_CHECK(state.Options.OutputFileName.Shown.size() <= kNameCapacity);
+  FUZZ_CHECK(state.Options.ListFileName.Shown.size() <= kArgumentCapacity);
   for (const MaskText& mask : state.Options.MaskList) {
-    FUZZ_CHECK(mask.Shown.size() <= NameCapacity);
+    FUZZ_CHECK(mask.Shown.size() <= kNameCapacity);
     FUZZ_CHECK(mask.Text.starts_with(mask.Shown));
   }
   FUZZ_CHECK(state.Options.MasksGiven == !state.Options.MaskList.empty());

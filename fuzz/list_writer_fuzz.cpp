@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.Options.OutputFileName.Full = At("out");
   std::string expected;
   std::int16_t marked = 0;
-  while (!in.rest.empty() && state.Grid.EntryCount < MaxEntries) {
+  while (!in.rest.empty() && state.Grid.EntryCount < kMaxEntries) {
     bool mark = in.Byte() % 2 == 1;
     std::string_view name = in.Field();
     state.Grid.Names.Store(++state.Grid.EntryCount, {}, name);

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   unsigned flags = in.Byte();
   state.Options.SelectMode = (flags & 1) != 0;
   // Names: a count up to the full table, each a short fuzzed text or a generated one.
-  int count = static_cast<int>((in.Byte() << 8 | in.Byte()) % (MaxEntries + 1));
+  int count = static_cast<int>((in.Byte() << 8 | in.Byte()) % (kMaxEntries + 1));
   std::string seed(in.Field());
   state.Grid.EntryCount = 0;
   for (int i = 0; i < count; ++i) {

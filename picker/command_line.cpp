@@ -25,7 +25,7 @@ constexpr std::string_view kUsage[] = {
 
 // The shown name keeps 48 bytes, the bound one all; a leading "-" goes from both.
 void NameOutput(PickerOptions& options, std::string_view full) {
-  options.OutputFileName.Shown = CutText(full, NameCapacity);
+  options.OutputFileName.Shown = CutText(full, kNameCapacity);
   options.OutputFileName.Full = full;
 }
 
@@ -70,14 +70,14 @@ bool IsOutputOption(std::string_view a) {
 std::size_t ReadArgument(PickerOptions& options, const std::vector<std::string_view>& args,
                          std::size_t n) {
   std::string_view full = args[n - 1];
-  std::string_view a = CutText(full, ArgumentCapacity);
+  std::string_view a = CutText(full, kArgumentCapacity);
   bool has_next = n < args.size();
   if ((n == 1 && a == "?") || a == "-?") {
     options.HelpWanted = true;
   } else if (a == "-i" || a == "-I") {
     if (has_next) {
       options.ListFileName.Full = args[n];
-      options.ListFileName.Shown = CutText(args[n], ArgumentCapacity);
+      options.ListFileName.Shown = CutText(args[n], kArgumentCapacity);
     }
     options.ListInput = true;
     return n + 1;
@@ -94,7 +94,7 @@ std::size_t ReadArgument(PickerOptions& options, const std::vector<std::string_v
     NameOutput(options, full.substr(1));
   } else {
     options.MasksGiven = true;
-    options.MaskList.push_back(MaskText{std::string(full), std::string(CutText(a, NameCapacity))});
+    options.MaskList.push_back(MaskText{std::string(full), std::string(CutText(a, kNameCapacity))});
   }
   return n;
 }

@@ -18,7 +18,7 @@ namespace {
 FileName ListDirectoryOf(std::string_view directory, bool single_mask) {
   std::string full(directory);
   if (single_mask) std::replace(full.begin(), full.end(), '\\', '/');
-  std::string shown(CutText(full, NameCapacity));
+  std::string shown(CutText(full, kNameCapacity));
   return {std::move(full), std::move(shown)};
 }
 
@@ -37,7 +37,7 @@ void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
   // A search that fails, or ends, simply yields no more names.
   for (int error = devices.Search->FindFirstEntry(path, record); error == 0;
        error = devices.Search->FindNextEntry(record)) {
-    if (count < OverflowSlot) ++count;
+    if (count < kOverflowSlot) ++count;
     grid.Names.Store(count, prefix, record.name());
   }
   ApplyTruncationCheck(*devices.ConsoleText, count);

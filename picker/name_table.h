@@ -12,21 +12,21 @@
 // Counts and indexes are 16-bit signed and count from 1, as the screen, the navigator's
 // arithmetic and the table limits all assume; slot 0 of every 1-based array is unused.
 
-constexpr std::int16_t MaxEntries = 1200;
-constexpr std::int16_t OverflowSlot = MaxEntries + 1;
+constexpr std::int16_t kMaxEntries = 1200;
+constexpr std::int16_t kOverflowSlot = kMaxEntries + 1;
 // A grid of up to 38 columns can ask for more cells than the table has names: the blank
 // cells need slots past the overflow slot.
-constexpr std::int16_t MaxColumns = 38;
-constexpr std::int16_t TableSlots = OverflowSlot + MaxColumns;
+constexpr std::int16_t kMaxColumns = 38;
+constexpr std::int16_t kTableSlots = kOverflowSlot + kMaxColumns;
 
-constexpr std::size_t KeptNameCapacity = 4096;
+constexpr std::size_t kKeptNameCapacity = 4096;
 
 // One name of the table. Name is what is shown, ordered and searched (lower-cased once
 // collected); the kept name is the name exactly as collected, which is what a list file gets.
 struct NameEntry {
   std::uint8_t Selected = 0;
   std::uint8_t NameLength = 0;
-  std::array<char, NameCapacity> NameBytes{};
+  std::array<char, kNameCapacity> NameBytes{};
   std::uint32_t KeptStart = 0;
   std::uint32_t KeptLength = 0;
 
@@ -34,7 +34,7 @@ struct NameEntry {
   char* NameData() { return NameBytes.data(); }
 };
 
-// The name slots 1 to TableSlots, allocated once, and the bytes of the kept names.
+// The name slots 1 to kTableSlots, allocated once, and the bytes of the kept names.
 struct NameTable {
   NameTable();
 
@@ -58,7 +58,7 @@ struct NameTable {
 struct NameGrid {
   NameTable Names;
   std::int16_t EntryCount = 0;
-  std::array<std::int16_t, MaxColumns + 2> ColumnX{};  // 1..ColumnCount, then a 0
+  std::array<std::int16_t, kMaxColumns + 2> ColumnX{};  // 1..ColumnCount, then a 0
   std::int16_t ColumnCount = 0;
   std::int16_t RowCount = 0;
   // Shown: at most 48 bytes; in full: what the list file writer puts before names.

@@ -32,7 +32,7 @@ void MarkAction(Navigation& nav, bool mark) {
 void PageUp(Navigation& nav) {
   NavigatorState& s = nav.State;
   while (s.ScreenRow > 1 && s.RowNo > 1) StepUp(nav);
-  for (int n = 0; n < ListRows - 1; ++n)
+  for (int n = 0; n < kListRows - 1; ++n)
     if (s.RowNo > 1) StepUp(nav);
   if (s.RowNo > 1)
     for (int n = 0; n < 10; ++n)
@@ -42,8 +42,8 @@ void PageUp(Navigation& nav) {
 void PageDown(Navigation& nav) {
   NavigatorState& s = nav.State;
   std::int16_t rows = nav.Grid.RowCount;
-  while (s.ScreenRow < Smaller(rows, ListRows) && s.RowNo < rows) StepDown(nav);
-  for (int n = 0; n < ListRows - 1; ++n)
+  while (s.ScreenRow < Smaller(rows, kListRows) && s.RowNo < rows) StepDown(nav);
+  for (int n = 0; n < kListRows - 1; ++n)
     if (s.RowNo < rows) StepDown(nav);
   if (s.RowNo < rows)
     for (int n = 0; n < 10; ++n) StepUp(nav);
@@ -138,7 +138,7 @@ void StepDown(Navigation& nav) {
   if (s.RowNo < grid.RowCount) {
     ++s.RowNo;
     ++s.EntryNo;
-    if (s.ScreenRow == ListRows)
+    if (s.ScreenRow == kListRows)
       Record(nav, ScreenMove::Kind::ScrollUp, s.RowNo);
     else
       ++s.ScreenRow;
@@ -198,7 +198,7 @@ std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch) {
   s.TypeAheadTime = nav.TimeOfDay.ReadTimeOfDay();
   if (ElapsedHundredths(old, s.TypeAheadTime) >= kRunGapHundredths)
     s.TypeAheadPrefix.assign(1, static_cast<char>(ch));
-  else if (s.TypeAheadPrefix.size() < TypeAheadCapacity)
+  else if (s.TypeAheadPrefix.size() < kTypeAheadCapacity)
     s.TypeAheadPrefix += static_cast<char>(ch);
   for (std::int16_t k = 1; k <= nav.Grid.EntryCount; ++k)
     if (nav.Grid.Names[k].Name().starts_with(s.TypeAheadPrefix)) return k;

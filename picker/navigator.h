@@ -19,7 +19,7 @@ struct NavigatorState {
   bool Accepted = false;
   TimeStamp LastSKeyTime;
   TimeStamp TypeAheadTime;
-  std::string TypeAheadPrefix;  // at most TypeAheadCapacity bytes
+  std::string TypeAheadPrefix;  // at most kTypeAheadCapacity bytes
 };
 
 // What one call's steps work on: the clock, the laid-out grid and whether names are marked,

@@ -23,7 +23,7 @@ void DrawMove(Console& console, const NameGrid& grid, bool select_mode, const Sc
     case ScreenMove::Kind::ScrollUp:
       console.MoveCursor(move.X, 1);
       console.DeleteLine();
-      console.MoveCursor(1, ListRows);
+      console.MoveCursor(1, kListRows);
       PaintRow(console, grid, select_mode, move.Row);
       break;
     case ScreenMove::Kind::ScrollDown:

@@ -7,7 +7,7 @@
 #include "base/standard_options.h"
 #include "picker/file_name.h"
 
-constexpr std::size_t ArgumentCapacity = 77;
+constexpr std::size_t kArgumentCapacity = 77;
 
 struct MaskText {
   std::string Text;   // the whole argument: what is searched

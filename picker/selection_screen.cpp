@@ -16,8 +16,8 @@ void SetWindow(Console& console, const ScreenWindow& window) {
 }
 
 void DrawSelectionFrame(Console& console, std::string_view title) {
-  DrawFrame(console, FrameBox.Top, FrameBox.Bottom, FrameBox.Left, FrameBox.Right, title);
-  console.MoveCursor(1, HelpRow);
+  DrawFrame(console, kFrameBox.Top, kFrameBox.Bottom, kFrameBox.Left, kFrameBox.Right, title);
+  console.MoveCursor(1, kHelpRow);
   console.Write(kHelpLine);
   console.Flush();
 }
@@ -30,27 +30,27 @@ std::string SelectionTitle(const PickerOptions& options, const NameGrid& grid) {
     title += "  (Files now in " + grid.ListDirectory.Shown + ") ";
   else
     title += " ";
-  return std::string(CutText(title, TitleRoom));
+  return std::string(CutText(title, kTitleRoom));
 }
 
 bool SelectNames(Console& console, Clock& clock, const PickerOptions& options, NameGrid& grid) {
   bool select_mode = options.SelectMode;
-  if (!select_mode && grid.RowCount <= PlainRowsAtMost) {
+  if (!select_mode && grid.RowCount <= kPlainRowsAtMost) {
     PrintNameGrid(console, grid, select_mode);
     return false;
   }
   console.ClearWindow();
   if (select_mode) DrawSelectionFrame(console, SelectionTitle(options, grid));
-  SetWindow(console, ListWindow);
-  for (std::int16_t r = 1; r <= Smaller(ListRows, grid.RowCount); ++r) {
+  SetWindow(console, kListWindow);
+  for (std::int16_t r = 1; r <= Smaller(kListRows, grid.RowCount); ++r) {
     console.MoveCursor(1, r);
     PaintRow(console, grid, select_mode, r);
   }
   bool accepted = NavigateNames(console, clock, grid, select_mode);
-  SetWindow(console, EndWindow);
-  console.MoveCursor(1, HelpRow);
+  SetWindow(console, kEndWindow);
+  console.MoveCursor(1, kHelpRow);
   console.ClearToLineEnd();
-  console.MoveCursor(1, HelpRow);
+  console.MoveCursor(1, kHelpRow);
   console.Flush();
   return select_mode && accepted;
 }

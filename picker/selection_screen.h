@@ -12,5 +12,5 @@
 // names are to be written.
 bool SelectNames(Console& console, Clock& clock, const PickerOptions& options, NameGrid& grid);
 
-// The title over the frame, cut to the columns between its corners (TitleRoom).
+// The title over the frame, cut to the columns between its corners (kTitleRoom).
 std::string SelectionTitle(const PickerOptions& options, const NameGrid& grid);

@@ -77,7 +77,7 @@ TEST(ListFile, KeepsTheWholeLineInItsOwnCaseForWriting) {
 TEST(ListFile, KeepsAtMost4096BytesOfALine) {
   PickerFixture f;
   CollectFromList(f, std::string(100000, 'k') + "\r\nnext");
-  EXPECT_EQ(f.state.Grid.Names.KeptName(1).size(), KeptNameCapacity);
+  EXPECT_EQ(f.state.Grid.Names.KeptName(1).size(), kKeptNameCapacity);
   EXPECT_EQ(f.state.Grid.Names[2].Name(), "next");
 }
 
