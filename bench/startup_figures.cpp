@@ -29,7 +29,7 @@ std::string FirstShownName(const std::string& directory) {
   int count = 0;
   for (int error = search->FindFirstEntry(directory + "/*.*", record);
        error == 0 && count < kMaxEntries; error = search->FindNextEntry(record), ++count) {
-    if (count == 0 || CompareNames(record.name(), least) < 0) least = record.name();
+    if (count == 0 || CompareNames(record.Name(), least) < 0) least = record.Name();
   }
   return least;
 }

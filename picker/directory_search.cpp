@@ -28,7 +28,7 @@ bool HoldsControlByte(std::string_view name) {
 
 // A cut name would name another file, or none.
 bool FitsRecord(std::string_view name) {
-  return !name.empty() && name.size() < sizeof SearchRecord::Name;
+  return !name.empty() && name.size() < sizeof SearchRecord::NameBytes;
 }
 
 class PosixDirectorySearch final : public DirectorySearch {
@@ -59,15 +59,15 @@ int PosixDirectorySearch::FindNextEntry(SearchRecord& record) {
   if (!directory_) return ENOENT;
   errno = 0;
   while (const dirent* entry = readdir(directory_.get())) {
-    std::string_view name(entry->d_name, strnlen(entry->d_name, sizeof record.Name));
+    std::string_view name(entry->d_name, strnlen(entry->d_name, sizeof record.NameBytes));
     // A hidden name needs no look at the file itself.
     bool wanted = FitsRecord(name) && name.front() != '.' && !HoldsControlByte(name) &&
                   MatchesPattern(pattern_, name) && IsRegularFile(*entry);
     errno = 0;
     if (!wanted) continue;
     record.NameLength = static_cast<std::uint16_t>(name.size());
-    name.copy(record.Name, name.size());
-    record.Name[name.size()] = '\0';
+    name.copy(record.NameBytes, name.size());
+    record.NameBytes[name.size()] = '\0';
     return 0;
   }
   int error = errno == 0 ? ENOENT : errno;

@@ -7,9 +7,9 @@
 // What a search hands over for each entry: its whole name.
 struct SearchRecord {
   std::uint16_t NameLength = 0;
-  char Name[256] = {};
+  char NameBytes[256] = {};
 
-  std::string_view name() const { return {Name, NameLength}; }
+  std::string_view Name() const { return {NameBytes, NameLength}; }
 };
 
 // The find-first / find-next search for the names a mask collects: the regular files, and

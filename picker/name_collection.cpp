@@ -38,7 +38,7 @@ void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
   for (int error = devices.Search->FindFirstEntry(path, record); error == 0;
        error = devices.Search->FindNextEntry(record)) {
     if (count < kOverflowSlot) ++count;
-    grid.Names.Store(count, prefix, record.name());
+    grid.Names.Store(count, prefix, record.Name());
   }
   ApplyTruncationCheck(*devices.ConsoleText, count);
 }

@@ -39,9 +39,9 @@ struct DirectorySearchTest : ::testing::Test {
     SearchRecord record;
     for (int error = search->FindFirstEntry(path, record); error == 0;
          error = search->FindNextEntry(record)) {
-      EXPECT_EQ(record.Name[record.NameLength], '\0');
-      bool fresh = found.emplace(record.name()).second;
-      EXPECT_TRUE(fresh) << "returned twice: " << record.name();
+      EXPECT_EQ(record.NameBytes[record.NameLength], '\0');
+      bool fresh = found.emplace(record.Name()).second;
+      EXPECT_TRUE(fresh) << "returned twice: " << record.Name();
     }
     return found;
   }

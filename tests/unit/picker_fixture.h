@@ -35,7 +35,7 @@ struct FakeSearch final : DirectorySearch {
     if (current_ == nullptr || next_ >= current_->size()) return ENOENT;
     const std::string& name = (*current_)[next_++];
     record.NameLength = static_cast<std::uint16_t>(name.size());
-    name.copy(record.Name, name.size());
+    name.copy(record.NameBytes, name.size());
     return 0;
   }
 
