@@ -116,10 +116,10 @@ SystemFailure WriteListFile(const PickerDevices& devices, const PickerOptions& o
   return {};
 }
 
-void ShowLinesForTerminal(Console& lines, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    lines.Write(name);
-    lines.WriteLineEnd();
+void ShowLinesForTerminal(const std::vector<std::string>& lines, Console& terminal) {
+  for (const std::string& line : lines) {
+    terminal.Write(line);
+    terminal.WriteLineEnd();
   }
-  lines.Flush();
+  terminal.Flush();
 }

@@ -32,6 +32,6 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
 SystemFailure WriteListFile(const PickerDevices& devices, const PickerOptions& options,
                             const NameGrid& grid, RunOutput& output);
 
-// Shows the lines as ordinary lines of output, each byte that could drive the terminal as
-// "?", from where the cursor stands: lines is a console that has not gone full screen.
-void ShowLinesForTerminal(Console& lines, const std::vector<std::string>& names);
+// Shows the lines on terminal, a console that has not gone full screen, as ordinary lines of
+// output from where the cursor stands, each byte that could drive the terminal as "?".
+void ShowLinesForTerminal(const std::vector<std::string>& lines, Console& terminal);

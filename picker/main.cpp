@@ -54,6 +54,6 @@ int main(int argc, char** argv) {
   console.reset();
   if (failure) return WriteRuntimeError("skimbler", failure);
   if (!end.LinesForTerminal.empty())
-    ShowLinesForTerminal(*OpenTerminalConsole(), end.LinesForTerminal);
+    ShowLinesForTerminal(end.LinesForTerminal, *OpenTerminalConsole());
   return end.ExitStatus;
 }

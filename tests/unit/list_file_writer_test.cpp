@@ -220,7 +220,7 @@ TEST_F(WriterFixture, LinesForTheTerminalAreShownAsPlainLines) {
   lines.WriteLineEnd();
   std::vector<std::string> names;
   for (int i = 0; i < 40; ++i) names.push_back("name" + std::to_string(i) + "\x1b[2J");
-  ShowLinesForTerminal(lines, names);
+  ShowLinesForTerminal(names, lines);
   std::string expected = "$ skimbler -\n";
   for (const std::string& name : names) expected += name + "\n";
   EXPECT_EQ(lines.transcript(), expected);  // every line, none lost to the screen's height
