@@ -1,8 +1,10 @@
 #include "picker/navigator.h"
 
+#include <algorithm>
+
 #include "picker/elapsed_time.h"
 #include "picker/key_table.h"
-#include "picker/ordering.h"
+#include "picker/lower_case.h"
 #include "picker/painting.h"
 
 namespace {
@@ -42,7 +44,7 @@ void PageUp(Navigation& nav) {
 void PageDown(Navigation& nav) {
   NavigatorState& s = nav.State;
   std::int16_t rows = nav.Grid.RowCount;
-  while (s.ScreenRow < Smaller(rows, kListRows) && s.RowNo < rows) StepDown(nav);
+  while (s.ScreenRow < std::min(rows, kListRows) && s.RowNo < rows) StepDown(nav);
   for (int n = 0; n < kListRows - 1; ++n)
     if (s.RowNo < rows) StepDown(nav);
   if (s.RowNo < rows)

@@ -1,5 +1,6 @@
 #include "picker/ordering.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -17,19 +18,11 @@ constexpr std::array<std::uint8_t, 256> MakeOrderingKeys() {
 
 }  // namespace
 
-std::int16_t Larger(std::int16_t a, std::int16_t b) {
-  return a > b ? a : b;
-}
-
-std::int16_t Smaller(std::int16_t a, std::int16_t b) {
-  return a < b ? a : b;
-}
-
 std::int16_t NormaliseNames(NameGrid& grid) {
   std::int16_t longest = 0;
   for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
     NameEntry& entry = grid.Names[k];
-    longest = Larger(longest, entry.NameLength);
+    longest = std::max<std::int16_t>(longest, entry.NameLength);
     for (std::uint8_t p = 0; p < entry.NameLength; ++p) {
       char& byte = entry.NameBytes[p];
       byte = static_cast<char>(LowerCaseChar(static_cast<std::uint8_t>(byte)));

@@ -6,9 +6,6 @@
 #include "picker/lower_case.h"
 #include "picker/name_table.h"
 
-std::int16_t Larger(std::int16_t a, std::int16_t b);
-std::int16_t Smaller(std::int16_t a, std::int16_t b);
-
 // Lower-cases A to Z in the shown form of every collected name, for good, and returns the
 // length of the longest name.
 std::int16_t NormaliseNames(NameGrid& grid);

@@ -1,7 +1,8 @@
 #include "picker/selection_screen.h"
 
+#include <algorithm>
+
 #include "picker/navigator.h"
-#include "picker/ordering.h"
 #include "picker/painting.h"
 #include "picker/screen_geometry.h"
 #include "picker/text_cut.h"
@@ -42,7 +43,7 @@ bool SelectNames(Console& console, Clock& clock, const PickerOptions& options, N
   console.ClearWindow();
   if (select_mode) DrawSelectionFrame(console, SelectionTitle(options, grid));
   SetWindow(console, kListWindow);
-  for (std::int16_t r = 1; r <= Smaller(kListRows, grid.RowCount); ++r) {
+  for (std::int16_t r = 1; r <= std::min(kListRows, grid.RowCount); ++r) {
     console.MoveCursor(1, r);
     PaintRow(console, grid, select_mode, r);
   }
