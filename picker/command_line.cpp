@@ -99,8 +99,7 @@ std::size_t ReadArgument(PickerOptions& options, const std::vector<std::string_v
   return n;
 }
 
-}  // namespace
-
+// The twelve lines of the usage text.
 void ShowUsage(Console& console) {
   for (std::string_view line : kUsage) {
     console.Write(line);
@@ -108,6 +107,8 @@ void ShowUsage(Console& console) {
   }
   console.Flush();
 }
+
+}  // namespace
 
 PickerOptions ParseArguments(const std::vector<std::string_view>& args) {
   PickerOptions options;

@@ -3,7 +3,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "picker/input_stream.h"
 #include "picker/picker_devices.h"
 #include "picker/picker_options.h"
@@ -22,6 +21,3 @@ PickerOptions ParseArguments(const std::vector<std::string_view>& args);
 ParseOutcome ParseCommandLine(const std::vector<std::string_view>& args,
                               const PickerDevices& devices, PickerOptions& options,
                               InputStream& list_input, RunOutput& output);
-
-// The twelve lines of the usage text.
-void ShowUsage(Console& console);

@@ -8,6 +8,10 @@ namespace {
 
 using namespace pc_key;
 
+// The hold of the s rule: an s typed sooner than this after a type-ahead character carries
+// the run on instead of marking.
+constexpr std::int32_t kMarkHoldHundredths = 50;
+
 struct KeyRow {
   std::uint8_t Byte;
   KeyAction Action;

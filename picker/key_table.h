@@ -19,10 +19,6 @@ enum class KeyAction : std::uint8_t {
   TypeAhead,
 };
 
-// The hold of the s rule: an s typed sooner than this after a type-ahead character carries
-// the run on instead of marking.
-constexpr std::int32_t kMarkHoldHundredths = 50;
-
 // True for the bytes of the s rule ("s" and "S"): whether they mark depends on the time since
 // the last type-ahead character, so the navigator reads the clock for them.
 constexpr bool TakesSRule(std::uint8_t byte) {

@@ -31,7 +31,6 @@ struct NameEntry {
   std::uint32_t KeptLength = 0;
 
   std::string_view Name() const { return {NameBytes.data(), NameLength}; }
-  char* NameData() { return NameBytes.data(); }
 };
 
 // The name slots 1 to kTableSlots, allocated once, and the bytes of the kept names.

@@ -24,6 +24,68 @@ std::int16_t ColumnOf(const Navigation& nav, std::int16_t entry) {
   return static_cast<std::int16_t>((entry + rows - 1) / rows);
 }
 
+void StepLeft(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  if (s.ColumnNo > 1) {
+    --s.ColumnNo;
+    s.EntryNo = static_cast<std::int16_t>(s.EntryNo - nav.Grid.RowCount);
+  }
+  s.CursorX = nav.Grid.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
+  PlaceCursor(nav);
+}
+
+void StepRight(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  if (s.ColumnNo < nav.Grid.ColumnCount) {
+    ++s.ColumnNo;
+    s.EntryNo = static_cast<std::int16_t>(s.EntryNo + nav.Grid.RowCount);
+  }
+  s.CursorX = nav.Grid.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
+  PlaceCursor(nav);
+}
+
+void StepUp(Navigation& nav);
+
+void StepDown(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  const NameGrid& grid = nav.Grid;
+  if (s.RowNo < grid.RowCount) {
+    ++s.RowNo;
+    ++s.EntryNo;
+    if (s.ScreenRow == kListRows)
+      Record(nav, ScreenMove::Kind::ScrollUp, s.RowNo);
+    else
+      ++s.ScreenRow;
+    PlaceCursor(nav);
+  } else if (s.RowNo == grid.RowCount && s.ColumnNo < grid.ColumnCount) {
+    StepRight(nav);
+    while (s.RowNo > 1) StepUp(nav);
+  }
+}
+
+void StepUp(Navigation& nav) {
+  NavigatorState& s = nav.State;
+  const NameGrid& grid = nav.Grid;
+  if (s.ScreenRow > 1) {
+    --s.ScreenRow;
+    --s.RowNo;
+    --s.EntryNo;
+    PlaceCursor(nav);
+  } else if (s.RowNo > 1) {
+    --s.RowNo;
+    --s.EntryNo;
+    Record(nav, ScreenMove::Kind::ScrollDown, s.RowNo);
+    PlaceCursor(nav);
+  } else if (s.ColumnNo != 1) {
+    StepLeft(nav);
+    while (s.RowNo < grid.RowCount) StepDown(nav);
+  }
+}
+
+void EndTypeAheadRun(Navigation& nav) {
+  nav.State.TypeAheadTime = TenSecondsEarlier(nav.State.LastSKeyTime);
+}
+
 void MarkAction(Navigation& nav, bool mark) {
   NavigatorState& s = nav.State;
   nav.Grid.Names[s.EntryNo].Selected = mark ? 1 : 0;
@@ -133,66 +195,6 @@ void Move(Navigation& nav, KeyAction action) {
 }
 
 }  // namespace
-
-void StepDown(Navigation& nav) {
-  NavigatorState& s = nav.State;
-  const NameGrid& grid = nav.Grid;
-  if (s.RowNo < grid.RowCount) {
-    ++s.RowNo;
-    ++s.EntryNo;
-    if (s.ScreenRow == kListRows)
-      Record(nav, ScreenMove::Kind::ScrollUp, s.RowNo);
-    else
-      ++s.ScreenRow;
-    PlaceCursor(nav);
-  } else if (s.RowNo == grid.RowCount && s.ColumnNo < grid.ColumnCount) {
-    StepRight(nav);
-    while (s.RowNo > 1) StepUp(nav);
-  }
-}
-
-void StepUp(Navigation& nav) {
-  NavigatorState& s = nav.State;
-  const NameGrid& grid = nav.Grid;
-  if (s.ScreenRow > 1) {
-    --s.ScreenRow;
-    --s.RowNo;
-    --s.EntryNo;
-    PlaceCursor(nav);
-  } else if (s.RowNo > 1) {
-    --s.RowNo;
-    --s.EntryNo;
-    Record(nav, ScreenMove::Kind::ScrollDown, s.RowNo);
-    PlaceCursor(nav);
-  } else if (s.ColumnNo != 1) {
-    StepLeft(nav);
-    while (s.RowNo < grid.RowCount) StepDown(nav);
-  }
-}
-
-void StepLeft(Navigation& nav) {
-  NavigatorState& s = nav.State;
-  if (s.ColumnNo > 1) {
-    --s.ColumnNo;
-    s.EntryNo = static_cast<std::int16_t>(s.EntryNo - nav.Grid.RowCount);
-  }
-  s.CursorX = nav.Grid.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
-  PlaceCursor(nav);
-}
-
-void StepRight(Navigation& nav) {
-  NavigatorState& s = nav.State;
-  if (s.ColumnNo < nav.Grid.ColumnCount) {
-    ++s.ColumnNo;
-    s.EntryNo = static_cast<std::int16_t>(s.EntryNo + nav.Grid.RowCount);
-  }
-  s.CursorX = nav.Grid.ColumnX[static_cast<std::size_t>(s.ColumnNo)];
-  PlaceCursor(nav);
-}
-
-void EndTypeAheadRun(Navigation& nav) {
-  nav.State.TypeAheadTime = TenSecondsEarlier(nav.State.LastSKeyTime);
-}
 
 std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch) {
   NavigatorState& s = nav.State;

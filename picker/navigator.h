@@ -44,10 +44,5 @@ Navigation StartNavigation(Clock& clock, NameGrid& grid, bool select_mode);
 // nav.Moves.
 void HandleKey(Navigation& nav, std::uint8_t key);
 
-void StepDown(Navigation& nav);
-void StepUp(Navigation& nav);
-void StepLeft(Navigation& nav);
-void StepRight(Navigation& nav);
-void EndTypeAheadRun(Navigation& nav);
 // The first entry whose Name begins with the run's prefix extended by ch, or 0.
 std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch);

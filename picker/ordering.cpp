@@ -16,6 +16,34 @@ constexpr std::array<std::uint8_t, 256> MakeOrderingKeys() {
   return keys;
 }
 
+// One partition-exchange step around the middle entry, then the two parts.
+void SortRange(NameTable& table, std::int16_t first, std::int16_t last) {
+  // The smaller part is sorted by recursion and the larger by the loop, so the depth stays
+  // below log2 of the count whatever the order; the parts are disjoint, so the result is the
+  // one that recursing into both gives.
+  while (first < last) {
+    std::int16_t i = first;
+    std::int16_t j = last;
+    const NameEntry pivot = table[static_cast<std::int16_t>((first + last) / 2)];
+    do {
+      while (CompareNames(table[i].Name(), pivot.Name()) < 0) ++i;
+      while (CompareNames(pivot.Name(), table[j].Name()) < 0) --j;
+      if (i <= j) {
+        std::swap(table[i], table[j]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (j - first < last - i) {
+      if (first < j) SortRange(table, first, j);
+      first = i;
+    } else {
+      if (i < last) SortRange(table, i, last);
+      last = j;
+    }
+  }
+}
+
 }  // namespace
 
 std::int16_t NormaliseNames(NameGrid& grid) {
@@ -44,31 +72,4 @@ int CompareNames(std::string_view a, std::string_view b) {
 
 void SortNames(NameTable& table, std::int16_t first, std::int16_t last) {
   if (first < last) SortRange(table, first, last);
-}
-
-void SortRange(NameTable& table, std::int16_t first, std::int16_t last) {
-  // The smaller part is sorted by recursion and the larger by the loop, so the depth stays
-  // below log2 of the count whatever the order; the parts are disjoint, so the result is the
-  // one that recursing into both gives.
-  while (first < last) {
-    std::int16_t i = first;
-    std::int16_t j = last;
-    const NameEntry pivot = table[static_cast<std::int16_t>((first + last) / 2)];
-    do {
-      while (CompareNames(table[i].Name(), pivot.Name()) < 0) ++i;
-      while (CompareNames(pivot.Name(), table[j].Name()) < 0) --j;
-      if (i <= j) {
-        std::swap(table[i], table[j]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (j - first < last - i) {
-      if (first < j) SortRange(table, first, j);
-      first = i;
-    } else {
-      if (i < last) SortRange(table, i, last);
-      last = j;
-    }
-  }
 }

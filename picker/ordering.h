@@ -17,5 +17,3 @@ int CompareNames(std::string_view a, std::string_view b);
 
 // Sorts entries first to last in place, ascending by Name; entries move whole. Not stable.
 void SortNames(NameTable& table, std::int16_t first, std::int16_t last);
-// One partition-exchange step around the middle entry, then the two parts.
-void SortRange(NameTable& table, std::int16_t first, std::int16_t last);
