@@ -1,9 +1,16 @@
 #include "picker/column_layout.h"
 
+namespace {
+
+// Fewer names than this stand in one column, however short they are.
+constexpr std::int16_t kFewestNamesInColumns = 17;
+
+}  // namespace
+
 void LayOutColumns(NameGrid& grid, bool select_mode, std::int16_t longest) {
   std::int16_t cell = static_cast<std::int16_t>(longest + (select_mode ? 4 : 2));
   grid.ColumnCount = static_cast<std::int16_t>(kListWidth / cell);
-  if (grid.EntryCount < 17) grid.ColumnCount = 1;
+  if (grid.EntryCount < kFewestNamesInColumns) grid.ColumnCount = 1;
   grid.RowCount =
       static_cast<std::int16_t>((grid.EntryCount + grid.ColumnCount - 1) / grid.ColumnCount);
   std::int16_t step = static_cast<std::int16_t>(kListWidth / grid.ColumnCount);

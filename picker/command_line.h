@@ -10,8 +10,9 @@
 
 enum class ParseOutcome { Continue, EndRun };
 
-// What the arguments ask for, by the argument table; SingleMask counts the masks. A "--help"
-// or "--version" anywhere sets Standard and nothing else. Reads nothing but the arguments.
+// What the arguments ask for, by the argument table; SingleMask is set for at most one mask.
+// The first "--help" or "--version" anywhere sets Standard and nothing else. Reads nothing
+// but the arguments.
 PickerOptions ParseArguments(const std::vector<std::string_view>& args);
 
 // The run's first step: the options from the arguments, the "-i" list file opened into

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr std::int16_t kRunGapHundredths = 100;
+// A page leaves the cursor this many rows in from the window's edge, on its middle row.
+constexpr int kPageLandingSteps = kListRows / 2;
 
 void Record(Navigation& nav, ScreenMove::Kind what, std::int16_t row = 0) {
   nav.Moves.push_back({what, nav.State.CursorX, nav.State.ScreenRow, row});
@@ -99,7 +101,7 @@ void PageUp(Navigation& nav) {
   for (int n = 0; n < kListRows - 1; ++n)
     if (s.RowNo > 1) StepUp(nav);
   if (s.RowNo > 1)
-    for (int n = 0; n < 10; ++n)
+    for (int n = 0; n < kPageLandingSteps; ++n)
       if (s.RowNo < nav.Grid.RowCount) StepDown(nav);
 }
 
@@ -110,7 +112,7 @@ void PageDown(Navigation& nav) {
   for (int n = 0; n < kListRows - 1; ++n)
     if (s.RowNo < rows) StepDown(nav);
   if (s.RowNo < rows)
-    for (int n = 0; n < 10; ++n) StepUp(nav);
+    for (int n = 0; n < kPageLandingSteps; ++n) StepUp(nav);
 }
 
 void HomeMove(Navigation& nav) {
@@ -123,7 +125,7 @@ void EndMove(Navigation& nav) {
   for (std::size_t c = 1; nav.Grid.ColumnX[c] != 0; ++c) StepRight(nav);
 }
 
-// Walks toward entry `target` with single steps while each step still moves.
+// Takes single steps until the walk has arrived, or a step no longer moves.
 template <typename Step, typename Arrived>
 void WalkWhile(Navigation& nav, Step step, Arrived arrived) {
   while (!arrived()) {

@@ -6,11 +6,15 @@
 
 namespace {
 
+// The key of the digit 0: the digits 0 to 9 are keyed 176 to 185, after every letter and
+// every other byte below 186, so that names beginning with letters come first.
+constexpr int kFirstDigitKey = 176;
+
 constexpr std::array<std::uint8_t, 256> MakeOrderingKeys() {
   std::array<std::uint8_t, 256> keys{};
   for (int byte = 0; byte < 256; ++byte) {
     int key = byte >= 'A' && byte <= 'Z' ? byte + 32 : byte;
-    if (byte >= '0' && byte <= '9') key = byte - '0' + 176;
+    if (byte >= '0' && byte <= '9') key = byte - '0' + kFirstDigitKey;
     keys[static_cast<std::size_t>(byte)] = static_cast<std::uint8_t>(key);
   }
   return keys;

@@ -67,7 +67,7 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
   std::optional<Navigation> nav;
 };
 
-// n names "n0001" ... of width 12, so that the select-mode grid has four columns.
+// count names "name0001.txt" ... of 12 bytes, so that the select-mode grid has four columns.
 inline std::vector<std::string> NumberedNames(int count) {
   std::vector<std::string> names;
   char buffer[32];
