@@ -1,8 +1,13 @@
 #include "picker/painting.h"
 
+#include <algorithm>
+
 #include "picker/screen_geometry.h"
 
 namespace {
+
+const char kHelpLine[] =
+    " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
 
 void WriteEdge(Console& console, std::int16_t left, std::int16_t right) {
   for (std::int16_t x = static_cast<std::int16_t>(left + 1); x <= right - 1; ++x)
@@ -64,6 +69,13 @@ void DrawFrame(Console& console, std::int16_t top, std::int16_t bottom, std::int
   console.Flush();
 }
 
+void DrawSelectionFrame(Console& console, std::string_view title) {
+  DrawFrame(console, kFrameBox.Top, kFrameBox.Bottom, kFrameBox.Left, kFrameBox.Right, title);
+  console.MoveCursor(1, kHelpRow);
+  console.Write(kHelpLine);
+  console.Flush();
+}
+
 void PaintRow(Console& console, const NameGrid& grid, bool select_mode, std::int16_t row) {
   std::int16_t y = console.CursorRow();
   for (std::int16_t c = 1; c <= grid.ColumnCount; ++c) {
@@ -72,6 +84,13 @@ void PaintRow(Console& console, const NameGrid& grid, bool select_mode, std::int
     if (select_mode) console.Write(entry.Selected ? "s" : "-");
     console.Write(" ");
     console.Write(entry.Name());
+  }
+}
+
+void PaintFirstRows(Console& console, const NameGrid& grid, bool select_mode) {
+  for (std::int16_t r = 1; r <= std::min(kListRows, grid.RowCount); ++r) {
+    console.MoveCursor(1, r);
+    PaintRow(console, grid, select_mode, r);
   }
 }
 

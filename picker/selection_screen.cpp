@@ -1,7 +1,5 @@
 #include "picker/selection_screen.h"
 
-#include <algorithm>
-
 #include "picker/navigator.h"
 #include "picker/painting.h"
 #include "picker/screen_geometry.h"
@@ -9,18 +7,8 @@
 
 namespace {
 
-const char kHelpLine[] =
-    " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
-
 void SetWindow(Console& console, const ScreenWindow& window) {
   console.SetTextWindow(window.Left, window.Top, window.Right, window.Bottom);
-}
-
-void DrawSelectionFrame(Console& console, std::string_view title) {
-  DrawFrame(console, kFrameBox.Top, kFrameBox.Bottom, kFrameBox.Left, kFrameBox.Right, title);
-  console.MoveCursor(1, kHelpRow);
-  console.Write(kHelpLine);
-  console.Flush();
 }
 
 }  // namespace
@@ -43,10 +31,7 @@ bool SelectNames(Console& console, Clock& clock, const PickerOptions& options, N
   console.ClearWindow();
   if (select_mode) DrawSelectionFrame(console, SelectionTitle(options, grid));
   SetWindow(console, kListWindow);
-  for (std::int16_t r = 1; r <= std::min(kListRows, grid.RowCount); ++r) {
-    console.MoveCursor(1, r);
-    PaintRow(console, grid, select_mode, r);
-  }
+  PaintFirstRows(console, grid, select_mode);
   bool accepted = NavigateNames(console, clock, grid, select_mode);
   SetWindow(console, kEndWindow);
   console.MoveCursor(1, kHelpRow);

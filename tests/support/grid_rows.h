@@ -55,8 +55,5 @@ inline void LayOutAndPaintFirstRows(NameGrid& grid, bool select_mode, Console& c
   SortNames(grid.Names, 1, grid.EntryCount);
   LayOutColumns(grid, select_mode, longest);
   console.SetTextWindow(2, 2, 78, 22);
-  for (std::int16_t r = 1; r <= std::min<std::int16_t>(kListRows, grid.RowCount); ++r) {
-    console.MoveCursor(1, r);
-    PaintRow(console, grid, select_mode, r);
-  }
+  PaintFirstRows(console, grid, select_mode);
 }
