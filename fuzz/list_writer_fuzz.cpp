@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       WriteMarkedNames(state.Grid, state.Grid.ListDirectory.Full, state.Options.OutputFileName.Full,
                        state.Devices, faulty);
 
-  if (outcome.Failure.Step == ListStep::None) {
+  if (outcome.FailedStep == ListStep::None) {
     FUZZ_CHECK(outcome.Written == marked);
     FUZZ_CHECK(Read(lands_in) == expected);
     if (output == Output::HardLinked) FUZZ_CHECK(Read("twin") == expected);

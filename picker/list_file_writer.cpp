@@ -38,21 +38,6 @@ bool OpenOutput(const std::string& name, const PickerDevices& devices, ListFileT
   return true;
 }
 
-const char* FailedStep(ListStep step) {
-  switch (step) {
-    case ListStep::Empty:
-      return "emptying the list file";
-    case ListStep::Sync:
-      return "flushing the list file to the disk";
-    case ListStep::Permissions:
-      return "setting the list file's permissions";
-    case ListStep::Close:
-      return "closing the list file";
-    default:
-      return "writing the list file";
-  }
-}
-
 SystemFailure ReportOpenFailure(const PickerDevices& devices, const PickerOptions& options,
                                 RunOutput& output, int error) {
   output.ExitStatus = error;
@@ -77,6 +62,7 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
   bool to_terminal = false;
   if (!OpenOutput(output_name, devices, target, to_terminal)) {
     outcome.Failure = target.Failure();
+    outcome.FailedStep = target.FailedStep();
     return outcome;
   }
   for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
@@ -88,7 +74,10 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
       target.AddLine(directory, grid.Names.KeptName(k));
     ++outcome.Written;
   }
-  if (!target.Finish()) outcome.Failure = target.Failure();
+  if (!target.Finish()) {
+    outcome.Failure = target.Failure();
+    outcome.FailedStep = target.FailedStep();
+  }
   return outcome;
 }
 
@@ -106,10 +95,9 @@ SystemFailure WriteListFile(const PickerDevices& devices, const PickerOptions& o
   std::vector<std::string>& lines = output.LinesForTerminal;
   lines.insert(lines.end(), std::make_move_iterator(outcome.LinesForTerminal.begin()),
                std::make_move_iterator(outcome.LinesForTerminal.end()));
-  const ListFailure& failure = outcome.Failure;
-  if (failure.Step == ListStep::Open || failure.Step == ListStep::Rename)
-    return ReportOpenFailure(devices, options, output, failure.Error);
-  if (failure.Step != ListStep::None) return {failure.Error, FailedStep(failure.Step)};
+  if (outcome.FailedStep == ListStep::Open || outcome.FailedStep == ListStep::Rename)
+    return ReportOpenFailure(devices, options, output, outcome.Failure.Error);
+  if (outcome.Failure) return outcome.Failure;
   console.Write("Writing " + std::to_string(outcome.Written) +
                 " file names to: " + options.OutputFileName.Shown + "  ");
   console.Flush();

@@ -14,7 +14,8 @@
 
 struct ListWriteOutcome {
   std::int16_t Written = 0;
-  ListFailure Failure;
+  SystemFailure Failure;
+  ListStep FailedStep = ListStep::None;
   std::vector<std::string> LinesForTerminal;  // the lines, when the output is a terminal
 };
 

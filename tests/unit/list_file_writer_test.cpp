@@ -464,7 +464,7 @@ TEST_P(Failures, LeaveTheOldListAsItWas) {
     ListWriteOutcome outcome =
         WriteMarkedNames(f.state.Grid, f.state.Grid.ListDirectory.Full,
                          f.state.Options.OutputFileName.Full, f.state.Devices, faulty);
-    EXPECT_EQ(outcome.Failure.Step, GetParam().step);
+    EXPECT_EQ(outcome.FailedStep, GetParam().step);
     EXPECT_EQ(outcome.Failure.Error, GetParam().error);
     if (old_exists) {
       EXPECT_EQ(dir.Read("out"), "old list\r\n");
