@@ -12,6 +12,7 @@ struct TerminalHold {
 // gives the real one; NoTerminalFiles stands for a process without a terminal.
 struct TerminalFiles {
   virtual ~TerminalFiles() = default;
+  // fd is the controlling terminal (another terminal is a device like any other).
   virtual bool IsTerminal(int fd) = 0;
   // The controlling terminal opened with flags (O_RDONLY, O_WRONLY); -1 and errno without one.
   virtual int OpenTerminal(int flags) = 0;

@@ -4,11 +4,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
 int Result(long value) {
   return value < 0 ? errno : 0;
+}
+
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigfillset(&set);
+  // A fault must end the step that made it; stops, continues and resizes keep their course.
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGTSTP, SIGTTIN,
+                SIGTTOU, SIGCONT, SIGWINCH})
+    sigdelset(&set, s);
+  return set;
 }
 
 struct PosixOperations final : ListFileOperations {
@@ -44,6 +55,20 @@ struct PosixOperations final : ListFileOperations {
   }
   int Remove(const std::string& path) override { return Result(unlink(path.c_str())); }
   int Close(int fd) override { return Result(close(fd)); }
+  void HoldEndingSignals(bool held) override {
+    if (held == held_) return;
+    held_ = held;
+    if (held) {
+      sigset_t ending = EndingSignals();
+      sigprocmask(SIG_BLOCK, &ending, &before_);
+    } else {
+      sigprocmask(SIG_SETMASK, &before_, nullptr);
+    }
+  }
+
+ private:
+  bool held_ = false;
+  sigset_t before_{};
 };
 
 }  // namespace

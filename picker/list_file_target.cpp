@@ -73,11 +73,24 @@ void ListFileTarget::Abandon() {
   new_file_.clear();
 }
 
+// The name as given first: the system follows every link, those of /dev/fd and /proc
+// included, to the file, FIFO, socket or device they reach, and a FIFO waits here for its
+// reader. Only a regular file is looked up link by link, to be replaced where they end.
 bool ListFileTarget::Open(const std::string& name) {
+  int fd = -1;
+  int error = Retried([&] { return ops_.Open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666, fd); });
   std::string path = name;
   bool exists = false;
+  if (error == ENOENT) {
+    if (!ResolveLinks(path, exists)) return false;
+    return exists ? OpenExisting(path) : OpenNew(path);
+  }
+  if (error != 0) return Fail(ListStep::Open, error);
+  if (!TakeOpened(fd)) return false;
+  if (!empty_first_ || old_.st_nlink > 1) return true;
   if (!ResolveLinks(path, exists)) return false;
-  return exists ? OpenExisting(path) : OpenNew(path);
+  // Where the links end in another file than the one opened, that one is written in place.
+  return !exists || !NamesOpenedFile(path) || ReplaceBeside(path);
 }
 
 void ListFileTarget::Use(int fd) {
@@ -107,7 +120,10 @@ bool ListFileTarget::ResolveLinks(std::string& path, bool& exists) {
 // a FIFO waits here for its reader.
 bool ListFileTarget::OpenExisting(const std::string& path) {
   if (!OpenInPlace(path, O_WRONLY)) return false;
-  if (!empty_first_ || old_.st_nlink > 1) return true;
+  return !empty_first_ || old_.st_nlink > 1 || ReplaceBeside(path);
+}
+
+bool ListFileTarget::ReplaceBeside(const std::string& path) {
   int written_in_place = fd_;
   int error = CreateBeside(path);
   if (error != 0) {
@@ -119,6 +135,12 @@ bool ListFileTarget::OpenExisting(const std::string& path) {
   old_exists_ = true;
   target_ = path;
   return true;
+}
+
+bool ListFileTarget::NamesOpenedFile(const std::string& path) {
+  struct stat named {};
+  if (Retried([&] { return ops_.NameStatus(path, named); }) != 0) return false;
+  return named.st_dev == old_.st_dev && named.st_ino == old_.st_ino;
 }
 
 bool ListFileTarget::OpenNew(const std::string& path) {
@@ -160,6 +182,10 @@ bool ListFileTarget::OpenInPlace(const std::string& path, int flags) {
   int fd = -1;
   int error = Retried([&] { return ops_.Open(path, flags | O_CLOEXEC | O_NOCTTY, 0666, fd); });
   if (error != 0) return Fail(ListStep::Open, error);
+  return TakeOpened(fd);
+}
+
+bool ListFileTarget::TakeOpened(int fd) {
   fd_ = fd;
   owned_ = true;
   if (int status_error = Retried([&] { return ops_.FileStatus(fd_, old_); }))
@@ -172,7 +198,7 @@ bool ListFileTarget::OpenInPlace(const std::string& path, int flags) {
 void ListFileTarget::AddLine(std::string_view prefix, std::string_view name) {
   if (failure_.Step != ListStep::None) return;
   pending_.append(prefix).append(name).append(line_end_);
-  if (pending_.size() >= kChunk) Flush();
+  if (!held_ && pending_.size() >= kChunk) Flush();
 }
 
 // A file written in place is emptied only once its first bytes are ready.
@@ -227,8 +253,14 @@ bool ListFileTarget::Finish() {
   if (new_file_.empty()) return CloseOutput();
   if (int error = Retried([&] { return ops_.Sync(fd_); })) return Fail(ListStep::Sync, error);
   if (!TakeOldPermissions() || !CloseOutput()) return false;
-  if (int error = Retried([&] { return ops_.Rename(new_file_, target_); }))
-    return Fail(ListStep::Rename, error);
+  // A signal from here on is held: once the rename is made the run ends in order; where it
+  // fails, the signal comes after the new file is gone.
+  ops_.HoldEndingSignals(true);
+  if (int error = Retried([&] { return ops_.Rename(new_file_, target_); })) {
+    Fail(ListStep::Rename, error);
+    ops_.HoldEndingSignals(false);
+    return false;
+  }
   ClearAbandonedFile();
   new_file_.clear();
   return true;

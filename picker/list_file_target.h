@@ -37,6 +37,8 @@ class ListFileTarget {
   // A descriptor that stays open: the standard output; -1, closed: the write fails (EBADF).
   void Use(int fd);
   void AddLine(std::string_view prefix, std::string_view name);
+  // The lines stay here until Finish: for a reader that prints at once, after the screen.
+  void HoldLines() { held_ = true; }
   // Writes what is left, closes, and puts a new file in place. False: see Failure().
   bool Finish();
   const ListFailure& Failure() const { return failure_; }
@@ -51,6 +53,13 @@ class ListFileTarget {
   // 0, or the error of creating the new file beside path.
   int CreateBeside(const std::string& path);
   bool OpenInPlace(const std::string& path, int flags);
+  // Takes fd as the output, as it is: regular files are emptied first.
+  bool TakeOpened(int fd);
+  // Writes a new file beside path to replace it, or path in place where none may be made
+  // there.
+  bool ReplaceBeside(const std::string& path);
+  // path, a name that is no link, is the file opened.
+  bool NamesOpenedFile(const std::string& path);
   bool Empty();
   bool Flush();
   bool TakeOldPermissions();
@@ -69,4 +78,5 @@ class ListFileTarget {
   bool old_exists_ = false;
   struct stat old_ {};
   std::string pending_;
+  bool held_ = false;
 };

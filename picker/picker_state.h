@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,8 @@ struct NameGrid {
   FileName ListDirectory;
 };
 
+class ListFileTarget;
+
 // How the run ends, for the top (the error rule: base/failure.h).
 struct RunOutput {
   // The exit status of an orderly end: 0, or the error number of a file named by the user
@@ -123,6 +126,9 @@ struct RunOutput {
   // A list or a message for the terminal after the screen: shown below it once the console
   // is closed, so the terminal scrolls every line as output of its own.
   std::vector<std::string> LinesForTerminal;
+  // A list for a reader that prints at once, opened and filled: sent once the screen is
+  // closed, so that the reader starts below it.
+  std::shared_ptr<ListFileTarget> ListAfterScreen;
 };
 
 // The one record of the run, in the parts that the steps take.

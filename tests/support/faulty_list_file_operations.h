@@ -32,6 +32,12 @@ inline const char* ListCallName(ListCall call) {
 }
 
 struct FaultyListFileOperations final : ListFileOperations {
+  FaultyListFileOperations() = default;
+  // A hold the writer left, as after a replaced list, ends with the test's operations.
+  ~FaultyListFileOperations() override { HoldEndingSignals(false); }
+  FaultyListFileOperations(const FaultyListFileOperations&) = delete;
+  FaultyListFileOperations& operator=(const FaultyListFileOperations&) = delete;
+
   ListCall FailingCall = ListCall::Open;
   int Error = 0;     // 0: nothing fails
   int Passing = 0;   // calls of that kind that go through before the failures
@@ -91,6 +97,12 @@ struct FaultyListFileOperations final : ListFileOperations {
     int real = real_.Close(fd);
     return error != 0 ? error : real;
   }
+  // The real hold: a signal a call sends is held as the writer's would be.
+  void HoldEndingSignals(bool held) override {
+    Held = held;
+    real_.HoldEndingSignals(held);
+  }
+  bool Held = false;
 
  private:
   int Injected(ListCall call) {

@@ -11,6 +11,7 @@
 #include "console/memory_console.h"
 #include "picker/directory_search.h"
 #include "picker/picker_state.h"
+#include "tests/support/faulty_list_file_operations.h"
 #include "tests/support/temp_dir.h"
 
 // A directory search that answers from a table: search path -> entries, in order.
@@ -50,6 +51,8 @@ struct PickerFixture {
     state.Devices.ConsoleText = &console;
     state.Devices.TimeOfDay = &console.clock();
     state.Devices.Search = &search;
+    // The real file system, with the signals a replaced list holds let in again at the end.
+    state.Devices.ListFiles = &list_files;
     stdout_file = std::tmpfile();
     stderr_file = std::tmpfile();
     state.Devices.StandardOutputFd = fileno(stdout_file);
@@ -93,6 +96,7 @@ struct PickerFixture {
 
   MemoryConsole console;
   FakeSearch search;
+  FaultyListFileOperations list_files;  // outlives the state, which may hold a list to send
   PickerState state;
   std::FILE* stdout_file = nullptr;
   std::FILE* stderr_file = nullptr;
