@@ -1,10 +1,13 @@
 #include "picker/list_file_operations.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +39,26 @@ struct PosixOperations final : ListFileOperations {
   int FileStatus(int fd, struct stat& status) override { return Result(fstat(fd, &status)); }
   int NameStatus(const std::string& path, struct stat& status) override {
     return Result(lstat(path.c_str(), &status));
+  }
+  int ReachedStatus(const std::string& path, struct stat& status) override {
+    return Result(stat(path.c_str(), &status));
+  }
+  int Connect(const std::string& path, int& fd) override {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) return ENAMETOOLONG;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    for (int type : {SOCK_STREAM, SOCK_DGRAM}) {
+      fd = socket(AF_UNIX, type, 0);
+      if (fd < 0) return errno;
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+      if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 0;
+      int error = errno;
+      close(fd);
+      fd = -1;
+      if (error != EPROTOTYPE) return error;
+    }
+    return EPROTOTYPE;
   }
   int ReadLink(const std::string& path, std::string& target) override {
     char buffer[4096];

@@ -19,6 +19,11 @@ struct ListFileOperations {
   virtual int FileStatus(int fd, struct stat& status) = 0;
   // The name itself, not what a symbolic link points to (lstat).
   virtual int NameStatus(const std::string& path, struct stat& status) = 0;
+  // What the name reaches, every link followed (stat).
+  virtual int ReachedStatus(const std::string& path, struct stat& status) = 0;
+  // A connection to the socket of that name, stream or datagram as it takes (socket(2) and
+  // connect(2)): a socket can't be opened.
+  virtual int Connect(const std::string& path, int& fd) = 0;
   virtual int ReadLink(const std::string& path, std::string& target) = 0;
   virtual int Truncate(int fd) = 0;  // to 0 bytes
   virtual int SetOwner(int fd, uid_t owner, gid_t group) = 0;

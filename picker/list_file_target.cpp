@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kLinkHops = 40;  // as the kernel follows
 constexpr int kNameTries = 100;
+constexpr int kHeldDescriptors = 1024;  // the descriptors looked at for a socket of one's own
 
 // An interrupted call is carried on: a resize or a continue is no failure.
 template <class Call>
@@ -85,12 +86,38 @@ bool ListFileTarget::Open(const std::string& name) {
     if (!ResolveLinks(path, exists)) return false;
     return exists ? OpenExisting(path) : OpenNew(path);
   }
+  if (error == ENXIO || error == EOPNOTSUPP) return OpenSocket(name, error);
   if (error != 0) return Fail(ListStep::Open, error);
   if (!TakeOpened(fd)) return false;
   if (!empty_first_ || old_.st_nlink > 1) return true;
   if (!ResolveLinks(path, exists)) return false;
   // Where the links end in another file than the one opened, that one is written in place.
   return !exists || !NamesOpenedFile(path) || ReplaceBeside(path);
+}
+
+// A socket that one of the process's own descriptors is, as a /dev/fd name of it reaches
+// (on some systems such a name can't be opened), is written through that descriptor; any
+// other socket is connected to. open_error: what opening the name gave.
+bool ListFileTarget::OpenSocket(const std::string& name, int open_error) {
+  struct stat reached {};
+  if (Retried([&] { return ops_.ReachedStatus(name, reached); }) != 0 || !S_ISSOCK(reached.st_mode))
+    return Fail(ListStep::Open, open_error);
+  line_end_ = LineEndForPlace(line_ends_, S_IFSOCK);
+  for (int held = 0; held < kHeldDescriptors; ++held) {
+    struct stat status {};
+    if (ops_.FileStatus(held, status) != 0 || status.st_dev != reached.st_dev ||
+        status.st_ino != reached.st_ino)
+      continue;
+    fd_ = held;
+    owned_ = false;
+    return true;
+  }
+  int fd = -1;
+  if (int error = Retried([&] { return ops_.Connect(name, fd); }))
+    return Fail(ListStep::Open, error);
+  fd_ = fd;
+  owned_ = true;
+  return true;
 }
 
 void ListFileTarget::Use(int fd) {

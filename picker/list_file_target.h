@@ -21,9 +21,9 @@ struct ListFailure {
 // Where a list goes. A regular file is replaced whole or not at all: the lines go to a new
 // file beside it, which is synced, given the old file's permissions and owner and renamed
 // over it (a symbolic link is followed). A file with more than one link, or in a directory
-// where the process may not create a file, is emptied and written in place; a FIFO or a
-// device is written as it is. After the first failure nothing more is done, and a new file is
-// removed.
+// where the process may not create a file, is emptied and written in place; a FIFO, a
+// socket or a device is written as it is. After the first failure nothing more is done, and a new
+// file is removed.
 class ListFileTarget {
  public:
   // Lines end as the setting and the place opened ask.
@@ -49,6 +49,7 @@ class ListFileTarget {
   // Follows symbolic links from path to what they end at; exists: that names a file.
   bool ResolveLinks(std::string& path, bool& exists);
   bool OpenExisting(const std::string& path);
+  bool OpenSocket(const std::string& name, int open_error);
   bool OpenNew(const std::string& path);
   // 0, or the error of creating the new file beside path.
   int CreateBeside(const std::string& path);

@@ -22,12 +22,15 @@ enum class ListCall {
   Rename,
   Remove,
   Close,
+  ReachedStatus,
+  Connect,
 };
 
 inline const char* ListCallName(ListCall call) {
   constexpr const char* kNames[] = {"Open",           "Write",    "Sync",     "FileStatus",
                                     "NameStatus",     "ReadLink", "Truncate", "SetOwner",
-                                    "SetPermissions", "Rename",   "Remove",   "Close"};
+                                    "SetPermissions", "Rename",   "Remove",   "Close",
+                                    "ReachedStatus",  "Connect"};
   return kNames[static_cast<int>(call)];
 }
 
@@ -66,6 +69,15 @@ struct FaultyListFileOperations final : ListFileOperations {
   int NameStatus(const std::string& path, struct stat& status) override {
     if (int error = Injected(ListCall::NameStatus)) return error;
     return real_.NameStatus(path, status);
+  }
+  int ReachedStatus(const std::string& path, struct stat& status) override {
+    if (int error = Injected(ListCall::ReachedStatus)) return error;
+    return real_.ReachedStatus(path, status);
+  }
+  int Connect(const std::string& path, int& fd) override {
+    fd = -1;
+    if (int error = Injected(ListCall::Connect)) return error;
+    return real_.Connect(path, fd);
   }
   int ReadLink(const std::string& path, std::string& target) override {
     if (int error = Injected(ListCall::ReadLink)) return error;

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -702,6 +704,45 @@ TEST_F(WriterFixture, APipeWhoseReaderWentAwayFailsAfterTheScreen) {
             "skimbler: runtime error 32: writing the list file: Broken pipe\n");
   std::signal(SIGPIPE, before);
   EXPECT_FALSE(SendListAfterScreen(state.Output));  // sent once
+}
+
+// A socket reached through a name: connected to where it listens, or written through the
+// descriptor the name reaches (a /dev/fd name of a socket can't be opened everywhere).
+TEST_F(WriterFixture, ASocketReachedThroughANameGetsTheList) {
+  for (bool listening : {true, false}) {
+    SCOPED_TRACE(listening);
+    PickerFixture f;
+    f.search.Results["*.*"] = {{"a.txt"}};
+    int ends[2] = {-1, -1};
+    std::string name;
+    int listener = -1;
+    if (listening) {
+      name = dir.At("sock");
+      listener = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path, name.c_str(), name.size());
+      ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      ASSERT_EQ(listen(listener, 1), 0);
+    } else {
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+      name = "/dev/fd/" + std::to_string(ends[1]);
+    }
+    ASSERT_EQ(ParseCommandLine(f.state, {name}), ParseOutcome::Continue);
+    BuildNameList(f.state);
+    f.state.Grid.Names[1].Selected = 1;
+    EXPECT_FALSE(WriteListFile(f.state));
+    EXPECT_EQ(f.StandardOutput(), "");
+    EXPECT_FALSE(SendListAfterScreen(f.state.Output));
+    int reader = listening ? accept(listener, nullptr, nullptr) : ends[0];
+    if (!listening) close(ends[1]);  // the list's descriptor stays the test's own
+    char got[64] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 6);
+    EXPECT_STREQ(got, "a.txt\n");  // LF: a socket
+    close(reader);
+    if (listener >= 0) close(listener);
+    unlink(name.c_str());
+  }
 }
 
 // The list's own stream never gets a message: where the list goes into the standard output's
