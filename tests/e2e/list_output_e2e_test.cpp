@@ -386,6 +386,9 @@ TEST(ListOutput, ASignalJustAfterTheRenameEndsARunThatReplacedTheList) {
   options.argv.insert(options.argv.begin(),
                       {"strace", "-qq", "-o", "/dev/null", "-e", "trace=/^rename", "-e",
                        "inject=/^rename:delay_exit=2000000"});
+  // The leak check of a sanitized build can't run under a tracer.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env = {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
   PtySession session(options);
   ASSERT_TRUE(session.WaitForText("- a.txt", 10000)) << session.Screen();
   pid_t picker = ChildOf(session.pid());
