@@ -348,6 +348,27 @@ TEST(ListOutput, AReaderThatPrintsAtOnceStartsBelowTheReport) {
   EXPECT_EQ(session.Row(report + 2), "b.txt") << session.Screen();
 }
 
+// After the screen the terminal is the caller's again: a reader that takes nothing can be
+// broken off.
+TEST(ListOutput, CtrlCBreaksAWriteThatAPipeDoesNotTake) {
+  TempDir dir;
+  // More than a pipe holds: 300 lines of 240 bytes.
+  for (int i = 0; i < 300; ++i) dir.File(std::to_string(1000 + i) + std::string(236, 'x'));
+  TestPipe out;
+  PtyOptions options = PickerInShell(dir, "exec \"$0\" \"$@\" >&0 0</dev/null", {"-"});
+  options.stdin_fd = out.write_end.get();
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("1000xxx")) << session.Screen();
+  session.Send(std::string(300, 's'));
+  ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 22; })) << session.Screen();
+  session.Send("\r");
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_write); }));
+  EXPECT_TRUE(session.WaitForText("Writing 300 file names to:")) << session.Screen();
+  session.Send("\003");
+  EXPECT_EQ(session.WaitExit(), 130);
+  EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));
+}
+
 TEST(ListOutput, ConIsTheTerminalWithTheStandardOutputClosed) {
   TempDir dir;
   dir.File("a.txt");
