@@ -22,8 +22,8 @@ struct ListFailure {
 // file beside it, which is synced, given the old file's permissions and owner and renamed
 // over it (a symbolic link is followed). A file with more than one link, or in a directory
 // where the process may not create a file, is emptied and written in place; a FIFO, a
-// socket or a device is written as it is. After the first failure nothing more is done, and a new
-// file is removed.
+// socket or a device is written as it is. After the first failure nothing more is done, and
+// a new file is removed.
 class ListFileTarget {
  public:
   // Lines end as the setting and the place opened ask.
