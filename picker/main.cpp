@@ -12,7 +12,7 @@
 #include "picker/abandoned_file.h"
 #include "picker/directory_search.h"
 #include "picker/list_file_writer.h"
-#include "picker/picker_main.h"
+#include "picker/skimbler.h"
 
 namespace {
 void OutOfMemory() {
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   // What goes out below the closed screen: lines for the terminal, or the list for a reader
   // that prints at once.
   if (!failure && !end.LinesForTerminal.empty())
-    failure = ShowLinesForTerminal(*OpenTerminalConsole(), end.LinesForTerminal);
+    failure = ShowLinesForTerminal(end.LinesForTerminal, *OpenTerminalConsole());
   if (!failure) failure = SendListAfterScreen(end);
   if (failure) return WriteRuntimeError("skimbler", failure);
   return end.ExitStatus;

@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "base/write_all.h"
-#include "picker/picker_state.h"
+#include "picker/picker_devices.h"
+#include "picker/picker_options.h"
 
 // A message goes where the list does not: to standard error when the list goes into the
 // standard output's stream (an empty output name, or a name that reaches the same file, as
