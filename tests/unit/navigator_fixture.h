@@ -35,7 +35,7 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
     SetNames(names);
     LayOutAndPaintFirstRows(state.Grid, select_mode, console);
     console.clock().Set(12, 0, 0, 0);
-    nav.emplace(StartNavigation(console, console.clock(), state.Grid, select_mode));
+    Start(select_mode);
     console.ResetCounts();
   }
 
@@ -44,9 +44,17 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
     for (char key : keys) {
       console.clock().Advance(gap);
       HandleKey(*nav, static_cast<std::uint8_t>(key));
+      Draw();
       CheckInvariants();
     }
   }
+
+  // Starts a navigation on the clock's time and draws its first cursor place.
+  void Start(bool select_mode) {
+    nav.emplace(StartNavigation(console.clock(), state.Grid, select_mode));
+    Draw();
+  }
+  void Draw() { DrawMoves(console, state.Grid, nav->SelectMode, nav->Moves); }
 
   NavigatorState& s() { return nav->State; }
   std::int16_t TopRow() { return static_cast<std::int16_t>(s().RowNo - s().ScreenRow + 1); }
