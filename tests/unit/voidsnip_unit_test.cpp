@@ -421,7 +421,7 @@ TEST_P(VoidsnipSwapTest, NameSwappedAfterTheLookIsLeftAlone) {
   const auto& [swap, route] = GetParam();
   ScriptedFiles files(At("e"));
   files.swap_before = route.swap_before;
-  files.swap = [&] { MakeSwap(swap.swap, files); };
+  files.swap = [this, &files, &kind = swap.swap] { MakeSwap(kind, files); };
   files.faults = route.faults;
 
   EXPECT_EQ(EraseE(files), 0);
