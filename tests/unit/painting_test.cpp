@@ -39,8 +39,8 @@ TEST(DrawFrame, TitleColumnFollowsItsLength) {
     DrawFrame(f.console, 1, 23, 1, 79, std::string(c.length, 't'));
     const ScreenModel& screen = f.console.screen();
     EXPECT_TRUE(screen.At(static_cast<std::int16_t>(c.first_column - 1), 1).IsGlyph);
-    const int length = static_cast<int>(c.length);
-    for (int i = 0; i < length; ++i)
+    auto length = static_cast<std::int16_t>(c.length);
+    for (std::int16_t i = 0; i < length; ++i)
       EXPECT_EQ(screen.At(static_cast<std::int16_t>(c.first_column + i), 1).Byte, 't');
     EXPECT_TRUE(screen.At(static_cast<std::int16_t>(c.first_column + length), 1).IsGlyph);
   }
