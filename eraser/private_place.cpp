@@ -17,8 +17,10 @@ std::string DirectoryOf(const std::string& name) {
 }
 
 // The system, or this file system, has no rename that refuses to replace.
+// ENOTSUP and EOPNOTSUPP are one number on some systems and two on others.
 bool IsUnsupported(int error) {
-  return error == ENOSYS || error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
+  if (error == ENOTSUP) return true;
+  return error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
 }
 
 // What a move's error means: moved, the name gone meanwhile (nothing left to erase), or the

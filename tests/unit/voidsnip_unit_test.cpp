@@ -597,7 +597,7 @@ TEST_P(VoidsnipSwapTest, NameSwappedAfterTheLookIsLeftAlone) {
     GTEST_SKIP() << "this build has no path-only open (O_PATH) with a way to reopen it";
   ScriptedFiles files(At("e"));
   files.swap_before = route.swap_before;
-  files.swap = [&] { MakeSwap(swap.swap, files); };
+  files.swap = [this, &files, &kind = swap.swap] { MakeSwap(kind, files); };
   files.faults = route.faults;
 
   EXPECT_EQ(EraseE(files), 0);
