@@ -385,7 +385,6 @@ INSTANTIATE_TEST_SUITE_P(
 class BackgroundThenForeground : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
-  SKIP_UNLESS_CALLS_VISIBLE();
   TempDir dir;
   dir.Numbered(30);
   dir.Fifo("go.fifo");
@@ -402,16 +401,15 @@ TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
   ASSERT_GT(picker, 0);
   kill(picker, SIGTSTP);
   ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }))
-      << "the shell ran bg and waits";
-  session.Send("x\n");
-  ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }))
-      << "a read from the background stops the picker";
+  // A writer's open succeeds once the shell, past bg, has the FIFO open to read from it.
   int fd = -1;
   ASSERT_TRUE(Eventually(session, [&] {
     fd = open(dir.At("go.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     return fd >= 0;
-  }));
+  })) << "the shell ran bg and waits";
+  session.Send("x\n");
+  ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }))
+      << "a read from the background stops the picker";
   ASSERT_EQ(write(fd, "go\n", 3), 3);
   close(fd);
   EXPECT_TRUE(session.WaitFor([&] {

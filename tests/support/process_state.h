@@ -38,7 +38,9 @@ inline bool CallsVisible() {
   } while (0)
 
 // Whether the process waits inside that system call now (/proc/PID/syscall names the call
-// a sleeping process is in). Lets a test act while an open or a read is waiting.
+// a sleeping process is in). Lets a test act while an open or a read is waiting. The numbers
+// are this build's: watch the programs built with the tests, not a shell, which may be built
+// for another instruction set (an i386 build on x86-64).
 inline bool BlockedIn(pid_t pid, long call) {
   std::ifstream in(ProcessFile(pid, "syscall"));
   std::string first;
