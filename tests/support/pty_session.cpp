@@ -141,7 +141,8 @@ void PtySession::Send(std::string_view bytes) {
   pending_.append(bytes);
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kSendLimitMs);
   while (!pending_.empty() && !hung_up_ && MsUntil(deadline) > 0) PumpOnce(MsUntil(deadline));
-  sent_at_ = Clock::now();
+  // When the last byte went: the pump that wrote it may have reaped the child just after.
+  sent_at_ = pending_.empty() && !bytes.empty() ? drained_at_ : Clock::now();
 }
 
 bool PtySession::WaitForText(std::string_view text, int timeout_ms) {
@@ -214,9 +215,11 @@ void PtySession::WritePending() {
     if (n < 0 && errno == EAGAIN) return;
     if (n < 0) {
       pending_.clear();  // no one is left to read it
+      drained_at_ = Clock::now();
       return;
     }
     pending_.erase(0, static_cast<size_t>(n));
+    if (pending_.empty()) drained_at_ = Clock::now();
   }
 }
 
