@@ -87,6 +87,12 @@ endif()
 skimbler_check_include(SKIMBLER_HAVE_PTY_H pty.h)
 skimbler_check_include(SKIMBLER_HAVE_UTIL_H util.h)
 skimbler_check_include(SKIMBLER_HAVE_LIBUTIL_H libutil.h)
+# Signals and terminal controls beyond POSIX that the console handles where they exist.
+skimbler_check(SKIMBLER_HAVE_SIGSTKFLT SIGSTKFLT "signal.h")
+skimbler_check(SKIMBLER_HAVE_SIGPWR SIGPWR "signal.h")
+skimbler_check(SKIMBLER_HAVE_SIGEMT SIGEMT "signal.h")
+skimbler_check(SKIMBLER_HAVE_SIGLOST SIGLOST "signal.h")
+skimbler_check(SKIMBLER_HAVE_VDSUSP VDSUSP "termios.h")
 unset(CMAKE_REQUIRED_DEFINITIONS)
 
 if(SKIMBLER_POSIX_ONLY)

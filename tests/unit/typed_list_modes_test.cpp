@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/terminal_signals.h"
+#include "console/terminal_restore.h"
 
 namespace {
 
