@@ -52,8 +52,8 @@ RowCells CellsOf(const ScreenModel& model, int row) {
 
 // The screen column where the cell that starts at column x ends. The renderer sees cells,
 // not the grid: the cell is the mark (or blank) at x, one blank, and the name up to the next
-// two blanks, a frame glyph or the screen's edge. The grid leaves at least two blanks after
-// a name, so only a name holding two blanks in a row is cut short, and that costs a pan.
+// two blanks that are not within it, a frame glyph or the screen's edge. The grid leaves at
+// least two blanks after a name.
 int CellEnd(const RowCells& cells, int x) {
   auto at = [&](int k) -> const Cell& { return cells[static_cast<std::size_t>(k - 1)]; };
   auto blank = [&](int k) {
@@ -61,7 +61,7 @@ int CellEnd(const RowCells& cells, int x) {
   };
   int end = std::min<int>(x + 1, ScreenModel::kColumns);
   for (int k = x + 2; k <= ScreenModel::kColumns; ++k) {
-    if (at(k).IsGlyph || (blank(k) && blank(k + 1))) break;
+    if (at(k).IsGlyph || (blank(k) && !at(k).WithinText && blank(k + 1))) break;
     end = k;
   }
   return end;
