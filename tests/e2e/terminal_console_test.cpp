@@ -234,6 +234,22 @@ struct Fifo {
   std::string path = dir.At("fifo");
 };
 
+// A shell's fg of a job that runs in the background gives it the terminal and sends no
+// continue: the key wait finds itself in the foreground, puts its modes on and redraws.
+TEST(TerminalConsoleScreen, BackInTheForegroundWithoutAContinueTakesItsModesAndRedraws) {
+  PtySession session(Driver("read go", {"frame", "flush", "bgfg", "keys:1"}));
+  termios before = session.Termios();
+  session.Send("\n");
+  EXPECT_TRUE(session.WaitFor([&] {
+    return session.Screen().find("shell text") == std::string::npos && session.Row(1) == kTopEdge &&
+           (session.Termios().c_lflag & ICANON) == 0;
+  })) << session.Screen();
+  session.Send("x");
+  EXPECT_TRUE(session.WaitForText("keys:120")) << session.Screen();
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+}
+
 TEST(TerminalConsoleReleased, TheTerminalHasItsModesAndCtrlCBreaks) {
   Fifo fifo;
   PtySession session(Driver("read go", {"frame", "flush", "release", "open:" + fifo.path}));

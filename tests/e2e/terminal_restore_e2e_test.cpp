@@ -662,6 +662,10 @@ const Wait kWaits[] = {
      Name(1) + "\r\n"},
 };
 
+void PrintTo(const Wait& wait, std::ostream* out) {
+  *out << wait.Label;
+}
+
 class CallersModes : public ::testing::TestWithParam<std::tuple<const char*, Wait>> {};
 
 TEST_P(CallersModes, EnterIsEnterAndTheModesComeBack) {
