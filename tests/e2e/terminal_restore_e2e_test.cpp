@@ -792,6 +792,47 @@ TEST_P(BackgroundedWithoutAKey, AResizeInTheBackgroundDrawsNothingUntilFg) {
   EXPECT_EQ(session.WaitExit(), 0);
 }
 
+// As a user types them: bg, a pause, fg. However long the pause, the screen comes back with
+// no key; the pause is the user's, the test waits for the screen.
+class PauseBeforeFg : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {};
+
+TEST_P(PauseBeforeFg, TheScreenComesBackEveryTime) {
+  constexpr int kTries = 3;
+  const auto& [shell, pause] = GetParam();
+  termios before = StartingModes();
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    Dir dir;
+    dir.Numbered(30);
+    PtyOptions options = Picker(dir, {});
+    options.argv = {
+        shell, "-c",
+        std::string("set -m\n\"$0\" \"$@\"\necho stopped\nbg\nsleep ") + pause + "\nfg\necho after",
+        SKIMBLER_PATH, "out.lst"};
+    PtySession session(options);
+    ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+    pid_t picker = ChildOf(session.pid());
+    ASSERT_GT(picker, 0);
+    kill(picker, SIGTSTP);
+    ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
+    ASSERT_TRUE(ScreenBack(session)) << "try " << attempt << "\n" << session.Screen();
+    session.Send(kDown);
+    ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 3; })) << "keys are taken";
+    session.Send("\033");
+    ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
+    ASSERT_EQ(session.WaitExit(), 0);
+    ASSERT_TRUE(SameTermios(before, session.Termios())) << "try " << attempt;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, PauseBeforeFg,
+    ::testing::Combine(::testing::Values("sh", "bash"), ::testing::Values("0.1", "0.3", "1", "2")),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& row) {
+      std::string pause = std::get<1>(row.param);
+      std::replace(pause.begin(), pause.end(), '.', '_');
+      return std::string(std::get<0>(row.param)) + "_" + pause + "s";
+    });
+
 INSTANTIATE_TEST_SUITE_P(Shells, BackgroundedWithoutAKey, ::testing::Values("sh", "bash"),
                          [](const ::testing::TestParamInfo<const char*>& row) {
                            return std::string(row.param);
