@@ -395,7 +395,8 @@ void TerminalConsole::Flush() {
   if (FullScreen()) {
     // Behind, nothing is drawn over the shell: the screen comes back with the terminal.
     if (!InTheForeground()) return;
-    // A resize then moves the rows the terminal holds, but draws nothing.
+    // Released with nothing new to show: the terminal keeps the final screen, wherever a
+    // resize has moved its rows.
     if (ClosedScreenStands()) return;
     TakeNotices();
     renderer_->Render(model_, out_);
