@@ -504,23 +504,25 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, ClosedScreen,
 // The same for a failed write: a reader of the list that goes away after the terminal grew
 // leaves the final screen where the resize put it, and the report follows on the row below.
 TEST(ClosedScreenFailure, AReaderGoneAfterTheTerminalGrewLeavesTheFinalScreenWhereItIs) {
+  // More than a pipe holds, so that the write waits for the reader.
+  constexpr int kNames = 1000;
   Dir dir;
-  dir.Numbered(3);
+  for (int i = 1; i <= kNames; ++i) dir.File(Name(i) + std::string(100, 'x') + ".txt", "");
   dir.Fifo("out.fifo");
   termios before = StartingModes();
   PtySession session(Picker(dir, {"out.fifo"}));
-  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  session.Send("s\r");
+  ASSERT_TRUE(session.WaitForText(kHelp)) << session.Screen();
+  session.Send(std::string(kNames, 's') + "\r");
   ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  int reader = open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_write); }));
   ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 24; })) << session.Screen();
   session.Resize(40, 80);
   std::vector<std::string> rows;
   for (int row = 1; row <= 23; ++row) rows.push_back(session.Row(row));
   int below = session.CursorRow();
   std::size_t sent = session.Output().size();
-  // The open goes on once a reader has come, and the write finds it gone.
-  int reader = open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
   close(reader);
   EXPECT_EQ(session.WaitExit(), EPIPE);
   EXPECT_EQ(session.Output().find("\x1b[2J", sent), std::string::npos) << "no repaint";
