@@ -488,6 +488,9 @@ void TerminalConsole::ReadOneLine(int fd) {
     if (got < 0)
       return Fail(errno, fd == tty_ ? "reading the keyboard" : "reading the standard input");
     if (got == 0 || c == '\n') return;
+    // An Enter typed before the line's modes were on came as CR; with canonical input
+    // turned on after it, it is read alone.
+    if (c == '\r' && fd == tty_) return;
   }
 }
 

@@ -638,6 +638,8 @@ const Wait kWaits[] = {
      [](const Dir& dir) { dir.Numbered(1300); },
      [](PtySession& session) {
        ASSERT_TRUE(session.WaitForText("CR to continue", 20000)) << session.Screen();
+       // Enter is typed into the wait's modes, as the typed list's below.
+       ASSERT_TRUE(Eventually(session, [&] { return (session.Termios().c_iflag & ICRNL) != 0; }));
        session.Send("\r");
        ASSERT_TRUE(SelectionShown(session)) << session.Screen();
        session.Send("s\r");
