@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -501,36 +502,89 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, ClosedScreen,
                            return std::string(row.param.Label);
                          });
 
+// A reader that takes no bytes, and the end that makes the write fail.
+struct GoneReader {
+  const char* Label;
+  // Makes the output in dir, gives its name and, once the picker opens it, the reader's
+  // descriptor (-1: none could be had).
+  std::function<std::string(const Dir&)> Output;
+  std::function<int(const Dir&, PtySession&)> Reader;
+  int Status;
+  // The rows of the final screen, the cursor on the row below them.
+  int FinalRows;
+};
+
+const GoneReader kGoneReaders[] = {
+    // The list for a FIFO goes out once the screen is closed, below its report.
+    {"Fifo",
+     [](const Dir& dir) {
+       dir.Fifo("out.fifo");
+       return std::string("out.fifo");
+     },
+     [](const Dir& dir, PtySession& session) {
+       if (!Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); })) return -1;
+       return open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+     },
+     EPIPE, 24},
+    // Another terminal is written while the screen waits, its report not yet drawn.
+    {"AnotherTerminal",
+     [](const Dir& dir) {
+       int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+       if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return std::string();
+       std::string name = ptsname(master);
+       dir.File("master", std::to_string(master));
+       return name;
+     },
+     [](const Dir& dir, PtySession&) { return std::stoi(dir.Read("master")); }, EIO, 23},
+};
+
+void PrintTo(const GoneReader& reader, std::ostream* out) {
+  *out << reader.Label;
+}
+
+class ClosedScreenFailure : public ::testing::TestWithParam<GoneReader> {};
+
 // The same for a failed write: a reader of the list that goes away after the terminal grew
 // leaves the final screen where the resize put it, and the report follows on the row below.
-TEST(ClosedScreenFailure, AReaderGoneAfterTheTerminalGrewLeavesTheFinalScreenWhereItIs) {
-  // More than a pipe holds, so that the write waits for the reader.
+TEST_P(ClosedScreenFailure, AReaderGoneAfterTheTerminalGrewLeavesTheFinalScreenWhereItIs) {
+  // More than a pipe or a terminal holds, so that the write waits for the reader.
   constexpr int kNames = 1000;
   Dir dir;
   for (int i = 1; i <= kNames; ++i) dir.File(Name(i) + std::string(100, 'x') + ".txt", "");
-  dir.Fifo("out.fifo");
+  std::string output = GetParam().Output(dir);
+  ASSERT_FALSE(output.empty());
   termios before = StartingModes();
-  PtySession session(Picker(dir, {"out.fifo"}));
+  PtySession session(Picker(dir, {output}));
   ASSERT_TRUE(session.WaitForText(kHelp)) << session.Screen();
   session.Send(std::string(kNames, 's') + "\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
-  int reader = open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int reader = GetParam().Reader(dir, session);
   ASSERT_GE(reader, 0);
   ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_write); }));
-  ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 24; })) << session.Screen();
+  int below = GetParam().FinalRows + 1;
+  ASSERT_TRUE(session.WaitFor([&] {
+    return session.CursorRow() == below && session.CursorColumn() == 1 &&
+           session.Row(22).find(Name(kNames)) != std::string::npos;
+  })) << session.Screen();
   session.Resize(40, 80);
   std::vector<std::string> rows;
-  for (int row = 1; row <= 23; ++row) rows.push_back(session.Row(row));
-  int below = session.CursorRow();
+  for (int row = 1; row < below; ++row) rows.push_back(session.Row(row));
   std::size_t sent = session.Output().size();
   close(reader);
-  EXPECT_EQ(session.WaitExit(), EPIPE);
+  EXPECT_EQ(session.WaitExit(), GetParam().Status);
   EXPECT_EQ(session.Output().find("\x1b[2J", sent), std::string::npos) << "no repaint";
-  for (int row = 1; row <= 23; ++row) EXPECT_EQ(session.Row(row), rows[row - 1]) << row;
-  EXPECT_EQ(session.Row(below).rfind("skimbler: runtime error 32", 0), 0u) << session.Screen();
+  for (int row = 1; row < below; ++row) EXPECT_EQ(session.Row(row), rows[row - 1]) << row;
+  EXPECT_EQ(session.Row(below).rfind(
+                "skimbler: runtime error " + std::to_string(GetParam().Status) + ": ", 0),
+            0u)
+      << session.Screen();
   EXPECT_EQ(LastRegion(session.Output()), "\x1b[r") << "no region left";
   EXPECT_TRUE(SameTermios(before, session.Termios()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ClosedScreenFailure, ::testing::ValuesIn(kGoneReaders),
+                         [](const ::testing::TestParamInfo<GoneReader>& row) {
+                           return std::string(row.param.Label);
+                         });
 
 // ---- The line-drawing set where the locale can't show the frame.
 
