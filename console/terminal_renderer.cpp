@@ -255,13 +255,11 @@ bool TerminalRenderer::HardwareScroll(int top, int bottom, int lines, std::strin
   if (count == 0) return true;
   if (count >= bottom - top + 1) return false;
   SetLineDrawing(false, out);
-  if (ScrollWithRegion(top, bottom, lines, out)) {
-    // The cursor stays where it was: the console turns output processing off, so a line
-    // feed that scrolls adds no carriage return.
-  } else if (ScrollWithLineEdits(top, bottom, lines, out)) {
+  // A region's scroll keeps track of the cursor itself; line edits leave it at an edge of
+  // the terminal's choosing, so it counts as unknown.
+  if (!ScrollWithRegion(top, bottom, lines, out)) {
+    if (!ScrollWithLineEdits(top, bottom, lines, out)) return false;
     cursor_row_ = cursor_column_ = 0;
-  } else {
-    return false;
   }
   ShiftShownRows(top, bottom, lines);
   // The terminal's last row may lack its bottom-right cell; moved up, that cell needs
