@@ -117,7 +117,8 @@ if [[ $- == *i* ]]; then
       done <<<"$output"
     }
 
-    # Puts the names for the word that ends at POINT into READLINE_LINE in its place.
+    # Puts the names for the word that ends at POINT into READLINE_LINE in its place, sets
+    # back the E and T of FLAGS and returns 124.
     __skimbler_insert() {
       builtin local line="$READLINE_LINE" scan word text
       builtin local -i point="$1" start
@@ -127,23 +128,24 @@ if [[ $- == *i* ]]; then
       word=${scan#* }
       builtin mapfile -t masks <<<"$(__skimbler_masks_for "${line:start:point-start}" "${word%.}")"
       text=$(__skimbler_pick "${masks[@]}")
-      [[ -n $text ]] || builtin return 0
-      READLINE_LINE=${line:0:start}$text${line:point}
-      READLINE_POINT=$((start + ${#text}))
+      if [[ -n $text ]]; then
+        READLINE_LINE=${line:0:start}$text${line:point}
+        READLINE_POINT=$((start + ${#text}))
+      fi
+      [[ $2 == *E* ]] && builtin set -E
+      [[ $2 == *T* ]] && builtin set -T
+      builtin return 124
     }
 
     # The widget: the line and its cursor are bind -x's READLINE_LINE and READLINE_POINT; in
     # vi command mode the cursor stands on the word's last character. Its helpers run with
-    # no DEBUG, RETURN or ERR trap of the user's; the options come back as they were.
+    # no DEBUG, RETURN or ERR trap of the user's, and the widget runs no command after them.
     skimbler-widget() {
       builtin local flags="$-"
       builtin local -i point="$READLINE_POINT"
       builtin set +ET
       [[ ${1-} == vi-command && $point -lt ${#READLINE_LINE} ]] && point+=1
-      __skimbler_insert "$point"
-      [[ $flags == *E* ]] && builtin set -E
-      [[ $flags == *T* ]] && builtin set -T
-      builtin return 124
+      __skimbler_insert "$point" "$flags"
     }
 
     # Bound as the left of an && list, the widget's status 124 (readline then redraws the

@@ -2,17 +2,23 @@
 # this test's own, waits for what the pane must show, and one table row run as a user would:
 # type a command start, press the key, mark names, run the line, compare what it received.
 #
-# A test script sets shell_name and defines write_rc (RC_FILE BEFORE) and shell_argv (RC_FILE:
-# sets the array shell_args to what starts the shell on it), then sources this file, runs its
-# rows with run_case and ends with finish.
+# A test script sets shell_name and newline_key (the key that puts a newline into the command
+# line) and defines write_rc (RC_FILE BEFORE) and shell_argv (RC_FILE: sets the array
+# shell_args to what starts the shell on it), then sources this file, runs its rows with
+# run_case and ends with finish.
 set -euo pipefail
+: "${shell_name:?}" "${newline_key:?}"
 
 bin_dir=$(cd "$1" && pwd)
 tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck disable=SC2034 # read by the test scripts and their tables
 binding=$tree/shell/key-bindings.$shell_name
 socket=skimbler-$shell_name-$$
 tmp=$(mktemp -d)
 # Every case's command starts so: what it receives lands in $tmp/got.
+# shellcheck disable=SC2034
+nl=$'\n'
+# shellcheck disable=SC2034
 cmd="printf '<%s>\n' >../got "
 home=$tmp/home
 work=$tmp/work
@@ -24,9 +30,12 @@ trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
 # Names sort lower-cased: -dash, a b.txt, back\slash, bang!, d$ollar, it's, plain.c, q"uote,
 # st*r, ~tilde, übung.txt. sub/ and docs/ are directories, which the picker does not list.
-mkdir -p "$work/sub" "$home/docs"
+# many/, beside work/, holds one name more than the picker's table.
+mkdir -p "$work/sub" "$home/docs" "$tmp/many"
+# shellcheck disable=SC2016 # the names hold a $ and a backslash
 (cd "$work" && touch -- -dash 'a b.txt' 'back\slash' 'bang!' 'd$ollar' "it's" plain.c \
   'q"uote' 'st*r' '~tilde' 'übung.txt' sub/one.c sub/two.h)
+(cd "$tmp/many" && printf 'n%04d.txt\0' {0..1200} | xargs -0 touch --)
 touch "$home/docs/memo.txt"
 printf 'set -g default-terminal screen\n' >"$tmp/tmux.conf"
 
@@ -54,6 +63,8 @@ wait_until() {
 cursor_column() { tmux -L "$socket" display-message -p -t case '#{cursor_x}'; }
 cursor_left() { (($(cursor_column) < $1)); }
 shows() { pane | grep -qF -- "$1"; }
+# The picker's screen is up, or its note that the names did not fit, which Enter passes.
+picker_or_note() { shows '"ESC" to abort.' || shows 'CR to continue'; }
 prompt_is_empty() { [[ $(cursor_line) == *'READY>' ]]; }
 # The widget is back: the picker's screen stays above, the cursor is on the prompt again.
 widget_returned() { [[ $(pane -S 0 -E 0) == '╔'* && $(pane -S 24) == *'READY> '* ]]; }
@@ -84,9 +95,21 @@ check_prompt_placement() {
   return 1
 }
 
+# Types TEXT as it reads, each newline in it as newline_key.
+type_text() {
+  local text=$1 line
+  while [[ $text == *$'\n'* ]]; do
+    line=${text%%$'\n'*}
+    text=${text#*$'\n'}
+    [[ -z $line ]] || tmux -L "$socket" send-keys -t case -l -- "$line"
+    tmux -L "$socket" send-keys -t case "$newline_key"
+  done
+  [[ -z $text ]] || tmux -L "$socket" send-keys -t case -l -- "$text"
+}
+
 # Runs the rows of a table read from standard input, one a line, fields split at "|" as
 # run_case takes them; each field but NAME is expanded as a double-quoted string, and \n
-# in EXPECTED is a newline.
+# in EXPECTED is a newline ($nl elsewhere).
 run_table() {
   local name before start move key picker after expected
   while IFS='|' read -r name before start move key picker after expected; do
@@ -97,35 +120,43 @@ run_table() {
 
 # run_case NAME BEFORE START MOVE KEY PICKER AFTER EXPECTED
 #   BEFORE   rc lines before the binding's file is sourced ("-": the default rc)
-#   START    text typed at the prompt; MOVE then the tmux keys sent after it ("-": none)
+#   START    text typed at the prompt (a newline as newline_key); MOVE then the tmux keys sent after
+#            it ("-": none)
 #   KEY      the key pressed for the widget; PICKER the keys sent to the picker ("-": no
-#            picker runs); AFTER text typed once the widget is back
+#            picker runs; a note that the names did not fit gets Enter first); AFTER text
+#            typed once the widget is back
 #   EXPECTED what the command writes, byte for byte
 run_case() {
   local name=$1 before=$2 start=$3 move=$4 key=$5 picker=$6 after=$7 expected=$8
-  local first='READY>' ok=1
+  local first='READY>' ok=1 last_line
   [[ $before == *'top\n'* ]] && first='top'
   [[ $before == - ]] && before=''
   rm -f "$got"
   if start_shell "$before"; then
-    tmux -L "$socket" send-keys -t case -l -- "$start"
+    type_text "$start"
     # The pane keeps no trailing blank.
-    wait_until "the typed text" shows "${start%"${start##*[! ]}"}" || ok=0
+    last_line=${start##*$'\n'}
+    wait_until "the typed text" shows "${last_line%"${last_line##*[! ]}"}" || ok=0
     if [[ $move != - ]]; then
       local column
       column=$(cursor_column)
+      # shellcheck disable=SC2086 # the keys are split at blanks
       tmux -L "$socket" send-keys -t case $move
       wait_until "the cursor's move" cursor_left "$column" || ok=0
     fi
     tmux -L "$socket" send-keys -t case "$key"
     if [[ $picker != - ]]; then
+      if wait_until "the picker's screen" picker_or_note && shows 'CR to continue'; then
+        tmux -L "$socket" send-keys -t case Enter
+      fi
+      # shellcheck disable=SC2086 # the keys are split at blanks
       wait_until "the picker's screen" shows '"ESC" to abort.' &&
         tmux -L "$socket" send-keys -t case $picker &&
         wait_until "the widget's return" widget_returned &&
         check_prompt_placement "$first" || ok=0
     fi
     if ((ok)); then
-      tmux -L "$socket" send-keys -t case -l -- "$after"
+      type_text "$after"
       tmux -L "$socket" send-keys -t case Enter
       wait_until "the command's end" prompt_is_empty || ok=0
     fi
