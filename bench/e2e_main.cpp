@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   table.Note("not emulated. Byte floors: the bytes of the names a key newly shows.");
   KeySamples keys;
   for (int files : options.Sizes) {
-    bool small = files <= MaxEntries;
+    bool small = files <= kMaxEntries;
     OnFirstScreen on_screen;
     if (small) on_screen = [&keys](PtySession& program) { MeasureKeys(program, keys); };
     StartupSamples samples = MeasureStartup(options.Skimbler, files,

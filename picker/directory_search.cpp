@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -27,101 +28,62 @@ bool HoldsControlByte(std::string_view name) {
 
 // A cut name would name another file, or none.
 bool FitsRecord(std::string_view name) {
-  return !name.empty() && name.size() < sizeof SearchRecord::Name;
-}
-
-std::uint8_t KindOfType(unsigned char type) {
-  if (type == DT_REG) return 0;
-  if (type == DT_DIR) return attribute::kDirectory;
-  return attribute::kSystem;
-}
-
-std::uint8_t KindOfMode(mode_t mode) {
-  if (S_ISREG(mode)) return 0;
-  if (S_ISDIR(mode)) return attribute::kDirectory;
-  return attribute::kSystem;
+  return !name.empty() && name.size() < sizeof SearchRecord::NameBytes;
 }
 
 class PosixDirectorySearch final : public DirectorySearch {
  public:
-  int FindFirstEntry(std::string_view path, std::uint16_t filter, SearchRecord& record) override;
+  int FindFirstEntry(std::string_view path, SearchRecord& record) override;
   int FindNextEntry(SearchRecord& record) override;
 
  private:
-  // The entry's attribute bits; stats only what d_type and the filter leave open.
-  std::uint8_t AttributesOf(const dirent& entry, std::string_view name);
-  bool StatEntry(const char* name, struct stat& status);
+  // A regular file, or a link to one; stats only where d_type does not say.
+  bool IsRegularFile(const dirent& entry);
 
   DirectoryHandle directory_;
   std::string pattern_;
-  std::uint16_t filter_ = 0;
 };
 
-int PosixDirectorySearch::FindFirstEntry(std::string_view path, std::uint16_t filter,
-                                         SearchRecord& record) {
+int PosixDirectorySearch::FindFirstEntry(std::string_view path, SearchRecord& record) {
   directory_.reset();
   SearchPath split = SplitSearchPath(path);
-  if (split.OnDrive) return find_status::kPathNotFound;
+  if (split.OnDrive) return ENOENT;
   const char* name = split.Directory.empty() ? "." : split.Directory.c_str();
   directory_.reset(opendir(name));
-  if (!directory_) return find_status::kPathNotFound;
+  if (!directory_) return errno;
   pattern_ = std::move(split.Pattern);
-  filter_ = filter;
   return FindNextEntry(record);
 }
 
 int PosixDirectorySearch::FindNextEntry(SearchRecord& record) {
-  if (!directory_) return find_status::kNoMoreFiles;
+  if (!directory_) return ENOENT;
+  errno = 0;
   while (const dirent* entry = readdir(directory_.get())) {
-    std::string_view name(entry->d_name, strnlen(entry->d_name, sizeof record.Name));
-    if (!FitsRecord(name) || HoldsControlByte(name) || !MatchesPattern(pattern_, name)) continue;
-    std::uint8_t attributes = AttributesOf(*entry, name);
-    if (!PassesFilter(attributes, filter_)) continue;
-    record.Attribute = attributes;
+    std::string_view name(entry->d_name, strnlen(entry->d_name, sizeof record.NameBytes));
+    // A hidden name needs no look at the file itself.
+    bool wanted = FitsRecord(name) && name.front() != '.' && !HoldsControlByte(name) &&
+                  MatchesPattern(pattern_, name) && IsRegularFile(*entry);
+    errno = 0;
+    if (!wanted) continue;
     record.NameLength = static_cast<std::uint16_t>(name.size());
-    name.copy(record.Name, name.size());
-    record.Name[name.size()] = '\0';
-    return find_status::kFound;
+    name.copy(record.NameBytes, name.size());
+    record.NameBytes[name.size()] = '\0';
+    return 0;
   }
+  int error = errno == 0 ? ENOENT : errno;
   directory_.reset();
-  return find_status::kNoMoreFiles;
+  return error;
 }
 
-std::uint8_t PosixDirectorySearch::AttributesOf(const dirent& entry, std::string_view name) {
-  std::uint8_t attributes = name.front() == '.' ? attribute::kHidden : 0;
-  // A hidden name the filter refuses needs no look at the file itself.
-  if (!PassesFilter(attributes, filter_)) return attributes;
+bool PosixDirectorySearch::IsRegularFile(const dirent& entry) {
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return entry.d_type == DT_REG;
+  // Links are followed; one that leads nowhere is no file.
   struct stat status {};
-  bool stated = false;
-  if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
-    // Links are followed; one that leads nowhere counts as a system entry.
-    stated = StatEntry(entry.d_name, status);
-    attributes |= stated ? KindOfMode(status.st_mode) : attribute::kSystem;
-  } else {
-    attributes |= KindOfType(entry.d_type);
-  }
-  if ((filter_ & attribute::kReadOnly) && PassesFilter(attributes, filter_)) {
-    if (!stated) stated = StatEntry(entry.d_name, status);
-    if (stated && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-      attributes |= attribute::kReadOnly;
-    }
-  }
-  return attributes;
-}
-
-bool PosixDirectorySearch::StatEntry(const char* name, struct stat& status) {
-  return fstatat(dirfd(directory_.get()), name, &status, 0) == 0;
+  return fstatat(dirfd(directory_.get()), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
 
 std::unique_ptr<DirectorySearch> MakePosixDirectorySearch() {
   return std::make_unique<PosixDirectorySearch>();
-}
-
-bool PassesFilter(std::uint8_t attributes, std::uint16_t filter) {
-  if (attributes & attribute::kVolumeLabel) return false;
-  constexpr std::uint8_t kOnlyWhenAsked =
-      attribute::kHidden | attribute::kSystem | attribute::kDirectory;
-  return (attributes & kOnlyWhenAsked & ~filter) == 0;
 }

@@ -47,6 +47,26 @@ unsigned NextNameNumber() {
   return number++;
 }
 
+// What the step was doing, for the runtime error report.
+const char* StepText(ListStep step) {
+  switch (step) {
+    case ListStep::Empty:
+      return "emptying the list file";
+    case ListStep::Sync:
+      return "flushing the list file to the disk";
+    case ListStep::Permissions:
+      return "setting the list file's permissions";
+    case ListStep::Close:
+      return "closing the list file";
+    case ListStep::Open:
+      return "opening the list file";
+    case ListStep::Rename:
+      return "putting the new list file in place";
+    default:
+      return "writing the list file";
+  }
+}
+
 }  // namespace
 
 ListFileTarget::ListFileTarget(ListFileOperations& ops, LineEndSetting line_ends)
@@ -58,7 +78,10 @@ ListFileTarget::~ListFileTarget() {
 }
 
 bool ListFileTarget::Fail(ListStep step, int error) {
-  if (failure_.Step == ListStep::None) failure_ = {step, error != 0 ? error : EIO};
+  if (failed_step_ == ListStep::None) {
+    failed_step_ = step;
+    failure_ = {error != 0 ? error : EIO, StepText(step)};
+  }
   Abandon();
   return false;
 }
@@ -170,7 +193,7 @@ bool ListFileTarget::OpenInPlace(const std::string& path, int flags) {
 }
 
 void ListFileTarget::AddLine(std::string_view prefix, std::string_view name) {
-  if (failure_.Step != ListStep::None) return;
+  if (failed_step_ != ListStep::None) return;
   pending_.append(prefix).append(name).append(line_end_);
   if (pending_.size() >= kChunk) Flush();
 }
@@ -223,7 +246,7 @@ bool ListFileTarget::CloseOutput() {
 }
 
 bool ListFileTarget::Finish() {
-  if (failure_.Step != ListStep::None || !Flush()) return false;
+  if (failed_step_ != ListStep::None || !Flush()) return false;
   if (new_file_.empty()) return CloseOutput();
   if (int error = Retried([&] { return ops_.Sync(fd_); })) return Fail(ListStep::Sync, error);
   if (!TakeOldPermissions() || !CloseOutput()) return false;

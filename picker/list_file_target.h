@@ -6,17 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "base/line_end.h"
 #include "picker/list_file_operations.h"
 
 // The step of writing a list that failed. Open and Rename are the user's "could not open"
 // case; the others end the run with the runtime error report.
 enum class ListStep : std::uint8_t { None, Open, Empty, Write, Sync, Permissions, Close, Rename };
-
-struct ListFailure {
-  ListStep Step = ListStep::None;
-  int Error = 0;
-};
 
 // Where a list goes. A regular file is replaced whole or not at all: the lines go to a new
 // file beside it, which is synced, given the old file's permissions and owner and renamed
@@ -39,7 +35,9 @@ class ListFileTarget {
   void AddLine(std::string_view prefix, std::string_view name);
   // Writes what is left, closes, and puts a new file in place. False: see Failure().
   bool Finish();
-  const ListFailure& Failure() const { return failure_; }
+  // The first failure, and the step it came in.
+  const SystemFailure& Failure() const { return failure_; }
+  ListStep FailedStep() const { return failed_step_; }
   int Descriptor() const { return fd_; }
 
  private:
@@ -60,7 +58,8 @@ class ListFileTarget {
   ListFileOperations& ops_;
   LineEndSetting line_ends_;
   std::string_view line_end_;
-  ListFailure failure_;
+  SystemFailure failure_;
+  ListStep failed_step_ = ListStep::None;
   int fd_ = -1;
   bool owned_ = false;
   bool empty_first_ = false;  // a regular file written in place

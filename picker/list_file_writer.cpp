@@ -18,8 +18,8 @@ bool IsConsoleName(const std::string& name) {
 }
 
 bool TerminalPresent(TerminalFiles& terminal) {
-  int fd = terminal.OpenTerminal(O_WRONLY);
-  if (fd < 0) return false;
+  int fd = -1;
+  if (terminal.OpenTerminal(O_WRONLY, fd) != 0) return false;
   close(fd);
   return true;
 }
@@ -38,32 +38,18 @@ bool OpenOutput(const std::string& name, const PickerDevices& devices, ListFileT
   return true;
 }
 
-const char* FailedStep(ListStep step) {
-  switch (step) {
-    case ListStep::Empty:
-      return "emptying the list file";
-    case ListStep::Sync:
-      return "flushing the list file to the disk";
-    case ListStep::Permissions:
-      return "setting the list file's permissions";
-    case ListStep::Close:
-      return "closing the list file";
-    default:
-      return "writing the list file";
-  }
-}
-
-SystemFailure ReportOpenFailure(PickerState& state, int error) {
-  state.Output.ExitStatus = error;
+SystemFailure ReportOpenFailure(const PickerDevices& devices, const PickerOptions& options,
+                                RunOutput& output, int error) {
+  output.ExitStatus = error;
   std::string message =
-      "Could not open the output file (" + state.Options.OutputFileName.Shown + "); crashed.";
-  if (MessageStreamIsTerminal(state.Devices, state.Options)) {
-    state.Output.LinesForTerminal.emplace_back();
-    state.Output.LinesForTerminal.push_back(std::move(message));
+      "Could not open the output file (" + options.OutputFileName.Shown + "); crashed.";
+  if (MessageStreamIsTerminal(devices, options)) {
+    output.LinesForTerminal.emplace_back();
+    output.LinesForTerminal.push_back(std::move(message));
     return {};
   }
-  if (SystemFailure failure = WriteMessageLine(state.Devices, state.Options, "")) return failure;
-  return WriteMessageLine(state.Devices, state.Options, message);
+  if (SystemFailure failure = WriteMessageLine(devices, options, "")) return failure;
+  return WriteMessageLine(devices, options, message);
 }
 
 }  // namespace
@@ -76,6 +62,7 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
   bool to_terminal = false;
   if (!OpenOutput(output_name, devices, target, to_terminal)) {
     outcome.Failure = target.Failure();
+    outcome.FailedStep = target.FailedStep();
     return outcome;
   }
   for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
@@ -87,40 +74,40 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
       target.AddLine(directory, grid.Names.KeptName(k));
     ++outcome.Written;
   }
-  if (!target.Finish()) outcome.Failure = target.Failure();
+  if (!target.Finish()) {
+    outcome.Failure = target.Failure();
+    outcome.FailedStep = target.FailedStep();
+  }
   return outcome;
 }
 
-SystemFailure WriteListFile(PickerState& state) {
-  Console& console = *state.Devices.ConsoleText;
+SystemFailure WriteListFile(const PickerDevices& devices, const PickerOptions& options,
+                            const NameGrid& grid, RunOutput& output) {
+  Console& console = *devices.ConsoleText;
   console.Flush();
   console.ReleaseKeyboard();
-  ListFileOperations& ops =
-      state.Devices.ListFiles ? *state.Devices.ListFiles : PosixListFileOperations();
   // With one mask its directory goes before each name; with several every name carries its
   // own already.
-  std::string_view prefix = state.Options.SingleMask
-                                ? std::string_view(state.Grid.ListDirectory.Full)
-                                : std::string_view();
+  std::string_view prefix =
+      options.SingleMask ? std::string_view(grid.ListDirectory.Full) : std::string_view();
   ListWriteOutcome outcome =
-      WriteMarkedNames(state.Grid, prefix, state.Options.OutputFileName.Full, state.Devices, ops);
-  std::vector<std::string>& lines = state.Output.LinesForTerminal;
+      WriteMarkedNames(grid, prefix, options.OutputFileName.Full, devices, *devices.ListFiles);
+  std::vector<std::string>& lines = output.LinesForTerminal;
   lines.insert(lines.end(), std::make_move_iterator(outcome.LinesForTerminal.begin()),
                std::make_move_iterator(outcome.LinesForTerminal.end()));
-  const ListFailure& failure = outcome.Failure;
-  if (failure.Step == ListStep::Open || failure.Step == ListStep::Rename)
-    return ReportOpenFailure(state, failure.Error);
-  if (failure.Step != ListStep::None) return {failure.Error, FailedStep(failure.Step)};
+  if (outcome.FailedStep == ListStep::Open || outcome.FailedStep == ListStep::Rename)
+    return ReportOpenFailure(devices, options, output, outcome.Failure.Error);
+  if (outcome.Failure) return outcome.Failure;
   console.Write("Writing " + std::to_string(outcome.Written) +
-                " file names to: " + state.Options.OutputFileName.Shown + "  ");
+                " file names to: " + options.OutputFileName.Shown + "  ");
   console.Flush();
   return {};
 }
 
-void ShowLinesForTerminal(Console& lines, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    lines.Write(name);
-    lines.WriteLineEnd();
+void ShowLinesForTerminal(const std::vector<std::string>& lines, Console& terminal) {
+  for (const std::string& line : lines) {
+    terminal.Write(line);
+    terminal.WriteLineEnd();
   }
-  lines.Flush();
+  terminal.Flush();
 }

@@ -7,11 +7,15 @@
 
 #include "picker/list_file_operations.h"
 #include "picker/list_file_target.h"
-#include "picker/picker_state.h"
+#include "picker/name_table.h"
+#include "picker/picker_devices.h"
+#include "picker/picker_options.h"
+#include "picker/run_output.h"
 
 struct ListWriteOutcome {
   std::int16_t Written = 0;
-  ListFailure Failure;
+  SystemFailure Failure;
+  ListStep FailedStep = ListStep::None;
   std::vector<std::string> LinesForTerminal;  // the lines, when the output is a terminal
 };
 
@@ -26,8 +30,9 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
 // for a FIFO's reader can be broken), writes the marked names and reports the count on the
 // console. An output that cannot be opened or put in place gives the message, with its
 // error as ExitStatus; any other failure is returned, for the runtime error report.
-SystemFailure WriteListFile(PickerState& state);
+SystemFailure WriteListFile(const PickerDevices& devices, const PickerOptions& options,
+                            const NameGrid& grid, RunOutput& output);
 
-// Shows the lines as ordinary lines of output, each byte that could drive the terminal as
-// "?", from where the cursor stands: lines is a console that has not gone full screen.
-void ShowLinesForTerminal(Console& lines, const std::vector<std::string>& names);
+// Shows the lines on terminal, a console that has not gone full screen, as ordinary lines of
+// output from where the cursor stands, each byte that could drive the terminal as "?".
+void ShowLinesForTerminal(const std::vector<std::string>& lines, Console& terminal);

@@ -12,7 +12,7 @@
 #include "picker/abandoned_file.h"
 #include "picker/directory_search.h"
 #include "picker/list_file_writer.h"
-#include "picker/picker_main.h"
+#include "picker/skimbler.h"
 
 namespace {
 void OutOfMemory() {
@@ -54,6 +54,6 @@ int main(int argc, char** argv) {
   console.reset();
   if (failure) return WriteRuntimeError("skimbler", failure);
   if (!end.LinesForTerminal.empty())
-    ShowLinesForTerminal(*OpenTerminalConsole(), end.LinesForTerminal);
+    ShowLinesForTerminal(end.LinesForTerminal, *OpenTerminalConsole());
   return end.ExitStatus;
 }

@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "base/write_all.h"
-#include "picker/picker_state.h"
+#include "picker/picker_devices.h"
+#include "picker/picker_options.h"
 
 // Messages go to standard error when the list goes to the standard output (an empty output
 // name), so that a message never becomes a name of the list; to the standard output else.

@@ -33,8 +33,8 @@ std::string At(std::string text, const std::string& dir) {
 struct WriterFixture : ::testing::Test, PickerFixture {
   WriterFixture() { state.Devices.ListFiles = &ops; }
   void Collect(const std::vector<std::string_view>& args) {
-    ASSERT_EQ(ParseCommandLine(state, args), ParseOutcome::Continue);
-    BuildNameList(state);
+    ASSERT_EQ(ParseArgs(args), ParseOutcome::Continue);
+    BuildNames();
     console.SetTextWindow(1, 1, 78, 25);
     console.MoveCursor(1, 24);
   }
@@ -88,7 +88,7 @@ TEST_P(Writes, TheMarkedNamesAndTheCount) {
   FileName collected = state.Grid.ListDirectory;
   for (int k : c.marks) Mark({k});
   ASSERT_EQ(dir.path.size(), 25u) << "the cases count the temporary directory's 25 bytes";
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(c.written_to.empty() ? StandardOutput() : dir.Read(c.written_to), c.lines);
   EXPECT_EQ(Report(), At(c.report, dir.path));
   EXPECT_EQ(state.Output.ExitStatus, 0);
@@ -155,17 +155,17 @@ TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
     std::string names = "Beta.TXT\r\nalpha\r\n\xc3\x96l.txt\r\nesc\x1b[2J\r\n";
     std::string list = dir.File("in.lst", names);
     std::string out = dir.At("out.lst");
-    ASSERT_EQ(ParseCommandLine(f.state, {out, "-i", list}), ParseOutcome::Continue);
-    BuildNameList(f.state);
+    ASSERT_EQ(f.ParseArgs({out, "-i", list}), ParseOutcome::Continue);
+    f.BuildNames();
     for (std::int16_t k = 1; k <= f.state.Grid.EntryCount; ++k) f.state.Grid.Names[k].Selected = 1;
-    WriteListFile(f.state);
+    f.WriteList();
     std::string expected = "alpha\r\nBeta.TXT\r\nesc\x1b[2J\r\n\xc3\x96l.txt\r\n";
     if (line_ends == LineEndSetting::Lf) std::erase(expected, '\r');
     EXPECT_EQ(dir.Read("out.lst"), expected);
 
     PickerFixture again;
-    ASSERT_EQ(ParseCommandLine(again.state, {"x", "-i", out}), ParseOutcome::Continue);
-    BuildNameList(again.state);
+    ASSERT_EQ(again.ParseArgs({"x", "-i", out}), ParseOutcome::Continue);
+    again.BuildNames();
     EXPECT_EQ(again.Names(), f.Names());
   }
 }
@@ -175,7 +175,7 @@ TEST_F(WriterFixture, MarkedBlankCellsAndEmptyLinesAreNeverWritten) {
   Collect({dir.At("out"), "-i", list});
   MarkAll();
   state.Grid.Names[static_cast<std::int16_t>(state.Grid.EntryCount + 1)].Selected = 1;
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(dir.Read("out"), "b\r\n");
   EXPECT_EQ(Report(), "Writing 1 file names to: " + dir.At("out"));
 }
@@ -190,10 +190,10 @@ TEST_F(WriterFixture, AnOutputNameThatCannotBeCreatedGivesTheMessageAndItsError)
     PickerFixture f;
     dir.File("in.lst", "a\r\n");
     f.search.Results["*.*"] = {{"a"}};
-    ASSERT_EQ(ParseCommandLine(f.state, {c.out}), ParseOutcome::Continue);
-    BuildNameList(f.state);
+    ASSERT_EQ(f.ParseArgs({c.out}), ParseOutcome::Continue);
+    f.BuildNames();
     f.state.Grid.Names[1].Selected = 1;
-    WriteListFile(f.state);
+    f.WriteList();
     EXPECT_EQ(f.StandardOutput(),
               "\r\nCould not open the output file (" + c.out.substr(0, 48) + "); crashed.\r\n");
     EXPECT_EQ(f.state.Output.ExitStatus, c.error) << c.out;
@@ -206,7 +206,7 @@ TEST_F(WriterFixture, TheMessageForATerminalWaitsForTheScreenToBeDone) {
   search.Results["*.*"] = {{"a"}};
   Collect({dir.At("missing/out.lst")});
   Mark({1});
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(state.Output.LinesForTerminal,
             (std::vector<std::string>{"", "Could not open the output file (" +
                                               dir.At("missing/out.lst") + "); crashed."}));
@@ -220,7 +220,7 @@ TEST_F(WriterFixture, LinesForTheTerminalAreShownAsPlainLines) {
   lines.WriteLineEnd();
   std::vector<std::string> names;
   for (int i = 0; i < 40; ++i) names.push_back("name" + std::to_string(i) + "\x1b[2J");
-  ShowLinesForTerminal(lines, names);
+  ShowLinesForTerminal(names, lines);
   std::string expected = "$ skimbler -\n";
   for (const std::string& name : names) expected += name + "\n";
   EXPECT_EQ(lines.transcript(), expected);  // every line, none lost to the screen's height
@@ -234,7 +234,7 @@ TEST_F(WriterFixture, TheKeyboardIsReleasedBeforeTheOutputIsOpened) {
       releases_at_open = console.counts().KeyboardReleases;
   };
   ReadyToReplace();
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(releases_at_open, 1);
   EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
 }
@@ -244,7 +244,7 @@ TEST_F(WriterFixture, AnExistingFileIsReplacedByANewOneWithItsPermissions) {
   chmod(dir.At("out").c_str(), 0640);
   ino_t old_inode = Status("out").st_ino;
   int reader = open(dir.At("out").c_str(), O_RDONLY);  // one who reads the old list meanwhile
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
   EXPECT_NE(Status("out").st_ino, old_inode);
   EXPECT_EQ(Status("out").st_mode & 07777, 0640u);
@@ -261,11 +261,11 @@ TEST_F(WriterFixture, ANewFileGetsTheModeTheCreationMaskAllows) {
     PickerFixture f;
     f.search.Results["*.*"] = {{"a"}};
     std::string out = dir.At("new" + std::to_string(mask));
-    ASSERT_EQ(ParseCommandLine(f.state, {out}), ParseOutcome::Continue);
-    BuildNameList(f.state);
+    ASSERT_EQ(f.ParseArgs({out}), ParseOutcome::Continue);
+    f.BuildNames();
     f.state.Grid.Names[1].Selected = 1;
     mode_t before = umask(mask);
-    WriteListFile(f.state);
+    f.WriteList();
     umask(before);
     EXPECT_EQ(dir.Read("new" + std::to_string(mask)), "a\r\n");
     EXPECT_EQ(Status("new" + std::to_string(mask)).st_mode & 07777, 0666 & ~mask) << mask;
@@ -281,10 +281,10 @@ TEST_F(WriterFixture, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
   for (std::string name : {"link2", "dangling"}) {
     PickerFixture f;
     f.search.Results["*.*"] = {{name}};
-    ASSERT_EQ(ParseCommandLine(f.state, {dir.At(name)}), ParseOutcome::Continue);
-    BuildNameList(f.state);
+    ASSERT_EQ(f.ParseArgs({dir.At(name)}), ParseOutcome::Continue);
+    f.BuildNames();
     f.state.Grid.Names[1].Selected = 1;
-    WriteListFile(f.state);
+    f.WriteList();
     EXPECT_TRUE(S_ISLNK(Status(name).st_mode)) << name;
   }
   EXPECT_EQ(dir.Read("real/list"), "link2\r\n");
@@ -296,7 +296,7 @@ TEST_F(WriterFixture, AFileWithAnotherLinkIsRewrittenInPlace) {
   ReadyToReplace("a much longer old list\r\n");
   ASSERT_EQ(link(dir.At("out").c_str(), dir.At("other").c_str()), 0);
   ino_t inode = Status("out").st_ino;
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
   EXPECT_EQ(dir.Read("other"), "a\r\nb\r\nc\r\n");
   EXPECT_EQ(Status("out").st_ino, inode);
@@ -312,7 +312,7 @@ TEST_F(WriterFixture, ADirectoryWhereNoFileMayBeCreatedHasTheFileRewrittenInPlac
     ops.Error = error;
     ops.Passing = 1;
     ops.Calls = 0;
-    WriteListFile(state);
+    WriteList();
     EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n") << error;
     EXPECT_EQ(Status("out").st_ino, inode);
     EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
@@ -330,7 +330,7 @@ TEST_P(NoNewFile, LeavesTheOldListAsItWasAndEndsWithThatError) {
   ops.Error = GetParam();
   ops.Passing = 1;  // the old file opens; creating the new one fails
   ops.Failures = 1000;
-  EXPECT_EQ(WriteListFile(state).Error, 0);
+  EXPECT_EQ(WriteList().Error, 0);
   EXPECT_EQ(dir.Read("out"), "a much longer old list\r\n");
   EXPECT_EQ(Status("out").st_ino, inode);
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
@@ -352,7 +352,7 @@ TEST_F(WriterFixture, ANewFileThatCannotBeMadeIsNotMadeInPlaceEither) {
   ops.Error = ENOSPC;
   ops.Passing = 0;
   ops.Failures = 1;  // only the first create fails
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(state.Output.ExitStatus, ENOSPC);
   EXPECT_EQ(Entries(), std::vector<std::string>{});
 }
@@ -395,8 +395,8 @@ TEST_F(FullInodeTable, KeepsTheOldList) {
     search.Results["*.*"].push_back({"new-" + std::to_string(1000 + i) + std::string(40, 'x')});
   Collect({mount_point_ + "/old.lst"});
   MarkAll();
-  state.Devices.ListFiles = nullptr;  // the real file system
-  WriteListFile(state);
+  state.Devices.ListFiles = &PosixListFileOperations();
+  WriteList();
   EXPECT_EQ(state.Output.ExitStatus, ENOSPC);
   std::ifstream in(mount_point_ + "/old.lst", std::ios::binary);
   std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -408,7 +408,7 @@ TEST_F(WriterFixture, AFileTheUserMayNotWriteIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   ReadyToReplace("keep\r\n");
   chmod(dir.At("out").c_str(), 0444);
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(dir.Read("out"), "keep\r\n");
   EXPECT_EQ(state.Output.ExitStatus, EACCES);
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
@@ -422,7 +422,7 @@ TEST_P(Interruptions, AreCarriedOn) {
   ops.FailingCall = GetParam();
   ops.Error = EINTR;
   ops.Failures = 3;
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
   EXPECT_EQ(state.Output.ExitStatus, 0);
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
@@ -453,8 +453,8 @@ TEST_P(Failures, LeaveTheOldListAsItWas) {
     for (int i = 0; i < 1200; ++i)
       f.search.Results["*.*"].push_back({std::to_string(1000 + i) + std::string(96, 'x')});
     if (old_exists) dir.File("out", "old list\r\n");
-    ASSERT_EQ(ParseCommandLine(f.state, {dir.At("out")}), ParseOutcome::Continue);
-    BuildNameList(f.state);
+    ASSERT_EQ(f.ParseArgs({dir.At("out")}), ParseOutcome::Continue);
+    f.BuildNames();
     for (std::int16_t k = 1; k <= f.state.Grid.EntryCount; ++k) f.state.Grid.Names[k].Selected = 1;
     FaultyListFileOperations faulty;
     faulty.FailingCall = GetParam().call;
@@ -464,7 +464,7 @@ TEST_P(Failures, LeaveTheOldListAsItWas) {
     ListWriteOutcome outcome =
         WriteMarkedNames(f.state.Grid, f.state.Grid.ListDirectory.Full,
                          f.state.Options.OutputFileName.Full, f.state.Devices, faulty);
-    EXPECT_EQ(outcome.Failure.Step, GetParam().step);
+    EXPECT_EQ(outcome.FailedStep, GetParam().step);
     EXPECT_EQ(outcome.Failure.Error, GetParam().error);
     if (old_exists) {
       EXPECT_EQ(dir.Read("out"), "old list\r\n");
@@ -494,7 +494,7 @@ TEST_F(WriterFixture, AFailedRenameGivesTheOpenMessageWithItsError) {
   ReadyToReplace("keep\r\n");
   ops.FailingCall = ListCall::Rename;
   ops.Error = EBUSY;
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(StandardOutput(),
             "\r\nCould not open the output file (" + dir.At("out") + "); crashed.\r\n");
   EXPECT_EQ(state.Output.ExitStatus, EBUSY);
@@ -517,7 +517,7 @@ TEST_P(RuntimeReports, EndTheRunWithTheOldListKept) {
   ops.FailingCall = GetParam().call;
   ops.Error = GetParam().error;
   ops.Failures = 1000;
-  SystemFailure failure = WriteListFile(state);
+  SystemFailure failure = WriteList();
   EXPECT_EQ(RuntimeErrorStatus(failure.Error), GetParam().error);
   EXPECT_EQ(RuntimeErrorLine("skimbler", failure),
             "skimbler: runtime error " + GetParam().report + "\n");
@@ -546,7 +546,7 @@ TEST_F(WriterFixture, AListForAStandardOutputClosedAtStartFailsWithBadDescriptor
   state.Devices.StandardOutputFd = -1;  // closed at start
   for (bool marked : {false, true}) {
     state.Grid.Names[1].Selected = marked ? 1 : 0;
-    EXPECT_EQ(RuntimeErrorLine("skimbler", WriteListFile(state)),
+    EXPECT_EQ(RuntimeErrorLine("skimbler", WriteList()),
               "skimbler: runtime error 9: writing the list file: Bad file descriptor\n");
     EXPECT_EQ(Report(), "");
     EXPECT_TRUE(state.Output.LinesForTerminal.empty());
@@ -557,7 +557,7 @@ TEST_F(WriterFixture, AFullDeviceEndsWithTheRuntimeErrorReport) {
   search.Results["*.*"] = {{"a"}};
   Collect({"/dev/full"});
   Mark({1});
-  EXPECT_EQ(RuntimeErrorLine("skimbler", WriteListFile(state)),
+  EXPECT_EQ(RuntimeErrorLine("skimbler", WriteList()),
             "skimbler: runtime error 28: writing the list file: No space left on device\n");
   EXPECT_EQ(Report(), "");
 }
@@ -572,7 +572,7 @@ TEST_F(WriterFixture, AnEndingSignalDuringTheWriteLeavesTheOldListAndNoNewFile) 
         // The handler and the discard hook every run has.
         InstallTerminalSignals();
         SetDiscardHook(RemoveAbandonedFile);
-        WriteListFile(state);
+        WriteList();
       },
       ::testing::ExitedWithCode(128 + SIGTERM), "");
   EXPECT_EQ(dir.Read("out"), "keep\r\n");

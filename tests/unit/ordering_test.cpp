@@ -75,14 +75,14 @@ std::vector<std::string> Numbered(int count) {
 }
 
 TEST(Ordering, SortsEveryOrderOfAFullTable) {
-  std::vector<std::string> ordered = Numbered(MaxEntries);
+  std::vector<std::string> ordered = Numbered(kMaxEntries);
   std::vector<std::string> reversed(ordered.rbegin(), ordered.rend());
   std::vector<std::string> shuffled = ordered;
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
   std::vector<std::string> organ;
   for (std::size_t i = 0; i < ordered.size(); i += 2) organ.push_back(ordered[i]);
   for (std::size_t i = ordered.size() - 1; i < ordered.size(); i -= 2) organ.push_back(ordered[i]);
-  std::vector<std::string> equal(MaxEntries, "same");
+  std::vector<std::string> equal(kMaxEntries, "same");
   for (const auto& input : {ordered, reversed, shuffled, organ}) EXPECT_EQ(Sorted(input), ordered);
   EXPECT_EQ(Sorted(equal), equal);
 }
@@ -90,15 +90,15 @@ TEST(Ordering, SortsEveryOrderOfAFullTable) {
 TEST(Ordering, SortsTheOrderWorstForTheMiddlePivot) {
   // Every partition finds the largest name in the middle: as deep as the count would go if
   // both parts were sorted by recursion.
-  std::vector<std::string> ordered = Numbered(TableSlots);
-  Ranks ranks = MiddlePivotWorst(TableSlots);
+  std::vector<std::string> ordered = Numbered(kTableSlots);
+  Ranks ranks = MiddlePivotWorst(kTableSlots);
   std::vector<std::string> input;
   for (int rank : ranks) input.push_back(ordered[static_cast<std::size_t>(rank)]);
   PickerFixture f;
   for (std::size_t i = 0; i < input.size(); ++i)
     f.state.Grid.Names.Store(static_cast<std::int16_t>(i + 1), {}, input[i]);
-  f.state.Grid.EntryCount = TableSlots;
-  SortNames(f.state.Grid.Names, 1, TableSlots);
+  f.state.Grid.EntryCount = kTableSlots;
+  SortNames(f.state.Grid.Names, 1, kTableSlots);
   EXPECT_EQ(f.Names(), ordered);
 }
 

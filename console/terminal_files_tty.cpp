@@ -16,12 +16,11 @@ struct Hold final : TerminalHold {
 
 struct ControllingTerminal final : TerminalFiles {
   bool IsTerminal(int fd) override { return isatty(fd) == 1; }
-  int OpenTerminal(int flags) override {
-    int fd;
+  int OpenTerminal(int flags, int& fd) override {
     // A resize or a continue while the open waits is no failure.
     do fd = open("/dev/tty", flags | O_CLOEXEC | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
-    return fd;
+    return fd < 0 ? errno : 0;
   }
   std::unique_ptr<TerminalHold> HoldTypedListModes(int fd) override {
     if (!IsTerminal(fd)) return nullptr;
