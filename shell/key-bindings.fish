@@ -48,7 +48,17 @@ if status is-interactive
     # draws the whole prompt there, whatever height fish drew it with before; the cursor is
     # saved around it, as read draws the mode prompt.
     function skimbler_widget -d 'Put the names marked in skimbler onto the command line'
+        set -l line (builtin commandline | string collect)
+        set -l point (builtin commandline -C)
         set -l raw (builtin commandline -ct)
+        # In vi's normal mode the cursor stands on the word's last character.
+        if test "$fish_key_bindings" = fish_vi_key_bindings; and test "$fish_bind_mode" = default
+            and test $point -lt (string length -- "$line")
+            set point (builtin math $point + 1)
+            set -l char (string sub -s $point -l 1 -- "$line")
+            set raw "$raw$char"
+            string match -qr -- '^\s$' "$char"; and set raw ''
+        end
         set -l word (string unescape -- "$raw")
         set -l text (__skimbler_pick (__skimbler_masks_for "$raw" "$word") | string collect)
         builtin printf '\e7'
@@ -57,8 +67,6 @@ if status is-interactive
         if test -n "$text"
             # Cut as lists of lines, joined again by commandline -r: the rest of a line
             # of several lines stays where it was.
-            set -l line (builtin commandline | string collect)
-            set -l point (builtin commandline -C)
             set -l start (builtin math $point - (string length -- "$raw"))
             set -l before (string sub -l $start -- "$line")
             set -l after (string sub -s (builtin math $point + 1) -- "$line")

@@ -83,20 +83,26 @@ if [[ -o interactive ]]; then
   }
 
   # The widget runs with zsh's own options, the usual IFS and no DEBUG trap; the user's
-  # come back as it returns. zle -I first: zle then draws the whole prompt afresh where the
-  # picker leaves the cursor, below its final screen (reset-prompt would move up into that
-  # screen first).
+  # come back as it returns. In vi command mode the cursor stands on the word's last
+  # character. zle -I first: zle then draws the whole prompt afresh where the picker leaves
+  # the cursor, below its final screen (reset-prompt would move up into that screen first).
   skimbler-widget() {
     builtin emulate -L zsh
     builtin setopt local_traps no_aliases
     builtin trap - DEBUG
     local IFS=$' \t\n\0' raw text
     local -a masks
+    local -i cursor=$CURSOR
+    [[ $KEYMAP == vicmd && -n $RBUFFER ]] && (( CURSOR++ ))
     raw=$(__skimbler_word "$LBUFFER")
     masks=(${(f)"$(__skimbler_masks_for "$raw")"})
     builtin zle -I
     text=$(__skimbler_pick $masks)
-    [[ -n $text ]] && LBUFFER=${LBUFFER%"$raw"}$text
+    if [[ -n $text ]]; then
+      LBUFFER=${LBUFFER%"$raw"}$text
+    else
+      CURSOR=$cursor
+    fi
     return 0
   }
 
