@@ -46,12 +46,17 @@ cursor_line() {
   pane -S "$row" -E "$row"
 }
 
-# Polls until CONDITION (a command) holds; the bound only guards against a hang.
+# Polls until CONDITION (a command) holds; the bound only guards against a hang. A shell
+# that has ended fails the wait at once.
 wait_until() {
   local what=$1 tries=0
   shift
   until "$@"; do
     tries=$((tries + 1))
+    if ((tries % 20 == 0)) && ! tmux -L "$socket" has-session -t case 2>/dev/null; then
+      echo "the shell ended while waiting for $what" >&2
+      return 1
+    fi
     if ((tries > 3000)); then
       echo "timed out waiting for $what; the pane:" >&2
       pane >&2 || true
@@ -133,21 +138,21 @@ run_case() {
   [[ $before == - ]] && before=''
   rm -f "$got"
   if start_shell "$before"; then
-    type_text "$start"
+    type_text "$start" || ok=0
     # The pane keeps no trailing blank.
     last_line=${start##*$'\n'}
     wait_until "the typed text" shows "${last_line%"${last_line##*[! ]}"}" || ok=0
     if [[ $move != - ]]; then
       local column
-      column=$(cursor_column)
+      column=$(cursor_column) || column=0
       # shellcheck disable=SC2086 # the keys are split at blanks
-      tmux -L "$socket" send-keys -t case $move
+      tmux -L "$socket" send-keys -t case $move || ok=0
       wait_until "the cursor's move" cursor_left "$column" || ok=0
     fi
-    tmux -L "$socket" send-keys -t case "$key"
+    tmux -L "$socket" send-keys -t case "$key" || ok=0
     if [[ $picker != - ]]; then
       if wait_until "the picker's screen" picker_or_note && shows 'CR to continue'; then
-        tmux -L "$socket" send-keys -t case Enter
+        tmux -L "$socket" send-keys -t case Enter || ok=0
       fi
       # shellcheck disable=SC2086 # the keys are split at blanks
       wait_until "the picker's screen" shows '"ESC" to abort.' &&
@@ -156,9 +161,8 @@ run_case() {
         check_prompt_placement "$first" || ok=0
     fi
     if ((ok)); then
-      type_text "$after"
-      tmux -L "$socket" send-keys -t case Enter
-      wait_until "the command's end" prompt_is_empty || ok=0
+      type_text "$after" && tmux -L "$socket" send-keys -t case Enter &&
+        wait_until "the command's end" prompt_is_empty || ok=0
     fi
   else
     ok=0
@@ -169,7 +173,7 @@ run_case() {
     echo "FAILED: $shell_name $name"
     echo "  expected: $(printf %s "$expected" | od -An -c | tr -s ' ')"
     echo "  got:      $( (od -An -c "$got" 2>/dev/null || echo '(no file)') | tr -s ' ')"
-    pane | sed 's/^/  | /'
+    pane | sed 's/^/  | /' || true
     failures=$((failures + 1))
   fi
   tmux -L "$socket" kill-session -t case 2>/dev/null || true
