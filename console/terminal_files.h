@@ -12,6 +12,8 @@ struct TerminalHold {
 // gives the real one; NoTerminalFiles stands for a process without a terminal.
 struct TerminalFiles {
   virtual ~TerminalFiles() = default;
+  // fd is the controlling terminal (another terminal is a device like any other).
+  // fd is the controlling terminal (another terminal is a device like any other).
   virtual bool IsTerminal(int fd) = 0;
   // Opens the controlling terminal with flags (O_RDONLY, O_WRONLY) into fd. Returns 0, or the
   // error number (ENXIO and the like without one).

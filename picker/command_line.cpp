@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/write_all.h"
-#include "picker/standard_output.h"
+#include "picker/message_routing.h"
 #include "picker/text_cut.h"
 
 namespace {

@@ -2,14 +2,16 @@
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/runtime_error.h"
-#include "picker/standard_output.h"
+#include "picker/message_routing.h"
 
 namespace {
 
@@ -24,18 +26,33 @@ bool TerminalPresent(TerminalFiles& terminal) {
   return true;
 }
 
-// False: the output could not be opened. to_terminal: the lines are for the terminal.
+// Where the lines go: to the terminal, below the screen once it is closed (true), or into
+// the target. "con" is the terminal whatever the standard streams are; every other name is
+// a path, opened as given, and only what is the picker's own terminal goes to the screen
+// (another terminal is a device like any). False: the output could not be opened.
 bool OpenOutput(const std::string& name, const PickerDevices& devices, ListFileTarget& target,
                 bool& to_terminal) {
-  if (name.empty() || IsConsoleName(name)) {
-    to_terminal =
-        name.empty() ? devices.StandardOutputIsTerminal : TerminalPresent(*devices.Terminal);
+  if (IsConsoleName(name)) {
+    to_terminal = TerminalPresent(*devices.Terminal);
+    if (!to_terminal) target.Use(devices.StandardOutputFd);
+    return true;
+  }
+  if (name.empty()) {
+    to_terminal = devices.StandardOutputIsTerminal;
     target.Use(devices.StandardOutputFd);
     return true;
   }
   if (!target.Open(name)) return false;
   to_terminal = devices.Terminal->IsTerminal(target.Descriptor());
   return true;
+}
+
+// A pipe, a FIFO or a socket gets the list after the screen: its reader may print at once,
+// and must start below the final screen.
+bool ReadsAfterTheScreen(const ListFileTarget& target, ListFileOperations& ops) {
+  struct stat status {};
+  if (target.Descriptor() < 0 || ops.FileStatus(target.Descriptor(), status) != 0) return false;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
 }
 
 SystemFailure ReportOpenFailure(const PickerDevices& devices, const PickerOptions& options,
@@ -58,25 +75,29 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
                                   const std::string& output_name, const PickerDevices& devices,
                                   ListFileOperations& ops) {
   ListWriteOutcome outcome;
-  ListFileTarget target(ops, devices.LineEnds);
+  auto target = std::make_shared<ListFileTarget>(ops, devices.LineEnds);
   bool to_terminal = false;
-  if (!OpenOutput(output_name, devices, target, to_terminal)) {
-    outcome.Failure = target.Failure();
-    outcome.FailedStep = target.FailedStep();
+  if (!OpenOutput(output_name, devices, *target, to_terminal)) {
+    outcome.Failure = target->Failure();
+    outcome.FailedStep = target->FailedStep();
     return outcome;
   }
+  bool after_screen = !to_terminal && ReadsAfterTheScreen(*target, ops);
+  if (after_screen) target->HoldLines();
   for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
     const NameEntry& entry = grid.Names[k];
     if (entry.Selected == 0 || entry.NameLength == 0) continue;
     if (to_terminal)
       outcome.LinesForTerminal.emplace_back(directory).append(grid.Names.KeptName(k));
     else
-      target.AddLine(directory, grid.Names.KeptName(k));
+      target->AddLine(directory, grid.Names.KeptName(k));
     ++outcome.Written;
   }
-  if (!target.Finish()) {
-    outcome.Failure = target.Failure();
-    outcome.FailedStep = target.FailedStep();
+  if (after_screen) {
+    outcome.ListAfterScreen = std::move(target);
+  } else if (!target->Finish()) {
+    outcome.Failure = target->Failure();
+    outcome.FailedStep = target->FailedStep();
   }
   return outcome;
 }
@@ -101,13 +122,21 @@ SystemFailure WriteListFile(const PickerDevices& devices, const PickerOptions& o
   console.Write("Writing " + std::to_string(outcome.Written) +
                 " file names to: " + options.OutputFileName.Shown + "  ");
   console.Flush();
+  output.ListAfterScreen = std::move(outcome.ListAfterScreen);
   return {};
 }
 
-void ShowLinesForTerminal(const std::vector<std::string>& lines, Console& terminal) {
+SystemFailure SendListAfterScreen(RunOutput& output) {
+  std::shared_ptr<ListFileTarget> target = std::move(output.ListAfterScreen);
+  if (!target || target->Finish()) return {};
+  return target->Failure();
+}
+
+SystemFailure ShowLinesForTerminal(const std::vector<std::string>& lines, Console& terminal) {
   for (const std::string& line : lines) {
     terminal.Write(line);
     terminal.WriteLineEnd();
   }
   terminal.Flush();
+  return terminal.Failure();
 }

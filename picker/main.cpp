@@ -49,11 +49,15 @@ int main(int argc, char** argv) {
   state.Devices.LineEnds = TextLineEndSetting();
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  const RunOutput& end = RunPicker(state, args);
+  RunPicker(state, args);
+  RunOutput& end = state.Output;
   SystemFailure failure = end.Failure ? end.Failure : console->Failure();
   console.reset();
+  // What goes out below the closed screen: lines for the terminal, or the list for a reader
+  // that prints at once.
+  if (!failure && !end.LinesForTerminal.empty())
+    failure = ShowLinesForTerminal(end.LinesForTerminal, *OpenTerminalConsole());
+  if (!failure) failure = SendListAfterScreen(end);
   if (failure) return WriteRuntimeError("skimbler", failure);
-  if (!end.LinesForTerminal.empty())
-    ShowLinesForTerminal(end.LinesForTerminal, *OpenTerminalConsole());
   return end.ExitStatus;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/failure.h"
+
+class ListFileTarget;
 
 // How the run ends, for the top (the error rule: base/failure.h).
 struct RunOutput {
@@ -15,4 +18,7 @@ struct RunOutput {
   // A list or a message for the terminal after the screen: shown below it once the console
   // is closed, so the terminal scrolls every line as output of its own.
   std::vector<std::string> LinesForTerminal;
+  // A list for a reader that prints at once, opened and filled: sent once the screen is
+  // closed, so that the reader starts below it.
+  std::shared_ptr<ListFileTarget> ListAfterScreen;
 };

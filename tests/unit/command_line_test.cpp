@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "base/version.h"
 #include "picker_fixture.h"
 #include "tests/support/usage_text.h"
 

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,11 +14,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "base/runtime_error.h"
 #include "console/terminal_signals.h"
 #include "picker/abandoned_file.h"
 #include "picker/command_line.h"
+#include "picker/message_routing.h"
 #include "picker/name_collection.h"
 #include "picker_fixture.h"
 #include "tests/support/faulty_list_file_operations.h"
@@ -577,6 +581,233 @@ TEST_F(WriterFixture, AnEndingSignalDuringTheWriteLeavesTheOldListAndNoNewFile) 
       ::testing::ExitedWithCode(128 + SIGTERM), "");
   EXPECT_EQ(dir.Read("out"), "keep\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
+}
+
+// The rename that replaces the list is the commit: a signal before it leaves the old list
+// as it was (128 + N); one at it, or after it until the run ends, is held, and the run
+// ends as one that replaced the list (0, the report shown).
+struct CommitSignalCase {
+  std::string name;
+  std::optional<ListCall> at;  // the call the signal comes at; none: after the writer
+  bool rename_fails;
+  int status;
+  bool replaced;
+};
+
+class CommitSignals : public WriterFixture,
+                      public ::testing::WithParamInterface<CommitSignalCase> {};
+
+TEST_P(CommitSignals, TheStatusSaysWhetherTheListWasReplaced) {
+  const CommitSignalCase& c = GetParam();
+  ReadyToReplace("keep\r\n");
+  ops.BeforeCall = [&](ListCall call) {
+    if (c.at && call == *c.at) raise(SIGTERM);
+  };
+  if (c.rename_fails) {
+    ops.FailingCall = ListCall::Rename;
+    ops.Error = EXDEV;
+  }
+  std::string report = "Writing 3 file names to: " + dir.At("out");
+  EXPECT_EXIT(
+      {
+        InstallTerminalSignals();
+        SetDiscardHook(RemoveAbandonedFile);
+        WriteList();
+        if (!c.at) raise(SIGTERM);
+        // As the top ends an orderly run; a missing report ends otherwise.
+        std::_Exit(Report() == report ? state.Output.ExitStatus : 99);
+      },
+      ::testing::ExitedWithCode(c.status), "");
+  EXPECT_EQ(dir.Read("out"), c.replaced ? "a\r\nb\r\nc\r\n" : "keep\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, CommitSignals,
+    ::testing::Values(
+        CommitSignalCase{"BeforeTheRename", ListCall::SetPermissions, false, 128 + SIGTERM, false},
+        CommitSignalCase{"AtTheRename", ListCall::Rename, false, 0, true},
+        CommitSignalCase{"AfterTheRename", std::nullopt, false, 0, true},
+        CommitSignalCase{"AtARenameThatFails", ListCall::Rename, true, 128 + SIGTERM, false}),
+    [](const auto& row) { return row.param.name; });
+
+TEST_F(WriterFixture, ASignalHeldByTheCommitIsLetInWhereTheWriterGoesOn) {
+  ReadyToReplace();
+  WriteList();
+  EXPECT_TRUE(ops.Held);
+  ops.FailingCall = ListCall::Rename;
+  ops.Error = EXDEV;
+  ReadyToReplace();
+  WriteList();
+  EXPECT_FALSE(ops.Held);  // a failed rename lets them in again
+}
+
+// A pipe behind a path of its own: what a shell's >(...) gives.
+struct Pipe {
+  Pipe() {
+    int ends[2];
+    if (pipe(ends) == 0) {
+      read_end = ends[0];
+      write_end = ends[1];
+      fcntl(read_end, F_SETFL, O_NONBLOCK);
+    }
+  }
+  ~Pipe() {
+    if (read_end >= 0) close(read_end);
+    if (write_end >= 0) close(write_end);
+  }
+  std::string Waiting() const {
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = read(read_end, buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<std::size_t>(n));
+    return got;
+  }
+  std::string Path() const { return "/dev/fd/" + std::to_string(write_end); }
+  int read_end = -1;
+  int write_end = -1;
+};
+
+// Names that reach a pipe are opened as given; the reader gets the list once the screen is
+// closed, so that what it prints starts below the final screen.
+TEST_F(WriterFixture, APipeGetsTheListAfterTheScreen) {
+  for (bool by_path : {true, false}) {
+    SCOPED_TRACE(by_path);
+    PickerFixture f;
+    Pipe out;
+    f.search.Results["*.*"] = {{"a.txt"}, {"b.txt"}};
+    if (!by_path) f.state.Devices.StandardOutputFd = out.write_end;
+    ASSERT_EQ(f.ParseArgs({by_path ? out.Path() : "-"}), ParseOutcome::Continue);
+    f.BuildNames();
+    f.state.Grid.Names[1].Selected = f.state.Grid.Names[2].Selected = 1;
+    EXPECT_FALSE(f.WriteList());
+    EXPECT_EQ(out.Waiting(), "");
+    std::string row = f.console.screen().RowText(1);
+    EXPECT_EQ(row.rfind("Writing 2 file names to: ", 0), 0u) << row;
+    EXPECT_FALSE(SendListAfterScreen(f.state.Output));
+    EXPECT_EQ(out.Waiting(), "a.txt\nb.txt\n");  // LF: a pipe
+    EXPECT_EQ(f.StandardOutput(), "");
+    EXPECT_EQ(f.StandardError(), "");
+  }
+}
+
+TEST_F(WriterFixture, APipeWhoseReaderWentAwayFailsAfterTheScreen) {
+  Pipe out;
+  search.Results["*.*"] = {{"a.txt"}};
+  Collect({out.Path()});
+  Mark({1});
+  close(out.read_end);
+  out.read_end = -1;
+  auto before = std::signal(SIGPIPE, SIG_IGN);  // as the program has it
+  EXPECT_FALSE(WriteList());
+  EXPECT_EQ(RuntimeErrorLine("skimbler", SendListAfterScreen(state.Output)),
+            "skimbler: runtime error 32: writing the list file: Broken pipe\n");
+  std::signal(SIGPIPE, before);
+  EXPECT_FALSE(SendListAfterScreen(state.Output));  // sent once
+}
+
+// A socket reached through a name: connected to where it listens, or written through the
+// descriptor the name reaches (a /dev/fd name of a socket can't be opened everywhere).
+TEST_F(WriterFixture, ASocketReachedThroughANameGetsTheList) {
+  for (bool listening : {true, false}) {
+    SCOPED_TRACE(listening);
+    PickerFixture f;
+    f.search.Results["*.*"] = {{"a.txt"}};
+    int ends[2] = {-1, -1};
+    std::string name;
+    int listener = -1;
+    if (listening) {
+      name = dir.At("sock");
+      listener = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path, name.c_str(), name.size());
+      ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      ASSERT_EQ(listen(listener, 1), 0);
+    } else {
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+      name = "/dev/fd/" + std::to_string(ends[1]);
+    }
+    ASSERT_EQ(f.ParseArgs({name}), ParseOutcome::Continue);
+    f.BuildNames();
+    f.state.Grid.Names[1].Selected = 1;
+    EXPECT_FALSE(f.WriteList());
+    EXPECT_EQ(f.StandardOutput(), "");
+    EXPECT_FALSE(SendListAfterScreen(f.state.Output));
+    int reader = listening ? accept(listener, nullptr, nullptr) : ends[0];
+    if (!listening) close(ends[1]);  // the list's descriptor stays the test's own
+    char got[64] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 6);
+    EXPECT_STREQ(got, "a.txt\n");  // LF: a socket
+    close(reader);
+    if (listener >= 0) close(listener);
+    unlink(name.c_str());
+  }
+}
+
+// The list's own stream never gets a message: where the list goes into the standard output's
+// file, by an empty name or by a path that reaches it, messages go to standard error.
+TEST_F(WriterFixture, MessagesGoWhereTheListDoesNot) {
+  struct Case {
+    std::string output;
+    bool select;
+    bool to_error;
+  };
+  std::string out_path = "/dev/fd/" + std::to_string(state.Devices.StandardOutputFd);
+  for (const Case& c :
+       {Case{"", true, true}, Case{out_path, true, true},
+        Case{"/proc/self/fd/" + std::to_string(state.Devices.StandardOutputFd), true, true},
+        Case{dir.At("out.lst"), true, false}, Case{"", false, false},
+        Case{dir.At("missing/out.lst"), true, false}}) {
+    PickerOptions options;
+    options.SelectMode = c.select;
+    options.OutputFileName.Full = c.output;
+    EXPECT_EQ(MessagesToStandardError(state.Devices, options), c.to_error) << c.output;
+  }
+  state.Devices.StandardOutputFd = -1;  // closed at start: no name reaches it
+  PickerOptions options;
+  options.SelectMode = true;
+  options.OutputFileName.Full = out_path;
+  EXPECT_FALSE(MessagesToStandardError(state.Devices, options));
+}
+
+// A terminal that opens: /dev/null stands in for it.
+struct OpenableTerminal final : TerminalFiles {
+  bool IsTerminal(int) override { return false; }
+  int OpenTerminal(int flags, int& fd) override {
+    fd = open("/dev/null", flags | O_CLOEXEC);
+    return fd < 0 ? errno : 0;
+  }
+  std::unique_ptr<TerminalHold> HoldTypedListModes(int) override { return nullptr; }
+};
+
+TEST_F(WriterFixture, ConIsTheTerminalWhateverTheStandardOutputIs) {
+  OpenableTerminal terminal;
+  for (int output_fd : {-1, state.Devices.StandardOutputFd}) {
+    SCOPED_TRACE(output_fd);
+    PickerFixture f;
+    f.state.Devices.Terminal = &terminal;
+    f.state.Devices.StandardOutputFd = output_fd;
+    f.search.Results["*.*"] = {{"a.txt"}, {"b.txt"}};
+    ASSERT_EQ(f.ParseArgs({"CON"}), ParseOutcome::Continue);
+    f.BuildNames();
+    f.state.Grid.Names[1].Selected = f.state.Grid.Names[2].Selected = 1;
+    EXPECT_FALSE(f.WriteList());
+    EXPECT_EQ(f.state.Output.LinesForTerminal, (std::vector<std::string>{"a.txt", "b.txt"}));
+    if (output_fd >= 0) {
+      EXPECT_EQ(f.StandardOutput(), "");
+    }
+  }
+}
+
+TEST_F(WriterFixture, LinesThatDoNotReachTheTerminalEndTheRunWithItsFailure) {
+  MemoryConsole lines;
+  lines.Fail({EIO, "writing to the terminal"});
+  SystemFailure failure = ShowLinesForTerminal({"a.txt"}, lines);
+  EXPECT_EQ(failure.Error, EIO);
+  EXPECT_EQ(failure.What, "writing to the terminal");
+  MemoryConsole working;
+  EXPECT_FALSE(ShowLinesForTerminal({"a.txt"}, working));
 }
 
 }  // namespace

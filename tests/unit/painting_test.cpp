@@ -98,6 +98,46 @@ TEST(PaintRow, ListModeCellIsABlankAndTheName) {
   EXPECT_EQ(f.console.screen().RowText(1).substr(0, 16), "  file1011.txt  ");
 }
 
+// A mark drawn where the cursor stands shows as PaintRow would show that cell's mark, and
+// the cursor stays on it.
+TEST(DrawMoves, AMarkShowsAsThePaintedCellWouldAndKeepsTheCursorOnIt) {
+  struct Case {
+    bool select_mode;
+    std::uint8_t selected;
+    char shown;
+  };
+  for (Case c : {Case{true, 1, 's'}, Case{true, 0, '-'}, Case{false, 0, ' '}}) {
+    PickerFixture f;
+    LayOut(f, Names(3), c.select_mode);
+    f.state.Grid.Names[2].Selected = c.selected;
+    f.console.SetTextWindow(2, 2, 78, 22);
+    f.console.MoveCursor(1, 2);
+    f.console.Write("#");
+    ScreenMoves moves = {{ScreenMove::Kind::Cursor, 1, 2, 0}, {ScreenMove::Kind::Mark, 1, 2, 2}};
+    DrawMoves(f.console, f.state.Grid, c.select_mode, moves);
+    EXPECT_EQ(f.console.screen().At(2, 3).Byte, c.shown) << c.select_mode;
+    EXPECT_EQ(f.console.CursorColumn(), 1);
+    EXPECT_EQ(f.console.CursorRow(), 2);
+    EXPECT_TRUE(moves.empty());  // drawn once
+  }
+}
+
+// A scroll brings its row in at the window's edge, the other rows moving one line.
+TEST(DrawMoves, ScrollsPaintTheRowThatComesIntoView) {
+  PickerFixture f;
+  LayOut(f, Names(200), true);  // 4 columns of 50 rows
+  f.console.SetTextWindow(2, 2, 78, 22);
+  PaintFirstRows(f.console, f.state.Grid, true);
+  ScreenMoves moves = {{ScreenMove::Kind::ScrollUp, 2, 21, 22}};
+  DrawMoves(f.console, f.state.Grid, true, moves);
+  EXPECT_EQ(f.console.screen().RowText(2).substr(2, 14), "- file1011.txt");
+  EXPECT_EQ(f.console.screen().RowText(22).substr(2, 14), "- file1031.txt");
+  moves = {{ScreenMove::Kind::ScrollDown, 2, 1, 1}};
+  DrawMoves(f.console, f.state.Grid, true, moves);
+  EXPECT_EQ(f.console.screen().RowText(2).substr(2, 14), "- file1010.txt");
+  EXPECT_EQ(f.console.screen().RowText(22).substr(2, 14), "- file1030.txt");
+}
+
 TEST(PrintNameGrid, PrintsEveryRowFromTheCursorWithoutClearing) {
   PickerFixture f;
   LayOut(f, Names(17), false);  // 5 columns of 4 rows

@@ -15,6 +15,7 @@
 #include "picker/list_file_writer.h"
 #include "picker/name_collection.h"
 #include "picker/picker_state.h"
+#include "tests/support/faulty_list_file_operations.h"
 #include "tests/support/temp_dir.h"
 
 // A directory search that answers from a table: search path -> the names it finds, in
@@ -51,6 +52,8 @@ struct PickerFixture {
     state.Devices.ConsoleText = &console;
     state.Devices.TimeOfDay = &console.clock();
     state.Devices.Search = &search;
+    // The real file system, with the signals a replaced list holds let in again at the end.
+    state.Devices.ListFiles = &list_files;
     stdout_file = std::tmpfile();
     stderr_file = std::tmpfile();
     state.Devices.StandardOutputFd = fileno(stdout_file);
@@ -105,6 +108,7 @@ struct PickerFixture {
 
   MemoryConsole console;
   FakeSearch search;
+  FaultyListFileOperations list_files;  // outlives the state, which may hold a list to send
   PickerState state;
   std::FILE* stdout_file = nullptr;
   std::FILE* stderr_file = nullptr;
