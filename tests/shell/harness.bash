@@ -90,12 +90,13 @@ start_shell() {
 }
 
 # The prompt's first line must stand on row 25, the first below the picker's 80 by 25
-# screen (whose first row is still there).
+# screen (whose first row is still there), and the prompt be there once: no stale copy.
 check_prompt_placement() {
-  local first=$1 line
+  local first=$1 line copies
   line=$(pane -S 24 -E 24)
-  [[ $line == *"$first"* ]] && return 0
-  echo "the prompt's first line ($first) is not on row 25; the pane:" >&2
+  copies=$(pane | grep -c 'READY>')
+  [[ $line == *"$first"* && $copies == 1 ]] && return 0
+  echo "the prompt's first line ($first) is not on row 25, or the prompt is there $copies times; the pane:" >&2
   pane | cat -n >&2
   return 1
 }
