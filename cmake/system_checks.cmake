@@ -96,6 +96,12 @@ check_cxx_source_compiles("
 #include <linux/fs.h>
 int main() { return (int)syscall(SYS_renameat2, AT_FDCWD, \"a\", AT_FDCWD, \"b\", RENAME_EXCHANGE); }" SKIMBLER_TESTS_HAVE_RENAME_EXCHANGE)
 check_include_file_cxx(sys/inotify.h SKIMBLER_TESTS_HAVE_INOTIFY)
+# Signals and terminal controls beyond POSIX that the console handles where they exist.
+skimbler_check(SKIMBLER_HAVE_SIGSTKFLT SIGSTKFLT "signal.h")
+skimbler_check(SKIMBLER_HAVE_SIGPWR SIGPWR "signal.h")
+skimbler_check(SKIMBLER_HAVE_SIGEMT SIGEMT "signal.h")
+skimbler_check(SKIMBLER_HAVE_SIGLOST SIGLOST "signal.h")
+skimbler_check(SKIMBLER_HAVE_VDSUSP VDSUSP "termios.h")
 unset(CMAKE_REQUIRED_DEFINITIONS)
 
 if(SKIMBLER_POSIX_ONLY)

@@ -127,9 +127,9 @@ class RowLayout {
   }
 
   // A blank before another blank, a frame glyph or the row's end: the gap after a name,
-  // where what the row is short is made up. A single blank may be part of a name.
+  // where what the row is short is made up. A blank within a written text is part of it.
   bool EndsAName(std::size_t i) const {
-    if (padding_ == RowPadding::AtGlyphs) return false;
+    if (padding_ == RowPadding::AtGlyphs || cells_[i].WithinText) return false;
     if (i + 1 >= cells_.size()) return true;
     const Cell& next = cells_[i + 1];
     return next.IsGlyph || next.Byte == ' ';

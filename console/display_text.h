@@ -56,8 +56,9 @@ struct DisplayCell {
 };
 
 // Where a row short of columns is made up with extra blanks: at the gap after a name (a blank
-// followed by a blank, a frame glyph or the row's end) and at a frame glyph, as the screen
-// does; or at a frame glyph only, as text written between two column moves flows.
+// not within a written text, followed by a blank, a frame glyph or the row's end) and at a
+// frame glyph, as the screen does; or at a frame glyph only, as text written between two column
+// moves flows.
 enum class RowPadding : std::uint8_t { AtGapsAndGlyphs, AtGlyphs };
 
 // Lays a row of cells out for the terminal, one DisplayCell per cell, the columns

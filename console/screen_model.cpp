@@ -84,7 +84,11 @@ void ScreenModel::PutCell(Cell cell) {
 }
 
 void ScreenModel::Write(std::string_view text) {
-  for (char c : text) PutCell(Cell{static_cast<std::uint8_t>(c), false});
+  std::size_t last = text.find_last_not_of(' ');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool within = text[i] == ' ' && last != std::string_view::npos && i < last;
+    PutCell(Cell{static_cast<std::uint8_t>(text[i]), false, within});
+  }
 }
 
 void ScreenModel::WriteGlyph(FrameGlyph glyph) {

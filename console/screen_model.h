@@ -12,6 +12,9 @@
 struct Cell {
   std::uint8_t Byte = ' ';
   bool IsGlyph = false;  // Byte then holds a FrameGlyph
+  // A blank that the same write goes on past (a name holding blanks): inside a text, not
+  // the gap after it.
+  bool WithinText = false;
 
   bool operator==(const Cell&) const = default;
 };

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -11,6 +10,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -19,6 +19,7 @@
 
 #include "base/line_end.h"
 #include "base/runtime_error.h"
+#include "base/system_features.h"
 #include "base/write_all.h"
 #include "console/display_text.h"
 #include "console/key_decoder.h"
@@ -27,7 +28,15 @@
 #include "console/terminal_caps.h"
 #include "console/terminal_line_output.h"
 #include "console/terminal_renderer.h"
+#include "console/terminal_restore.h"
 #include "console/terminal_signals.h"
+#include "console/typed_list_modes.h"
+
+#if SKIMBLER_HAVE_PPOLL
+#include <poll.h>
+#else
+#include <sys/select.h>
+#endif
 
 namespace {
 
@@ -53,10 +62,36 @@ termios RawModes(termios modes) {
   return modes;
 }
 
-long MonotonicMs() {
+std::int64_t MonotonicMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Waits until fd is readable or the time runs out (wait null: no limit), with the signals
+// of mask let in for the wait alone, at once: a signal held before is taken in the wait and
+// ends it. As poll: 1, 0 at the timeout, -1 and errno.
+int WaitReadable(int fd, const timespec* wait, const sigset_t& mask) {
+#if SKIMBLER_HAVE_PPOLL
+  pollfd ready{fd, POLLIN, 0};
+  return ppoll(&ready, 1, wait, &mask);
+#else
+  fd_set ready;
+  FD_ZERO(&ready);
+  FD_SET(fd, &ready);
+  return pselect(fd + 1, &ready, nullptr, nullptr, wait, &mask);
+#endif
+}
+
+// The same cells and cursor.
+bool SameScreen(const ScreenModel& a, const ScreenModel& b) {
+  if (a.ScreenCursorColumn() != b.ScreenCursorColumn() ||
+      a.ScreenCursorRow() != b.ScreenCursorRow())
+    return false;
+  for (std::int16_t row = 1; row <= ScreenModel::kRows; ++row)
+    for (std::int16_t column = 1; column <= ScreenModel::kColumns; ++column)
+      if (!(a.At(column, row) == b.At(column, row))) return false;
+  return true;
 }
 
 class TerminalConsole final : public Console {
@@ -100,12 +135,20 @@ class TerminalConsole final : public Console {
   void UpdateRedrawBytes();
   std::pair<int, int> TerminalSize() const;
   void TakeNotices();
+  // Released after the final screen, with nothing drawn since: the terminal holds it, also
+  // where a resize has since moved its rows.
+  bool ClosedScreenStands() const;
   void Send();
   void SendIfLarge();
   // Reads what the keyboard has within timeout_ms (-1: no limit) into input_; false when
   // the time ran out first.
   bool ReadInput(int timeout_ms);
+  // Not the terminal's foreground: a read stops the process (SIGTTIN) until a shell brings
+  // it back, so nothing is drawn over the shell meanwhile. Bytes read once back are kept.
+  void StopWhileBehind();
   void ReadOneLine(int fd);
+  // A line typed at the terminal, in the modes where Enter ends it.
+  void ReadTypedLine();
 
   int tty_ = -1;
   // The keys are read without waiting: a read from the background stops the process, and
@@ -126,6 +169,8 @@ class TerminalConsole final : public Console {
   std::string input_;
   std::optional<std::uint8_t> queued_key_;
   bool released_ = false;
+  // The screen as it was when the keyboard was released.
+  std::optional<ScreenModel> closed_model_;
   SystemFailure failure_;
 };
 
@@ -162,16 +207,18 @@ TerminalConsole::TerminalConsole()
 }
 
 TerminalConsole::~TerminalConsole() {
-  if (FullScreen()) {
+  if (!FullScreen()) {
+    line_->Finish(out_);
+    Send();
+    SetScreenClosed(false);
+  } else if (!ClosedScreenStands() || !TakeResizeNotice()) {
     TakeNotices();
     renderer_->Render(model_, out_);
     Send();
-  } else {
-    line_->Finish(out_);
-    Send();
+    // An orderly end: the cursor goes below the screen.
+    SetScreenClosed(false);
   }
-  // An orderly end: the cursor goes below the screen.
-  SetScreenClosed(false);
+  // Else the terminal has moved the closed screen's rows: the cursor stays below them.
   RestoreTerminal();
   ForgetTerminal();
   SetRestoreHook(nullptr);
@@ -217,6 +264,7 @@ void TerminalConsole::TakeKeyboard() {
   SetRedrawBytes({});
   SetScreenClosed(false);
   released_ = false;
+  closed_model_.reset();
 }
 
 void TerminalConsole::GiveModesBack() {
@@ -246,6 +294,11 @@ void TerminalConsole::ReleaseKeyboard() {
   UpdateRedrawBytes();
   // The cursor stands where the shell will go on: no way out moves it from there.
   SetScreenClosed(true);
+  closed_model_ = model_;
+}
+
+bool TerminalConsole::ClosedScreenStands() const {
+  return released_ && closed_model_ && SameScreen(*closed_model_, model_);
 }
 
 void TerminalConsole::EnterFullScreen() {
@@ -340,6 +393,11 @@ void TerminalConsole::WriteFrameGlyph(FrameGlyph glyph) {
 
 void TerminalConsole::Flush() {
   if (FullScreen()) {
+    // Behind, nothing is drawn over the shell: the screen comes back with the terminal.
+    if (!InTheForeground()) return;
+    // Released with nothing new to show: the terminal keeps the final screen, wherever a
+    // resize has moved its rows.
+    if (ClosedScreenStands()) return;
     TakeNotices();
     renderer_->Render(model_, out_);
   }
@@ -347,20 +405,39 @@ void TerminalConsole::Flush() {
   if (FullScreen() && released_) UpdateRedrawBytes();
 }
 
+void TerminalConsole::StopWhileBehind() {
+  while (!InTheForeground()) {
+    char bytes[256];
+    ssize_t got = read(keyboard_, bytes, sizeof bytes);
+    if (got > 0) {
+      input_.append(bytes, static_cast<std::size_t>(got));
+      return;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    // No stop comes (the parent ignores it, an orphaned group): it waits drawing nothing.
+    return;
+  }
+}
+
 bool TerminalConsole::ReadInput(int timeout_ms) {
-  long deadline = timeout_ms < 0 ? 0 : MonotonicMs() + timeout_ms;
+  std::int64_t deadline = timeout_ms < 0 ? 0 : MonotonicMs() + timeout_ms;
+  std::size_t had = input_.size();
   for (;;) {
+    // A continue into the background (bg) comes here from the wait below.
+    StopWhileBehind();
+    // A resize or a continue that comes between the redraw and the wait must still wake
+    // the wait: its signal is held until the wait lets it in.
+    WakeSignalsHeld held;
+    TakeTerminalBack();
+    Flush();
+    if (input_.size() > had) return true;
     timespec wait{};
     if (timeout_ms >= 0) {
-      long left = std::max(0L, deadline - MonotonicMs());
-      wait = timespec{left / 1000, left % 1000 * 1000000L};
+      std::int64_t left = std::max<std::int64_t>(0, deadline - MonotonicMs());
+      wait.tv_sec = static_cast<time_t>(left / 1000);
+      wait.tv_nsec = static_cast<long>(left % 1000 * 1000000);
     }
-    pollfd fd{keyboard_, POLLIN, 0};
-    // A resize that comes between the redraw and the wait must still wake the wait: its
-    // signal is held until ppoll lets it in.
-    WakeSignalsHeld held;
-    Flush();
-    int ready = ppoll(&fd, 1, timeout_ms < 0 ? nullptr : &wait, &held.Previous());
+    int ready = WaitReadable(keyboard_, timeout_ms < 0 ? nullptr : &wait, held.Previous());
     if (ready < 0 && errno != EINTR) {
       Fail(errno, "reading the keyboard");
       return false;
@@ -411,7 +488,19 @@ void TerminalConsole::ReadOneLine(int fd) {
     if (got < 0)
       return Fail(errno, fd == tty_ ? "reading the keyboard" : "reading the standard input");
     if (got == 0 || c == '\n') return;
+    // An Enter typed before the line's modes were on came as CR; with canonical input
+    // turned on after it, it is read alone.
+    if (c == '\r' && fd == tty_) return;
   }
+}
+
+void TerminalConsole::ReadTypedLine() {
+  if (saved_modes_) {
+    if (int error = UseTerminalModes(TypedLineModes(*saved_modes_)))
+      return Fail(error, "setting the terminal modes");
+  }
+  ReadOneLine(tty_);
+  if (int error = UseStartingModes()) Fail(error, "setting the terminal modes");
 }
 
 void TerminalConsole::ReadLine() {
@@ -424,7 +513,7 @@ void TerminalConsole::ReadLine() {
   if (!FullScreen()) {
     line_->Finish(out_);
     Send();
-    ReadOneLine(tty_);
+    ReadTypedLine();
     // The terminal echoed the line end.
     model_.WriteLineEnd();
     model_.TakeScrolls();
@@ -433,7 +522,7 @@ void TerminalConsole::ReadLine() {
   }
   Flush();
   GiveModesBack();
-  ReadOneLine(tty_);
+  ReadTypedLine();
   TakeKeyboard();
   // The echo wrote over the screen.
   renderer_->Invalidate();

@@ -52,8 +52,8 @@ RowCells CellsOf(const ScreenModel& model, int row) {
 
 // The screen column where the cell that starts at column x ends. The renderer sees cells,
 // not the grid: the cell is the mark (or blank) at x, one blank, and the name up to the next
-// two blanks, a frame glyph or the screen's edge. The grid leaves at least two blanks after
-// a name, so only a name holding two blanks in a row is cut short, and that costs a pan.
+// two blanks that are not within it, a frame glyph or the screen's edge. The grid leaves at
+// least two blanks after a name.
 int CellEnd(const RowCells& cells, int x) {
   auto at = [&](int k) -> const Cell& { return cells[static_cast<std::size_t>(k - 1)]; };
   auto blank = [&](int k) {
@@ -61,7 +61,7 @@ int CellEnd(const RowCells& cells, int x) {
   };
   int end = std::min<int>(x + 1, ScreenModel::kColumns);
   for (int k = x + 2; k <= ScreenModel::kColumns; ++k) {
-    if (at(k).IsGlyph || (blank(k) && blank(k + 1))) break;
+    if (at(k).IsGlyph || (blank(k) && !at(k).WithinText && blank(k + 1))) break;
     end = k;
   }
   return end;
@@ -151,11 +151,7 @@ void TerminalRenderer::Clear(std::string& out) {
   }
   SetLineDrawing(false, out);
   // A region left from another size would confine the scrolls to come.
-  if (!caps_.ScrollRegion.empty() && (region_top_ != 1 || region_bottom_ != rows_)) {
-    out += FormatCap(caps_.ScrollRegion, 0, rows_ - 1);
-    region_top_ = 1;
-    region_bottom_ = rows_;
-  }
+  if (!caps_.ScrollRegion.empty()) SetRegion(1, rows_, out);
   if (caps_.ClearScreen.empty()) {
     // Without a clear, paint every cell.
     shown_.fill(Unknown());
@@ -209,11 +205,16 @@ void TerminalRenderer::PrepareRegion(const ScreenModel& model, std::string& out)
   int top = std::max(model.WindowTop() - view_top_, 1);
   int bottom = std::min(model.WindowBottom() - view_top_, VisibleRows());
   if (caps_.ScrollRegion.empty() || top >= bottom) return;
+  SetRegion(top, bottom, out);
+}
+
+void TerminalRenderer::SetRegion(int top, int bottom, std::string& out) {
   if (region_top_ == top && region_bottom_ == bottom) return;
   out += FormatCap(caps_.ScrollRegion, top - 1, bottom - 1);
   region_top_ = top;
   region_bottom_ = bottom;
-  cursor_row_ = cursor_column_ = 0;  // setting the region homes the cursor
+  // Setting the region homes the cursor on most terminals.
+  cursor_row_ = cursor_column_ = 0;
 }
 
 void TerminalRenderer::PaintRows(const ScreenModel& model, std::string& out) {
@@ -254,13 +255,11 @@ bool TerminalRenderer::HardwareScroll(int top, int bottom, int lines, std::strin
   if (count == 0) return true;
   if (count >= bottom - top + 1) return false;
   SetLineDrawing(false, out);
-  if (ScrollWithRegion(top, bottom, lines, out)) {
-    // The cursor stays where it was: the console turns output processing off, so a line
-    // feed that scrolls adds no carriage return.
-  } else if (ScrollWithLineEdits(top, bottom, lines, out)) {
+  // A region's scroll keeps track of the cursor itself; line edits leave it at an edge of
+  // the terminal's choosing, so it counts as unknown.
+  if (!ScrollWithRegion(top, bottom, lines, out)) {
+    if (!ScrollWithLineEdits(top, bottom, lines, out)) return false;
     cursor_row_ = cursor_column_ = 0;
-  } else {
-    return false;
   }
   ShiftShownRows(top, bottom, lines);
   // The terminal's last row may lack its bottom-right cell; moved up, that cell needs
@@ -293,13 +292,7 @@ bool TerminalRenderer::ScrollWithRegion(int top, int bottom, int lines, std::str
   const std::string& single = forward ? caps_.ScrollForward : caps_.ScrollReverse;
   const std::string& counted = forward ? caps_.ScrollForwardN : caps_.ScrollReverseN;
   if (caps_.ScrollRegion.empty() || (single.empty() && counted.empty())) return false;
-  if (region_top_ != top || region_bottom_ != bottom) {
-    out += FormatCap(caps_.ScrollRegion, top - 1, bottom - 1);
-    region_top_ = top;
-    region_bottom_ = bottom;
-    // Setting the region homes the cursor on most terminals.
-    cursor_row_ = cursor_column_ = 0;
-  }
+  SetRegion(top, bottom, out);
   // ind and ri work from anywhere on the region's edge row and leave the column alone.
   int edge = forward ? bottom : top;
   if (cursor_row_ != edge || cursor_column_ < 1 || cursor_column_ > columns_) MoveTo(edge, 1, out);
@@ -313,12 +306,7 @@ bool TerminalRenderer::ScrollWithLineEdits(int top, int bottom, int lines, std::
   bool counted = !caps_.InsertLines.empty() && !caps_.DeleteLines.empty();
   if (!single && !counted) return false;
   // Line edits outside a region that another window left would be ignored.
-  if (!caps_.ScrollRegion.empty() && (region_top_ != 1 || region_bottom_ != rows_)) {
-    out += FormatCap(caps_.ScrollRegion, 0, rows_ - 1);
-    region_top_ = 1;
-    region_bottom_ = rows_;
-    cursor_row_ = cursor_column_ = 0;  // setting the region homes the cursor
-  }
+  if (!caps_.ScrollRegion.empty()) SetRegion(1, rows_, out);
   auto remove = [&](int n) {
     CountedOrRepeated(counted ? caps_.DeleteLines : "", caps_.DeleteLine, n, out);
   };

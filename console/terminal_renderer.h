@@ -94,6 +94,8 @@ class TerminalRenderer {
   // Sets the scroll region to the window's rows ahead of the first scroll, so that the key
   // that scrolls first pays no more than the others.
   void PrepareRegion(const ScreenModel& model, std::string& out);
+  // The scroll region on terminal rows top to bottom, where it is not so already.
+  void SetRegion(int top, int bottom, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   // The shortest way to the column on the cursor's row, as far as the caps allow.
   std::string MoveOnRow(int column) const;

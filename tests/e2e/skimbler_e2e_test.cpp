@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/system_features.h"
 #include "picker_options.h"
 #include "tests/support/eventually.h"
 #include "tests/support/process_state.h"
@@ -188,6 +189,8 @@ struct BreakCase {
 class Breaks : public Selection, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(Breaks, RestoreTheTerminalAndLeaveTheFileAlone) {
+  if (GetParam().name == "RealTime" && !SKIMBLER_HAVE_SIGRTMIN)
+    GTEST_SKIP() << "this build has no real-time signals";
   dir.Write("out.lst", "keep me\r\n");
   Start({"out.lst"});
   Keys("ss");

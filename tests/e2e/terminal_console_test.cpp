@@ -234,6 +234,22 @@ struct Fifo {
   std::string path = dir.At("fifo");
 };
 
+// A shell's fg of a job that runs in the background gives it the terminal and sends no
+// continue: the key wait finds itself in the foreground, puts its modes on and redraws.
+TEST(TerminalConsoleScreen, BackInTheForegroundWithoutAContinueTakesItsModesAndRedraws) {
+  PtySession session(Driver("read go", {"frame", "flush", "bgfg", "keys:1"}));
+  termios before = session.Termios();
+  session.Send("\n");
+  EXPECT_TRUE(session.WaitFor([&] {
+    return session.Screen().find("shell text") == std::string::npos && session.Row(1) == kTopEdge &&
+           (session.Termios().c_lflag & ICANON) == 0;
+  })) << session.Screen();
+  session.Send("x");
+  EXPECT_TRUE(session.WaitForText("keys:120")) << session.Screen();
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+}
+
 TEST(TerminalConsoleReleased, TheTerminalHasItsModesAndCtrlCBreaks) {
   Fifo fifo;
   PtySession session(Driver("read go", {"frame", "flush", "release", "open:" + fifo.path}));
@@ -314,6 +330,28 @@ TEST(TerminalConsoleScreen, RuntimeErrorRestoresTheTerminalBeforeItsReport) {
   EXPECT_EQ(session.Row(22), kBottomEdge);
   EXPECT_EQ(session.Row(24).rfind("skimbler: runtime error 5: driver asked", 0), 0u)
       << session.Screen();
+}
+
+// Blanks within a written text are part of it: after a character narrower than its bytes,
+// two blanks in a name or a title still show as two, and later cells keep their columns.
+TEST(TerminalConsoleScreen, TwoBlanksAfterAMultiByteCharacterShowAsTwo) {
+  std::vector<std::string> ops = {"clear", "glyph:tl"};
+  for (int i = 0; i < 20; ++i) ops.push_back("glyph:h");
+  for (std::string op : {"glyph:tr", "move:3,1", "text: \\xc3\\xa9  \\xc3\\xa9.lst ", "move:1,3",
+                         "text:- a\\xc3\\xa9  b.txt", "move:20,3", "text:- next", "keys:1"})
+    ops.push_back(op);
+  PtySession session(Driver("", ops));
+  ASSERT_TRUE(session.WaitForText("- next")) << session.Screen();
+  EXPECT_EQ(session.Row(1), "\u2554\u2550 \u00e9  \u00e9.lst   " + Repeat("\u2550", 7) + "\u2557");
+  EXPECT_EQ(session.Row(3), "- a\u00e9  b.txt        - next");
+  session.Send("x");
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+TEST(TerminalConsoleLines, TwoBlanksAfterAMultiByteCharacterShowAsTwo) {
+  PtySession session(Driver("", {"text:- a\\xc3\\xa9  b.txt", "move:20,1", "text:- next", "line"}));
+  ASSERT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(session.Row(1), "- a\u00e9  b.txt        - next");
 }
 
 TEST(TerminalConsoleScreen, ResizeRedrawsTheScreen) {

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -299,6 +301,7 @@ struct StopCase {
   const char* Label;
   bool InSubshell;  // the picker runs in `sh -c '...; echo done'`
   StopOrder Order;
+  int Signal = SIGTSTP;  // the stop sent from outside
 };
 
 class Stops : public ::testing::TestWithParam<StopCase> {};
@@ -321,10 +324,10 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
     kill(job_leader, SIGTSTP);
     ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
     // From the background the picker restores the terminal without stopping on it.
-    kill(picker, SIGTSTP);
+    kill(picker, GetParam().Signal);
     ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }));
   } else {
-    kill(GetParam().Order == StopOrder::WholeJob ? -job_leader : picker, SIGTSTP);
+    kill(GetParam().Order == StopOrder::WholeJob ? -job_leader : picker, GetParam().Signal);
     ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
     ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }));
   }
@@ -352,7 +355,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopCase{"Process", false, StopOrder::PickerAlone},
                       StopCase{"ProcessAsItsJob", false, StopOrder::WholeJob},
                       StopCase{"WholeJobOfASubshell", true, StopOrder::WholeJob},
-                      StopCase{"PickerAfterItsShell", true, StopOrder::ShellFirst}),
+                      StopCase{"PickerAfterItsShell", true, StopOrder::ShellFirst},
+                      StopCase{"TtinToTheProcess", false, StopOrder::PickerAlone, SIGTTIN},
+                      StopCase{"TtouToTheProcess", false, StopOrder::PickerAlone, SIGTTOU},
+                      StopCase{"TtinAfterItsShell", true, StopOrder::ShellFirst, SIGTTIN}),
     [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.Label); });
 
 // A whole job stopped at once, its shell inside it between the picker and the job's shell:
@@ -496,6 +502,90 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, ClosedScreen,
                            return std::string(row.param.Label);
                          });
 
+// A reader that takes no bytes, and the end that makes the write fail.
+struct GoneReader {
+  const char* Label;
+  // Makes the output in dir, gives its name and, once the picker opens it, the reader's
+  // descriptor (-1: none could be had).
+  std::function<std::string(const Dir&)> Output;
+  std::function<int(const Dir&, PtySession&)> Reader;
+  int Status;
+  // The rows of the final screen, the cursor on the row below them.
+  int FinalRows;
+};
+
+const GoneReader kGoneReaders[] = {
+    // The list for a FIFO goes out once the screen is closed, below its report.
+    {"Fifo",
+     [](const Dir& dir) {
+       dir.Fifo("out.fifo");
+       return std::string("out.fifo");
+     },
+     [](const Dir& dir, PtySession& session) {
+       if (!Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); })) return -1;
+       return open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+     },
+     EPIPE, 24},
+    // Another terminal is written while the screen waits, its report not yet drawn.
+    {"AnotherTerminal",
+     [](const Dir& dir) {
+       int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+       if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return std::string();
+       std::string name = ptsname(master);
+       dir.File("master", std::to_string(master));
+       return name;
+     },
+     [](const Dir& dir, PtySession&) { return std::stoi(dir.Read("master")); }, EIO, 23},
+};
+
+void PrintTo(const GoneReader& reader, std::ostream* out) {
+  *out << reader.Label;
+}
+
+class ClosedScreenFailure : public ::testing::TestWithParam<GoneReader> {};
+
+// The same for a failed write: a reader of the list that goes away after the terminal grew
+// leaves the final screen where the resize put it, and the report follows on the row below.
+TEST_P(ClosedScreenFailure, AReaderGoneAfterTheTerminalGrewLeavesTheFinalScreenWhereItIs) {
+  // More than a pipe or a terminal holds, so that the write waits for the reader.
+  constexpr int kNames = 1000;
+  Dir dir;
+  for (int i = 1; i <= kNames; ++i) dir.File(Name(i) + std::string(100, 'x') + ".txt", "");
+  std::string output = GetParam().Output(dir);
+  ASSERT_FALSE(output.empty());
+  termios before = StartingModes();
+  PtySession session(Picker(dir, {output}));
+  ASSERT_TRUE(session.WaitForText(kHelp)) << session.Screen();
+  session.Send(std::string(kNames, 's') + "\r");
+  int reader = GetParam().Reader(dir, session);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_write); }));
+  int below = GetParam().FinalRows + 1;
+  ASSERT_TRUE(session.WaitFor([&] {
+    return session.CursorRow() == below && session.CursorColumn() == 1 &&
+           session.Row(22).find(Name(kNames)) != std::string::npos;
+  })) << session.Screen();
+  session.Resize(40, 80);
+  std::vector<std::string> rows;
+  for (int row = 1; row < below; ++row) rows.push_back(session.Row(row));
+  std::size_t sent = session.Output().size();
+  close(reader);
+  EXPECT_EQ(session.WaitExit(), GetParam().Status);
+  EXPECT_EQ(session.Output().find("\x1b[2J", sent), std::string::npos) << "no repaint";
+  for (int row = 1; row < below; ++row) EXPECT_EQ(session.Row(row), rows[row - 1]) << row;
+  EXPECT_EQ(session.Row(below).rfind(
+                "skimbler: runtime error " + std::to_string(GetParam().Status) + ": ", 0),
+            0u)
+      << session.Screen();
+  EXPECT_EQ(LastRegion(session.Output()), "\x1b[r") << "no region left";
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ClosedScreenFailure, ::testing::ValuesIn(kGoneReaders),
+                         [](const ::testing::TestParamInfo<GoneReader>& row) {
+                           return std::string(row.param.Label);
+                         });
+
 // ---- The line-drawing set where the locale can't show the frame.
 
 TEST(LineDrawing, WithLangCTheFrameIsDrawnInLinesOnATerminalThatNeedsItEnabled) {
@@ -573,5 +663,237 @@ TEST(TypedList, CtrlZSentWithEnterEndsTheListAndCtrlCBreaks) {
     EXPECT_EQ(dir.Read("o.lst"), "alpha\r\n");
   }
 }
+
+// ---- The caller's modes: a shell's line editor running a key binding leaves CR unread as
+// a line end, and may leave canonical input and echo off. Every wait for a key or a typed
+// line works in them, and they come back.
+
+// The modes a shell leaves after `stty modes`.
+termios CallerModes(const std::string& modes) {
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", "stty " + modes};
+  PtySession shell(options);
+  shell.WaitExit();
+  return shell.Termios();
+}
+
+struct Wait {
+  const char* Label;
+  std::vector<std::string> Args;
+  // Makes the files, then goes through the wait with Enter and ends the run orderly.
+  std::function<void(const Dir&)> Files;
+  std::function<void(PtySession&)> Through;
+  std::string List;  // what out.lst holds after
+};
+
+const Wait kWaits[] = {
+    {"CrToContinue",
+     {"out.lst"},
+     [](const Dir& dir) { dir.Numbered(1300); },
+     [](PtySession& session) {
+       ASSERT_TRUE(session.WaitForText("CR to continue", 20000)) << session.Screen();
+       // Enter is typed into the wait's modes, as the typed list's below.
+       ASSERT_TRUE(Eventually(session, [&] { return (session.Termios().c_iflag & ICRNL) != 0; }));
+       session.Send("\r");
+       ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+       session.Send("s\r");
+     },
+     Name(1) + "\r\n"},
+    {"TypedList",
+     {"out.lst", "-i", "con"},
+     [](const Dir&) {},
+     [](PtySession& session) {
+       ASSERT_TRUE(
+           Eventually(session, [&] { return (session.Termios().c_cc[VSUSP]) == _POSIX_VDISABLE; }));
+       session.Send("beta\ralpha\r\x1a\r");
+       ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
+       session.Send("s\r");
+     },
+     "alpha\r\n"},
+    {"SelectionScreen",
+     {"out.lst"},
+     [](const Dir& dir) { dir.Numbered(30); },
+     [](PtySession& session) {
+       ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+       session.Send("s\r");
+     },
+     Name(1) + "\r\n"},
+};
+
+void PrintTo(const Wait& wait, std::ostream* out) {
+  *out << wait.Label;
+}
+
+class CallersModes : public ::testing::TestWithParam<std::tuple<const char*, Wait>> {};
+
+TEST_P(CallersModes, EnterIsEnterAndTheModesComeBack) {
+  const auto& [modes, wait] = GetParam();
+  termios caller = CallerModes(modes);
+  ASSERT_EQ(caller.c_iflag & ICRNL, 0u);
+  Dir dir;
+  wait.Files(dir);
+  PtyOptions options = Picker(dir, {});
+  options.argv = {"/bin/sh", "-c", std::string("stty ") + modes + "; exec \"$0\" \"$@\"",
+                  SKIMBLER_PATH};
+  options.argv.insert(options.argv.end(), wait.Args.begin(), wait.Args.end());
+  PtySession session(options);
+  wait.Through(session);
+  EXPECT_EQ(session.WaitExit(), 0) << session.Screen();
+  EXPECT_EQ(dir.Read("out.lst"), wait.List);
+  EXPECT_TRUE(SameTermios(caller, session.Termios())) << "the caller's modes, as stty -g reads";
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, CallersModes,
+                         ::testing::Combine(::testing::Values("-icrnl", "-icrnl -icanon",
+                                                              "-icrnl -echo"),
+                                            ::testing::ValuesIn(kWaits)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, Wait>>& row) {
+                           std::string modes;
+                           for (const char* c = std::get<0>(row.param); *c != '\0'; ++c)
+                             if (std::isalpha(static_cast<unsigned char>(*c))) modes += *c;
+                           return modes + "_" + std::get<1>(row.param).Label;
+                         });
+
+// ---- bg, then fg: the picker continued into the background reads the terminal at once and
+// stops (SIGTTIN), so the shell's fg continues it and the screen comes back with no key, every
+// time. Nothing is drawn while it is in the background, whatever signals come.
+
+// The picker under a shell with job control: stopped from outside, continued by bg, then
+// brought back by fg once the test writes to go.fifo.
+PtyOptions BackgroundedPicker(const Dir& dir, const char* shell) {
+  PtyOptions options = Picker(dir, {});
+  options.argv = {shell, "-c",
+                  "set -m\n\"$0\" \"$@\"\necho stopped\nbg\nread go < go.fifo\necho back\nfg\n"
+                  "echo after",
+                  SKIMBLER_PATH, "out.lst"};
+  return options;
+}
+
+bool WriteToFifo(PtySession& session, const std::string& path) {
+  int fd = -1;
+  if (!Eventually(session, [&] {
+        fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0;
+      }))
+    return false;
+  bool written = write(fd, "go\n", 3) == 3;
+  close(fd);
+  return written;
+}
+
+bool ScreenBack(PtySession& session) {
+  return session.WaitFor([&] {
+    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+           session.Row(3).find(Name(2)) != std::string::npos;
+  });
+}
+
+class BackgroundedWithoutAKey : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BackgroundedWithoutAKey, StopsAtOnceAndComesBackAtFgEveryTime) {
+  constexpr int kTries = 8;
+  termios before = StartingModes();
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    Dir dir;
+    dir.Numbered(30);
+    dir.Fifo("go.fifo");
+    PtySession session(BackgroundedPicker(dir, GetParam()));
+    ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+    pid_t picker = ChildOf(session.pid());
+    ASSERT_GT(picker, 0);
+    kill(picker, SIGTSTP);
+    ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
+    ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }))
+        << "the shell ran bg and waits";
+    ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }))
+        << "continued into the background, the picker stops on its read; try " << attempt;
+    ASSERT_TRUE(WriteToFifo(session, dir.At("go.fifo")));
+    ASSERT_TRUE(ScreenBack(session)) << "try " << attempt << "\n" << session.Screen();
+    EXPECT_EQ(session.Termios().c_lflag & (ICANON | ECHO), 0u);
+    session.Send(kDown);
+    ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 3; })) << "keys are taken";
+    session.Send("\033");
+    ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
+    ASSERT_EQ(session.WaitExit(), 0);
+    ASSERT_TRUE(SameTermios(before, session.Termios())) << "try " << attempt;
+  }
+}
+
+// A resize while in the background: no screen over the shell, no region left; the redraw
+// at the new size comes with fg.
+TEST_P(BackgroundedWithoutAKey, AResizeInTheBackgroundDrawsNothingUntilFg) {
+  Dir dir;
+  dir.Numbered(30);
+  dir.Fifo("go.fifo");
+  PtySession session(BackgroundedPicker(dir, GetParam()));
+  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+  pid_t picker = ChildOf(session.pid());
+  ASSERT_GT(picker, 0);
+  kill(picker, SIGTSTP);
+  ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  std::size_t before_resize = session.Output().size();
+  session.Resize(30, 90);
+  kill(picker, SIGWINCH);
+  ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }));
+  ASSERT_TRUE(WriteToFifo(session, dir.At("go.fifo")));
+  // The redraw that fg brings may clear the shell's line before the screen is looked at.
+  ASSERT_TRUE(session.WaitFor(
+      [&] { return session.Output().find("back", before_resize) != std::string::npos; }));
+  std::string meanwhile = session.Output().substr(before_resize);
+  meanwhile = meanwhile.substr(0, meanwhile.find("back"));
+  EXPECT_EQ(meanwhile.find("\x1b["), std::string::npos) << "drawn in the background";
+  ASSERT_TRUE(ScreenBack(session)) << session.Screen();
+  EXPECT_EQ(session.Row(25), "") << "the 80 by 25 screen at the top-left of 30 rows";
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+// As a user types them: bg, a pause, fg. However long the pause, the screen comes back with
+// no key; the pause is the user's, the test waits for the screen.
+class PauseBeforeFg : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {};
+
+TEST_P(PauseBeforeFg, TheScreenComesBackEveryTime) {
+  constexpr int kTries = 3;
+  const auto& [shell, pause] = GetParam();
+  termios before = StartingModes();
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    Dir dir;
+    dir.Numbered(30);
+    PtyOptions options = Picker(dir, {});
+    options.argv = {
+        shell, "-c",
+        std::string("set -m\n\"$0\" \"$@\"\necho stopped\nbg\nsleep ") + pause + "\nfg\necho after",
+        SKIMBLER_PATH, "out.lst"};
+    PtySession session(options);
+    ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+    pid_t picker = ChildOf(session.pid());
+    ASSERT_GT(picker, 0);
+    kill(picker, SIGTSTP);
+    ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
+    ASSERT_TRUE(ScreenBack(session)) << "try " << attempt << "\n" << session.Screen();
+    session.Send(kDown);
+    ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 3; })) << "keys are taken";
+    session.Send("\033");
+    ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
+    ASSERT_EQ(session.WaitExit(), 0);
+    ASSERT_TRUE(SameTermios(before, session.Termios())) << "try " << attempt;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, PauseBeforeFg,
+    ::testing::Combine(::testing::Values("sh", "bash"), ::testing::Values("0.1", "0.3", "1", "2")),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& row) {
+      std::string pause = std::get<1>(row.param);
+      std::replace(pause.begin(), pause.end(), '.', '_');
+      return std::string(std::get<0>(row.param)) + "_" + pause + "s";
+    });
+
+INSTANTIATE_TEST_SUITE_P(Shells, BackgroundedWithoutAKey, ::testing::Values("sh", "bash"),
+                         [](const ::testing::TestParamInfo<const char*>& row) {
+                           return std::string(row.param);
+                         });
 
 }  // namespace

@@ -583,8 +583,11 @@ TEST_F(TerminalRendererTest, ScrollsInAViewThatStaysAreHardwareScrollsAndAPanRep
 
 TEST_F(TerminalRendererTest, CharactersCutByTheViewsLeftEdgeShowWhatIsLeftOfThem) {
   Use(XtermLikeCaps(), 25, 12);
+  // Cells as the grid writes them, each after a move to its column.
   model_.MoveCursor(1, 5);
-  model_.Write("a\xe4\xb8\xad  - target");
+  model_.Write("a\xe4\xb8\xad  ");
+  model_.MoveCursor(7, 5);
+  model_.Write("- target");
   model_.MoveCursor(1, 6);
   model_.Write("\xc3\xb6");
   model_.WriteGlyph(FrameGlyph::Vertical);
@@ -666,9 +669,14 @@ TEST_F(TerminalRendererTest, ResizeClearsAndRepaints) {
 
 TEST_F(TerminalRendererTest, WideAndNarrowCharactersKeepLaterColumns) {
   Use(XtermLikeCaps());
+  // Cells as the grid writes them, each after a move to its column.
   model_.Write(
       "- b\xc3\xb6"
-      "b   - x \xe4\xb8\xad\xe6\x96\x87  - y");
+      "b   ");
+  model_.MoveCursor(10, 1);
+  model_.Write("- x \xe4\xb8\xad\xe6\x96\x87  ");
+  model_.MoveCursor(22, 1);
+  model_.Write("- y");
   Render();
   ExpectTerminalShowsModel();
   // Changing the name in front moves nothing behind its padding.

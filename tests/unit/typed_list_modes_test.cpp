@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/terminal_signals.h"
+#include "console/terminal_restore.h"
 
 namespace {
 
@@ -56,6 +56,27 @@ TEST_F(TypedListModesTest, EveryWayOutPutsTheModesBack) {
   ASSERT_EQ(Modes().c_cc[VSUSP], _POSIX_VDISABLE);
   RestoreTerminal();
   EXPECT_EQ(Modes().c_cc[VSUSP], 032);
+}
+
+// As a shell's line editor leaves them while a key binding runs.
+TEST_F(TypedListModesTest, EnterEndsALineWhateverTheCallerLeftAndTheCallersComeBack) {
+  for (tcflag_t off_lflag : {tcflag_t{0}, tcflag_t{ICANON}, tcflag_t{ECHO}}) {
+    termios caller = Modes();
+    caller.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    caller.c_iflag |= IGNCR;
+    caller.c_lflag &= ~off_lflag;
+    ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &caller), 0);
+    {
+      TypedListModes typing(terminal_);
+      termios now = Modes();
+      EXPECT_EQ(now.c_iflag & (ICRNL | IGNCR | INLCR), tcflag_t{ICRNL}) << off_lflag;
+      EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), tcflag_t{ICANON | ECHO | ISIG}) << off_lflag;
+    }
+    termios after = Modes();
+    EXPECT_EQ(after.c_iflag, caller.c_iflag) << off_lflag;
+    EXPECT_EQ(after.c_lflag, caller.c_lflag) << off_lflag;
+    ForgetTerminal();
+  }
 }
 
 TEST_F(TypedListModesTest, AFileIsLeftAlone) {

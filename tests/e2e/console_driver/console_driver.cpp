@@ -13,9 +13,15 @@
 //   pid             writes "pid N", the driver's process id
 //   release         ReleaseKeyboard
 //   open:PATH       opens PATH for writing (a FIFO waits for a reader), writes "x\n"
+//   bgfg            as a shell's bg and then fg of the job still running: the terminal goes
+//                   to another group, the continue comes meanwhile, the "shell" writes a line
+//                   and puts its cooked modes on, and the terminal comes back with no continue
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -100,6 +106,37 @@ void DrawSelectionScreen(Console& console) {
 // What an operation of the script failed at; the run then ends as a program's top ends it.
 SystemFailure g_failure;
 
+void BackgroundThenForegroundWithoutAContinue(Console& console) {
+  console.Flush();
+  int tty = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  termios cooked{};
+  tcgetattr(tty, &cooked);
+  cooked.c_lflag |= ICANON | ECHO;
+  cooked.c_iflag |= ICRNL;
+  pid_t shell = fork();
+  if (shell == 0) {
+    setpgid(0, 0);
+    pause();
+    _exit(0);
+  }
+  setpgid(shell, shell);
+  // The terminal is handed on from the background as a shell would, without stopping.
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  if (tcsetpgrp(tty, shell) != 0) g_failure = {errno, "driver tcsetpgrp"};
+  kill(getpid(), SIGCONT);
+  const char shell_line[] = "\r\n[1]+ shell text\r\n";
+  if (write(tty, shell_line, sizeof shell_line - 1) < 0) g_failure = {errno, "driver write"};
+  tcsetattr(tty, TCSANOW, &cooked);
+  if (tcsetpgrp(tty, getpgrp()) != 0) g_failure = {errno, "driver tcsetpgrp"};
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  kill(shell, SIGKILL);
+  waitpid(shell, nullptr, 0);
+  close(tty);
+}
+
 void Perform(Console& console, std::string_view op) {
   std::string_view name = op.substr(0, op.find(':'));
   std::string_view arg = op.size() > name.size() ? op.substr(name.size() + 1) : "";
@@ -151,6 +188,8 @@ void Perform(Console& console, std::string_view op) {
     }
     if (write(fd, "x\n", 2) != 2) g_failure = {errno, "driver write"};
     close(fd);
+  } else if (name == "bgfg") {
+    BackgroundThenForegroundWithoutAContinue(console);
   } else if (name == "error") {
     g_failure = {N(n, 0), "driver asked"};
   } else {
