@@ -1,6 +1,8 @@
 #include "console/terminal_caps.h"
 
 #include <array>
+#include <charconv>
+#include <string_view>
 
 // Last: term.h defines a macro for every capability name (lines, columns, ...).
 #include <curses.h>
@@ -51,6 +53,44 @@ bool UsesIso2022(const TerminalCaps& caps) {
   };
   return caps.CursorAddress.starts_with("\x1b[") || has(caps.EnterLineDrawing, "\x1b(") ||
          has(caps.EnterLineDrawing, "\x0e") || has(caps.EnableLineDrawing, "\x1b)");
+}
+
+// The templates of the usual terminals hold only literal bytes, %i, %p1 to %p9, %d and %%:
+// those are formatted here as tiparm formats them, without its parse of the template and its
+// sprintf. False for anything else, which tiparm formats.
+bool FormatPlain(std::string_view cap, int first, int second, std::string& out) {
+  int params[2] = {first, second};  // %p3 to %p9 are 0: FormatCap passes two
+  int stack[8];
+  int depth = 0;
+  for (std::size_t i = 0; i < cap.size(); ++i) {
+    if (cap[i] != '%') {
+      out += cap[i];
+      continue;
+    }
+    if (++i == cap.size()) return false;
+    switch (cap[i]) {
+      case '%':
+        out += '%';
+        break;
+      case 'i':
+        ++params[0];
+        ++params[1];
+        break;
+      case 'p':
+        if (++i == cap.size() || cap[i] < '1' || cap[i] > '9' || depth == 8) return false;
+        stack[depth++] = cap[i] <= '2' ? params[cap[i] - '1'] : 0;
+        break;
+      case 'd': {
+        if (depth == 0) return false;
+        char digits[16];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, stack[--depth]).ptr);
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -124,6 +164,8 @@ TerminalCaps LoadTerminalCaps(int fd) {
 std::string FormatCap(const std::string& cap, int first, int second) {
   if (cap.empty()) return std::string();
   if (cap.find('%') == std::string::npos) return cap;
+  std::string plain;
+  if (FormatPlain(cap, first, second, plain)) return plain;
   const char* text = tiparm(cap.c_str(), first, second);
   return text ? std::string(text) : std::string();
 }
