@@ -18,7 +18,8 @@ std::int16_t NormaliseNames(NameGrid& grid);
 // zero or positive.
 int CompareNames(std::string_view a, std::string_view b);
 
-// Sorts entries first to last in place, ascending by Name; entries move whole. Not stable.
+// Sorts entries first to last in place, ascending by Name; entries move whole. Not stable:
+// equal names end in the order SortRange gives them.
 void SortNames(NameTable& table, std::int16_t first, std::int16_t last);
 // One partition-exchange step around the middle entry, then the two parts.
 void SortRange(NameTable& table, std::int16_t first, std::int16_t last);

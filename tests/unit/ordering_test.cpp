@@ -87,6 +87,36 @@ TEST(Ordering, SortsEveryOrderOfAFullTable) {
   EXPECT_EQ(Sorted(equal), equal);
 }
 
+// The kept names after a sort of names that differ in case or past the shown 48 bytes.
+std::vector<std::string> KeptAfter(const std::vector<std::string>& names, bool partition_only) {
+  PickerFixture f;
+  f.SetNames(names);
+  NormaliseNames(f.state.Grid);
+  auto count = static_cast<std::int16_t>(names.size());
+  if (partition_only)
+    SortRange(f.state.Grid.Names, 1, count);
+  else
+    SortNames(f.state.Grid.Names, 1, count);
+  std::vector<std::string> kept;
+  for (std::int16_t k = 1; k <= count; ++k) kept.emplace_back(f.state.Grid.Names.KeptName(k));
+  return kept;
+}
+
+TEST(Ordering, EqualNamesEndAsThePartitionSortLeavesThem) {
+  std::string long_name(48, 'x');
+  std::vector<std::vector<std::string>> inputs = {
+      {"b.txt", "A.txt", "a.txt", "c", "a.TXT", "A.TXT"},
+      {long_name + "1", "y", long_name + "2", long_name + "3", "a", long_name},
+      {"Same", "other", "SAME", "same", "sAme"},
+  };
+  std::vector<std::string> many = Numbered(MaxEntries - 10);
+  for (int k = 0; k < 10; ++k) many.push_back(k % 2 ? "AAAB" : "aaab");
+  std::shuffle(many.begin(), many.end(), std::mt19937(3));
+  inputs.push_back(many);
+  for (const std::vector<std::string>& input : inputs)
+    EXPECT_EQ(KeptAfter(input, false), KeptAfter(input, true));
+}
+
 TEST(Ordering, SortsTheOrderWorstForTheMiddlePivot) {
   // Every partition finds the largest name in the middle: as deep as the count would go if
   // both parts were sorted by recursion.
