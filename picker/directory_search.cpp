@@ -3,32 +3,112 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <algorithm>
+#include <unistd.h>
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <utility>
+
+#include "base/system_features.h"
 
 #include "picker/wildcard.h"
 
 namespace {
 
-struct DirectoryCloser {
-  void operator()(DIR* directory) const { closedir(directory); }
+// The names a search never returns, and the NUL that ends every name: control bytes. No DOS
+// name holds one, and such a name could not be written to a list file safely.
+constexpr std::array<bool, 256> kNameStops = [] {
+  std::array<bool, 256> stops{};
+  for (int byte = 0; byte < 32; ++byte) stops[static_cast<std::size_t>(byte)] = true;
+  stops[127] = true;
+  return stops;
+}();
+
+// The length of a name that holds no control byte; -1 for one that holds one.
+int CleanNameLength(const char* name) {
+  const auto* at = reinterpret_cast<const unsigned char*>(name);
+  int length = 0;
+  while (!kNameStops[at[length]]) ++length;
+  return at[length] == 0 ? length : -1;
+}
+
+// '*' at the start of a field matches the rest of it: such a pattern on both sides of its
+// last dot matches every name, and the names need no look.
+bool MatchesEveryName(std::string_view pattern) {
+  std::size_t dot = pattern.rfind('.');
+  return dot != std::string_view::npos && dot > 0 && pattern.front() == '*' &&
+         dot + 1 < pattern.size() && pattern[dot + 1] == '*';
+}
+
+#if SKIMBLER_HAVE_GETDENTS64
+// A directory's entries in batches straight from getdents64, without readdir's step per entry.
+class EntryReader {
+ public:
+  bool Open(const char* path) {
+    Close();
+    fd_ = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+    at_ = length_ = 0;
+    return true;
+  }
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  bool IsOpen() const { return fd_ >= 0; }
+  int Fd() const { return fd_; }
+  // The next entry's NUL-terminated name and d_type; false at the end (or a failed read).
+  bool Next(const char*& name, unsigned char& type) {
+    if (at_ == length_) {
+      ssize_t got = getdents64(fd_, buffer_.get(), kBufferSize);
+      if (got <= 0) return false;
+      at_ = 0;
+      length_ = static_cast<std::size_t>(got);
+    }
+    const char* record = buffer_.get() + at_;
+    std::uint16_t record_length;
+    std::memcpy(&record_length, record + offsetof(dirent64, d_reclen), sizeof record_length);
+    at_ += record_length;
+    type = static_cast<unsigned char>(record[offsetof(dirent64, d_type)]);
+    name = record + offsetof(dirent64, d_name);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 32 * 1024;  // as readdir's
+  int fd_ = -1;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t at_ = 0;
+  std::size_t length_ = 0;
 };
-using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
+#else
+class EntryReader {
+ public:
+  bool Open(const char* path) {
+    Close();
+    directory_ = opendir(path);
+    return directory_ != nullptr;
+  }
+  void Close() {
+    if (directory_ != nullptr) closedir(directory_);
+    directory_ = nullptr;
+  }
+  bool IsOpen() const { return directory_ != nullptr; }
+  int Fd() const { return dirfd(directory_); }
+  bool Next(const char*& name, unsigned char& type) {
+    const dirent* entry = readdir(directory_);
+    if (entry == nullptr) return false;
+    name = entry->d_name;
+    type = entry->d_type;
+    return true;
+  }
 
-// No DOS name holds one, and such a name could not be written to a list file safely.
-bool HoldsControlByte(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte < 32 || byte == 127;
-  });
-}
-
-// A cut name would name another file, or none.
-bool FitsRecord(std::string_view name) {
-  return !name.empty() && name.size() < sizeof SearchRecord::Name;
-}
+ private:
+  DIR* directory_ = nullptr;
+};
+#endif
 
 std::uint8_t KindOfType(unsigned char type) {
   if (type == DT_REG) return 0;
@@ -44,64 +124,69 @@ std::uint8_t KindOfMode(mode_t mode) {
 
 class PosixDirectorySearch final : public DirectorySearch {
  public:
+  ~PosixDirectorySearch() override { entries_.Close(); }
   int FindFirstEntry(std::string_view path, std::uint16_t filter, SearchRecord& record) override;
   int FindNextEntry(SearchRecord& record) override;
 
  private:
   // The entry's attribute bits; stats only what d_type and the filter leave open.
-  std::uint8_t AttributesOf(const dirent& entry, std::string_view name);
+  std::uint8_t AttributesOf(const char* name, unsigned char type);
   bool StatEntry(const char* name, struct stat& status);
 
-  DirectoryHandle directory_;
+  EntryReader entries_;
   std::string pattern_;
+  bool every_name_ = false;
   std::uint16_t filter_ = 0;
 };
 
 int PosixDirectorySearch::FindFirstEntry(std::string_view path, std::uint16_t filter,
                                          SearchRecord& record) {
-  directory_.reset();
+  entries_.Close();
   SearchPath split = SplitSearchPath(path);
   if (split.OnDrive) return find_status::kPathNotFound;
   const char* name = split.Directory.empty() ? "." : split.Directory.c_str();
-  directory_.reset(opendir(name));
-  if (!directory_) return find_status::kPathNotFound;
+  if (!entries_.Open(name)) return find_status::kPathNotFound;
   pattern_ = std::move(split.Pattern);
+  every_name_ = MatchesEveryName(pattern_);
   filter_ = filter;
   return FindNextEntry(record);
 }
 
 int PosixDirectorySearch::FindNextEntry(SearchRecord& record) {
-  if (!directory_) return find_status::kNoMoreFiles;
-  while (const dirent* entry = readdir(directory_.get())) {
-    std::string_view name(entry->d_name, strnlen(entry->d_name, sizeof record.Name));
-    if (!FitsRecord(name) || HoldsControlByte(name) || !MatchesPattern(pattern_, name)) continue;
-    std::uint8_t attributes = AttributesOf(*entry, name);
+  if (!entries_.IsOpen()) return find_status::kNoMoreFiles;
+  const char* found;
+  unsigned char type;
+  while (entries_.Next(found, type)) {
+    int length = CleanNameLength(found);
+    if (length <= 0) continue;
+    std::string_view name(found, static_cast<std::size_t>(length));
+    if (!every_name_ && !MatchesPattern(pattern_, name)) continue;
+    std::uint8_t attributes = AttributesOf(found, type);
     if (!PassesFilter(attributes, filter_)) continue;
     record.Attribute = attributes;
-    record.NameLength = static_cast<std::uint16_t>(name.size());
-    name.copy(record.Name, name.size());
-    record.Name[name.size()] = '\0';
+    record.NameLength = static_cast<std::uint16_t>(length);
+    std::memcpy(record.Name, found, name.size() + 1);
     return find_status::kFound;
   }
-  directory_.reset();
+  entries_.Close();
   return find_status::kNoMoreFiles;
 }
 
-std::uint8_t PosixDirectorySearch::AttributesOf(const dirent& entry, std::string_view name) {
-  std::uint8_t attributes = name.front() == '.' ? attribute::kHidden : 0;
+std::uint8_t PosixDirectorySearch::AttributesOf(const char* name, unsigned char type) {
+  std::uint8_t attributes = name[0] == '.' ? attribute::kHidden : 0;
   // A hidden name the filter refuses needs no look at the file itself.
   if (!PassesFilter(attributes, filter_)) return attributes;
   struct stat status {};
   bool stated = false;
-  if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
+  if (type == DT_LNK || type == DT_UNKNOWN) {
     // Links are followed; one that leads nowhere counts as a system entry.
-    stated = StatEntry(entry.d_name, status);
+    stated = StatEntry(name, status);
     attributes |= stated ? KindOfMode(status.st_mode) : attribute::kSystem;
   } else {
-    attributes |= KindOfType(entry.d_type);
+    attributes |= KindOfType(type);
   }
   if ((filter_ & attribute::kReadOnly) && PassesFilter(attributes, filter_)) {
-    if (!stated) stated = StatEntry(entry.d_name, status);
+    if (!stated) stated = StatEntry(name, status);
     if (stated && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
       attributes |= attribute::kReadOnly;
     }
@@ -110,7 +195,7 @@ std::uint8_t PosixDirectorySearch::AttributesOf(const dirent& entry, std::string
 }
 
 bool PosixDirectorySearch::StatEntry(const char* name, struct stat& status) {
-  return fstatat(dirfd(directory_.get()), name, &status, 0) == 0;
+  return fstatat(entries_.Fd(), name, &status, 0) == 0;
 }
 
 }  // namespace

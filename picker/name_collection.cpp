@@ -39,7 +39,9 @@ void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
   std::string_view prefix = single_mask ? std::string_view{} : directory;
   for (int status = devices.Search->FindFirstEntry(path, kOrdinaryFiles, record);
        status == find_status::kFound; status = devices.Search->FindNextEntry(record)) {
-    if (count < OverflowSlot) ++count;
+    // Past the overflow slot's one name nothing is stored: the rest is only read through.
+    if (count == OverflowSlot) continue;
+    ++count;
     std::string_view name = record.name();
     if (record.Attribute & attribute::kDirectory) {
       bracketed = '<';
