@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -25,14 +26,6 @@ constexpr std::array<bool, 256> kNameStops = [] {
   return stops;
 }();
 
-// The length of a name that holds no control byte; -1 for one that holds one.
-int CleanNameLength(const char* name) {
-  const auto* at = reinterpret_cast<const unsigned char*>(name);
-  int length = 0;
-  while (!kNameStops[at[length]]) ++length;
-  return at[length] == 0 ? length : -1;
-}
-
 // '*' at the start of a field matches the rest of it: such a pattern on both sides of its
 // last dot matches every name, and the names need no look.
 bool MatchesEveryName(std::string_view pattern) {
@@ -42,6 +35,30 @@ bool MatchesEveryName(std::string_view pattern) {
 }
 
 #if SKIMBLER_HAVE_GETDENTS64
+// The length of a name that holds no control byte, -1 for one that holds one. Eight bytes at
+// a time, as the buffer holds seven bytes past the last name: a word with no byte below 32
+// and none 127 is passed whole.
+int CleanNameLengthByWords(const char* name) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  int length = 0;
+  for (;; length += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name + length, sizeof word);
+    std::uint64_t below_32 = (word - 32 * kOnes) & ~word & kHighs;
+    std::uint64_t deletes = word ^ (127 * kOnes);
+    std::uint64_t is_127 = (deletes - kOnes) & ~deletes & kHighs;
+    std::uint64_t stops = below_32 | is_127;
+    if (stops == 0) continue;
+    // Borrows run only upwards: the lowest flag marks the first stop exactly.
+    if constexpr (std::endian::native == std::endian::little)
+      length += std::countr_zero(stops) / 8;
+    else
+      while (!kNameStops[static_cast<unsigned char>(name[length])]) ++length;
+    return name[length] == 0 ? length : -1;
+  }
+}
+
 // A directory's entries in batches straight from getdents64, without readdir's step per entry.
 class EntryReader {
  public:
@@ -49,7 +66,7 @@ class EntryReader {
     Close();
     fd_ = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return false;
-    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize + kSlack);
     at_ = length_ = 0;
     return true;
   }
@@ -59,6 +76,7 @@ class EntryReader {
   }
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
+  static int NameLength(const char* name) { return CleanNameLengthByWords(name); }
   // The next entry's NUL-terminated name and d_type; false at the end (or a failed read).
   bool Next(const char*& name, unsigned char& type) {
     if (at_ == length_) {
@@ -78,12 +96,21 @@ class EntryReader {
 
  private:
   static constexpr std::size_t kBufferSize = 32 * 1024;  // as readdir's
+  static constexpr std::size_t kSlack = 8;  // the last name is read a word at a time too
   int fd_ = -1;
   std::unique_ptr<char[]> buffer_;
   std::size_t at_ = 0;
   std::size_t length_ = 0;
 };
 #else
+// The length of a name that holds no control byte; -1 for one that holds one.
+int CleanNameLength(const char* name) {
+  const auto* at = reinterpret_cast<const unsigned char*>(name);
+  int length = 0;
+  while (!kNameStops[at[length]]) ++length;
+  return at[length] == 0 ? length : -1;
+}
+
 class EntryReader {
  public:
   bool Open(const char* path) {
@@ -97,6 +124,7 @@ class EntryReader {
   }
   bool IsOpen() const { return directory_ != nullptr; }
   int Fd() const { return dirfd(directory_); }
+  static int NameLength(const char* name) { return CleanNameLength(name); }
   bool Next(const char*& name, unsigned char& type) {
     const dirent* entry = readdir(directory_);
     if (entry == nullptr) return false;
@@ -157,7 +185,7 @@ int PosixDirectorySearch::FindNextEntry(SearchRecord& record) {
   const char* found;
   unsigned char type;
   while (entries_.Next(found, type)) {
-    int length = CleanNameLength(found);
+    int length = EntryReader::NameLength(found);
     if (length <= 0) continue;
     std::string_view name(found, static_cast<std::size_t>(length));
     if (!every_name_ && !MatchesPattern(pattern_, name)) continue;
@@ -174,16 +202,18 @@ int PosixDirectorySearch::FindNextEntry(SearchRecord& record) {
 
 std::uint8_t PosixDirectorySearch::AttributesOf(const char* name, unsigned char type) {
   std::uint8_t attributes = name[0] == '.' ? attribute::kHidden : 0;
-  // A hidden name the filter refuses needs no look at the file itself.
+  // A hidden name the filter refuses needs no look at the file itself, nor does an entry
+  // whose type d_type gives where the filter asks nothing of its permissions.
   if (!PassesFilter(attributes, filter_)) return attributes;
+  bool linked = type == DT_LNK || type == DT_UNKNOWN;
+  if (!linked) attributes |= KindOfType(type);
+  if (!linked && !(filter_ & attribute::kReadOnly)) return attributes;
   struct stat status {};
   bool stated = false;
-  if (type == DT_LNK || type == DT_UNKNOWN) {
+  if (linked) {
     // Links are followed; one that leads nowhere counts as a system entry.
     stated = StatEntry(name, status);
     attributes |= stated ? KindOfMode(status.st_mode) : attribute::kSystem;
-  } else {
-    attributes |= KindOfType(type);
   }
   if ((filter_ & attribute::kReadOnly) && PassesFilter(attributes, filter_)) {
     if (!stated) stated = StatEntry(name, status);

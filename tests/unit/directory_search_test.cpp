@@ -102,6 +102,33 @@ TEST_F(DirectorySearchTest, NameWithAControlByteNeverComesBack) {
   EXPECT_EQ(found.size(), 13u);
 }
 
+// Names are read several bytes at a time: a control byte or a DEL at any place of a name
+// of any length keeps it back, and a name of any length without one comes back whole.
+TEST(DirectorySearch, EveryPlaceOfEveryLengthIsLookedAt) {
+  TempDir dir;
+  std::map<std::string, int> wanted;
+  for (std::size_t length = 1; length <= 20; ++length) {
+    std::string clean(length, 'a');
+    clean[length - 1] = static_cast<char>('a' + length);
+    dir.File(clean, "");
+    wanted[clean] = 0;
+    for (std::size_t at = 0; at < length; ++at) {
+      for (char stop : {'\x1f', '\x7f', '\x01'}) {
+        std::string bad = clean;
+        bad[at] = stop;
+        dir.File(bad + "\xc3\xa9", "");
+      }
+    }
+  }
+  std::unique_ptr<DirectorySearch> search = MakePosixDirectorySearch();
+  std::map<std::string, int> found;
+  SearchRecord record;
+  for (int status = search->FindFirstEntry(dir.path + "/*.*", attribute::kArchive, record);
+       status == find_status::kFound; status = search->FindNextEntry(record))
+    found[std::string(record.name())] = record.Attribute;
+  EXPECT_EQ(found, wanted);
+}
+
 TEST_F(DirectorySearchTest, PatternIsMatchedAgainstEachName) {
   Found expected = {{"alpha.txt", 0}, {"Beta.TXT", 0}, {"locked.txt", 0}, {"filelink.txt", 0}};
   EXPECT_EQ(Search(At("*.txt"), attribute::kArchive), expected);
