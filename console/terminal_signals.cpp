@@ -171,23 +171,23 @@ void OnContinue(int) {
   errno = saved_errno;
 }
 
-void Install(int signal_number, void (*handler)(int)) {
+void Install(int signal_number, void (*handler)(int), struct sigaction* previous = nullptr) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = g_async_set;
   // An interrupted open or read is carried on; ppoll is never restarted, so a resize still
   // wakes the keyboard wait.
   action.sa_flags = SA_RESTART;
-  sigaction(signal_number, &action, nullptr);
+  sigaction(signal_number, &action, previous);
 }
 
-void InstallFault(int signal_number) {
+void InstallFault(int signal_number, struct sigaction* previous) {
   struct sigaction action {};
   action.sa_sigaction = OnFault;
   action.sa_mask = g_async_set;
   // A stack overflow is handled on the alternate stack where there is one (the sanitizers').
   action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
-  sigaction(signal_number, &action, nullptr);
+  sigaction(signal_number, &action, previous);
 }
 
 void OnStop(int) {
@@ -235,17 +235,21 @@ void OnFault(int signal_number, siginfo_t* info, void*) {
   if (!refaults) raise(signal_number);
 }
 
-void Take(int signal_number, void (*install)(int)) {
-  Handled h{signal_number, {}};
-  sigaction(signal_number, nullptr, &h.Previous);
-  g_handled.push_back(h);
-  install(signal_number);
+bool IsIgnore(const struct sigaction& action) {
+  return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_IGN;
 }
 
-bool WasIgnored(int signal_number) {
-  struct sigaction current {};
-  sigaction(signal_number, nullptr, &current);
-  return !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN;
+// Installs and keeps what was there in one call. A signal ignored at start (nohup, a
+// background job) gets its SIG_IGN back, which drops one that came meanwhile (the caller
+// holds them off).
+void Take(int signal_number, void (*install)(int, struct sigaction*), bool keep_ignored) {
+  Handled h{signal_number, {}};
+  install(signal_number, &h.Previous);
+  if (keep_ignored && IsIgnore(h.Previous)) {
+    sigaction(signal_number, &h.Previous, nullptr);
+    return;
+  }
+  g_handled.push_back(h);
 }
 
 void CopyCut(std::string_view from, char* to, std::size_t capacity, std::size_t& length) {
@@ -344,15 +348,19 @@ void InstallTerminalSignals() {
   if (g_installed) return;
   g_async_set = AsyncSet();
   g_handled.clear();
+  SignalsBlocked blocked;
   for (int s : kIgnored) signal(s, SIG_IGN);
   // A signal the parent had ignored (nohup, a background job) stays ignored.
   for (int s : EndingSignals())
-    if (!WasIgnored(s)) Take(s, [](int n) { Install(n, OnEndingSignal); });
-  for (int s : kFaults)
-    if (!WasIgnored(s)) Take(s, InstallFault);
-  if (!WasIgnored(SIGTSTP)) Take(SIGTSTP, [](int n) { Install(n, OnStop); });
-  Take(SIGWINCH, [](int n) { Install(n, OnResize); });
-  Take(SIGCONT, [](int n) { Install(n, OnContinue); });
+    Take(
+        s, [](int n, struct sigaction* old) { Install(n, OnEndingSignal, old); }, true);
+  for (int s : kFaults) Take(s, InstallFault, true);
+  Take(
+      SIGTSTP, [](int n, struct sigaction* old) { Install(n, OnStop, old); }, true);
+  Take(
+      SIGWINCH, [](int n, struct sigaction* old) { Install(n, OnResize, old); }, false);
+  Take(
+      SIGCONT, [](int n, struct sigaction* old) { Install(n, OnContinue, old); }, false);
   g_installed = true;
 }
 
