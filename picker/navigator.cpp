@@ -237,6 +237,8 @@ Navigation StartNavigation(Console& console, Clock& clock, NameGrid& grid, bool 
   NavigatorState& s = nav.State;
   s.CursorX = grid.ColumnX[1];
   console.MoveCursor(s.CursorX, 1);
+  // The screen goes out before the clock's first reading, which loads the time zone.
+  console.Flush();
   TimeStamp start = TenSecondsEarlier(clock.ReadTimeOfDay());
   s.TypeAheadTime = s.LastSKeyTime = start;
   return nav;
