@@ -96,8 +96,8 @@ std::vector<Figure> Figures(const std::string& skimbler, const FloorPairs& pairs
 void AddFloorFigures(FigureTable& table, const std::string& skimbler, const FloorPairs& pairs) {
   table.Section("");
   table.Section("At the floor: programs that do only what each figure needs");
-  table.Note("Each run timed in C from the fork to the first sight of a marker on the pty; the");
-  table.Note("floor program and skimbler run by turns in pairs, the ratio taken pair by pair.");
+  table.Note("  Each run timed in C from the fork to the first sight of a marker on the pty; the");
+  table.Note("  floor program and skimbler run by turns in pairs, the ratio taken pair by pair.");
   for (const Figure& figure : Figures(skimbler, pairs)) {
     std::fprintf(stderr, "bench: floor, %s, %d pairs\n", figure.Title.c_str(), figure.Pairs);
     std::vector<double> floor, ours;
