@@ -23,10 +23,9 @@ constexpr std::array<std::uint8_t, 256> kKeys = MakeOrderingKeys();
 // differ, they order the names as CompareNames does.
 std::uint64_t KeyPrefix(std::string_view name) {
   std::uint64_t prefix = 0;
-  std::size_t p = 0;
-  for (; p < name.size() && p < 8; ++p)
-    prefix = prefix << 8 | kKeys[static_cast<std::uint8_t>(name[p])];
-  return prefix << (8 * (8 - p));
+  for (std::size_t p = 0; p < 8; ++p)
+    prefix = prefix << 8 | (p < name.size() ? kKeys[static_cast<std::uint8_t>(name[p])] : 0);
+  return prefix;
 }
 
 struct Keyed {
