@@ -41,16 +41,17 @@ void Permute(NameTable& table, std::int16_t first, const std::array<Keyed, kMost
   std::array<bool, kMostKeyed> placed{};
   for (std::size_t start = 0; start < count; ++start) {
     if (placed[start]) continue;
-    NameEntry spare = table[static_cast<std::int16_t>(first + start)];
+    NameEntry spare = table[static_cast<std::int16_t>(static_cast<std::size_t>(first) + start)];
     std::size_t to = start;
     for (;;) {
       placed[to] = true;
       std::size_t from = static_cast<std::size_t>(order[to].Slot - first);
       if (from == start) break;
-      table[static_cast<std::int16_t>(first + to)] = table[order[to].Slot];
+      table[static_cast<std::int16_t>(static_cast<std::size_t>(first) + to)] =
+          table[order[to].Slot];
       to = from;
     }
-    table[static_cast<std::int16_t>(first + to)] = spare;
+    table[static_cast<std::int16_t>(static_cast<std::size_t>(first) + to)] = spare;
   }
 }
 
@@ -61,7 +62,7 @@ bool SortByKeys(NameTable& table, std::int16_t first, std::int16_t last) {
   if (count > kMostKeyed) return false;
   std::array<Keyed, kMostKeyed> order;
   for (std::size_t k = 0; k < count; ++k) {
-    auto slot = static_cast<std::int16_t>(first + k);
+    auto slot = static_cast<std::int16_t>(static_cast<std::size_t>(first) + k);
     order[k] = {KeyPrefix(table[slot].Name()), slot};
   }
   auto less = [&table](const Keyed& a, const Keyed& b) {
