@@ -76,6 +76,27 @@ bool SortByKeys(NameTable& table, std::int16_t first, std::int16_t last) {
   return true;
 }
 
+// A to Z lowered eight bytes at a time, the rest one by one. In each byte below 128, adding
+// 128 - 'A' sets the top bit from 'A' on and adding 128 - 'Z' - 1 from past 'Z' on; no sum
+// carries into the next byte.
+void LowerCaseBytes(char* bytes, std::size_t length) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  std::size_t p = 0;
+  for (; p + 8 <= length; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + p, sizeof word);
+    std::uint64_t low = word & ~kHighs;
+    std::uint64_t from_a = low + (0x80 - 'A') * kOnes;
+    std::uint64_t past_z = low + (0x80 - 'Z' - 1) * kOnes;
+    std::uint64_t upper = from_a & ~past_z & ~word & kHighs;
+    word ^= upper >> 2;
+    std::memcpy(bytes + p, &word, sizeof word);
+  }
+  for (; p < length; ++p)
+    bytes[p] = static_cast<char>(LowerCaseChar(static_cast<std::uint8_t>(bytes[p])));
+}
+
 }  // namespace
 
 std::int16_t Larger(std::int16_t a, std::int16_t b) {
@@ -91,10 +112,7 @@ std::int16_t NormaliseNames(NameGrid& grid) {
   for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
     NameEntry& entry = grid.Names[k];
     longest = Larger(longest, entry.NameLength);
-    for (std::uint8_t p = 0; p < entry.NameLength; ++p) {
-      char& byte = entry.NameBytes[p];
-      byte = static_cast<char>(LowerCaseChar(static_cast<std::uint8_t>(byte)));
-    }
+    LowerCaseBytes(entry.NameData(), entry.NameLength);
   }
   return longest;
 }

@@ -50,6 +50,26 @@ TEST(Ordering, LowerCasesOnlyAToZAndReportsTheLongest) {
   EXPECT_EQ(f.state.Grid.Names.KeptName(1), "ABC.TXT");
 }
 
+// Names are lowered several bytes at a time: every byte value at every place of a long name.
+TEST(Ordering, LowersEveryByteValueAtEveryPlace) {
+  for (int place = 0; place < 20; ++place) {
+    std::vector<std::string> names;
+    std::vector<std::string> lowered;
+    for (int value = 0; value < 256; ++value) {
+      std::string name = "MixedCase@[Z]`{zA~" + std::string("\x80\xc1\xda\xff");
+      name[static_cast<std::size_t>(place)] = static_cast<char>(value);
+      std::string low = name;
+      for (char& c : low) c = static_cast<char>(LowerCaseChar(static_cast<std::uint8_t>(c)));
+      names.push_back(name);
+      lowered.push_back(low);
+    }
+    PickerFixture f;
+    f.SetNames(names);
+    NormaliseNames(f.state.Grid);
+    EXPECT_EQ(f.Names(), lowered) << place;
+  }
+}
+
 TEST(Ordering, MarksTravelWithTheirNames) {
   PickerFixture f;
   f.SetNames({"c", "a", "b"});
