@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/terminal_files.h"
 #include "picker/directory_search.h"
+#include "picker/fresh_pages.h"
 #include "picker/input_stream.h"
 #include "picker/list_file_operations.h"
 
@@ -56,7 +57,7 @@ struct NameTable {
   void Blank(std::int16_t slot);
   std::string_view KeptName(std::int16_t slot) const;
 
-  std::vector<NameEntry> Slots;
+  std::vector<NameEntry, FreshPages<NameEntry>> Slots;  // not cleared: fresh pages read as zeros
   std::string Kept;
   std::string Scratch;  // reused for prefix + name, so storing allocates nothing per name
 };

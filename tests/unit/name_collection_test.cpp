@@ -109,6 +109,26 @@ TEST(Truncation, ReportsOnceWhenTheListHasMoreThan1200Lines) {
   }
 }
 
+// The table's slots are never cleared, only made in pages that read as zeros: every member of
+// an entry must start at zero for a slot to read as an empty entry.
+TEST(NameTable, EverySlotStartsAsAnEmptyEntry) {
+  NameTable table;
+  NameEntry empty;
+  ASSERT_EQ(table.Slots.size(), static_cast<std::size_t>(TableSlots) + 1);
+  for (const NameEntry& entry : table.Slots) {
+    EXPECT_EQ(entry.Selected, empty.Selected);
+    EXPECT_EQ(entry.NameLength, empty.NameLength);
+    EXPECT_EQ(entry.NameBytes, empty.NameBytes);
+    EXPECT_EQ(entry.KeptStart, empty.KeptStart);
+    EXPECT_EQ(entry.KeptLength, empty.KeptLength);
+  }
+  NameTable copy = table;
+  copy.Store(3, "dir/", "name");
+  table = copy;
+  EXPECT_EQ(table[3].Name(), "dir/name");
+  EXPECT_EQ(table.KeptName(3), "dir/name");
+}
+
 // Past the table's end the lines are only read through, and their ends are no longer looked
 // for; what ends the list there is the end of the text or a Ctrl-Z.
 TEST(Truncation, PastTheTableTheListStillEndsAtItsEndOrACtrlZ) {
