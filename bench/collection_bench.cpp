@@ -85,7 +85,7 @@ void BM_ReadListFile(benchmark::State& bench) {
     ReadListFile(collection.state.ListInputText, collection.state.Grid.Names, collection.console,
                  collection.state.Grid.EntryCount);
   }
-  if (collection.state.Grid.EntryCount != MaxEntries) bench.SkipWithError("the table is not full");
+  if (collection.state.Grid.EntryCount != kMaxEntries) bench.SkipWithError("the table is not full");
   bench.SetItemsProcessed(bench.iterations() * kListLines);
   bench.SetBytesProcessed(bench.iterations() * file.Size());
 }
@@ -127,7 +127,7 @@ void BM_ExpandMask(benchmark::State& bench) {
     ExpandMask(collection.state.Devices, collection.state.Options.SingleMask, collection.state.Grid,
                mask, collection.state.Grid.EntryCount);
   }
-  if (collection.state.Grid.EntryCount != std::min(files, static_cast<int>(MaxEntries)))
+  if (collection.state.Grid.EntryCount != std::min(files, static_cast<int>(kMaxEntries)))
     bench.SkipWithError("wrong name count");
   bench.SetItemsProcessed(bench.iterations() * files);
 }

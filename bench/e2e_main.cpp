@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   KeySamples keys;
   if (options.FloorOnly) options.Sizes.clear();
   for (int files : options.Sizes) {
-    bool small = files <= MaxEntries;
+    bool small = files <= kMaxEntries;
     OnFirstScreen on_screen;
     if (small) on_screen = [&keys](PtySession& program) { MeasureKeys(program, keys); };
     StartupSamples samples = MeasureStartup(options.Skimbler, files,

@@ -10,6 +10,7 @@
 #include "picker/column_layout.h"
 #include "picker/navigator.h"
 #include "picker/ordering.h"
+#include "picker/painting.h"
 #include "picker/picker_state.h"
 
 namespace {
@@ -22,12 +23,12 @@ struct NavigatorBench {
     state.Devices.TimeOfDay = &console.clock();
     state.Options.SelectMode = true;
     std::mt19937 random(21);
-    for (std::int16_t k = 1; k <= MaxEntries; ++k) {
+    for (std::int16_t k = 1; k <= kMaxEntries; ++k) {
       std::string name;
       for (int n = 0; n < 8; ++n) name += static_cast<char>('a' + random() % 26);
       state.Grid.Names.Store(k, {}, name + ".txt");
     }
-    state.Grid.EntryCount = MaxEntries;
+    state.Grid.EntryCount = kMaxEntries;
     SortNames(state.Grid.Names, 1, state.Grid.EntryCount);
     LayOutColumns(state.Grid, state.Options.SelectMode, 12);
     console.SetTextWindow(2, 3, 78, 23);
@@ -42,7 +43,7 @@ struct NavigatorBench {
 // range(0) entries down the table.
 void BM_TypeAheadFind(benchmark::State& bench) {
   NavigatorBench fixture;
-  Navigation nav = StartNavigation(fixture.console, fixture.console.clock(), fixture.state.Grid,
+  Navigation nav = StartNavigation(fixture.console.clock(), fixture.state.Grid,
                                    fixture.state.Options.SelectMode);
   auto target = static_cast<std::int16_t>(bench.range(0));
   std::uint8_t ch =
@@ -62,11 +63,13 @@ BENCHMARK(BM_TypeAheadFind)->ArgName("target")->Arg(1)->Arg(600)->Arg(0);
 // right, then the way back; the navigator's work per key before any terminal output.
 void BM_EndThenHome(benchmark::State& bench) {
   NavigatorBench fixture;
-  Navigation nav = StartNavigation(fixture.console, fixture.console.clock(), fixture.state.Grid,
+  Navigation nav = StartNavigation(fixture.console.clock(), fixture.state.Grid,
                                    fixture.state.Options.SelectMode);
   for (auto _ : bench) {
     HandleKey(nav, 79);
+    DrawMoves(fixture.console, fixture.state.Grid, nav.SelectMode, nav.Moves);
     HandleKey(nav, 71);
+    DrawMoves(fixture.console, fixture.state.Grid, nav.SelectMode, nav.Moves);
   }
   bench.SetItemsProcessed(bench.iterations() * 2);
 }

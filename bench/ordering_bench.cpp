@@ -28,7 +28,7 @@ std::vector<std::string> SortedNames() {
     return text;
   };
   std::set<std::string> unique;
-  while (unique.size() < static_cast<std::size_t>(MaxEntries))
+  while (unique.size() < static_cast<std::size_t>(kMaxEntries))
     unique.insert(pick(1 + static_cast<int>(random() % 8)) + "." + pick(3));
   std::vector<std::string> names(unique.begin(), unique.end());
   std::sort(names.begin(), names.end(),
@@ -77,7 +77,7 @@ void FillTable(NameTable& table, const std::vector<std::string>& sorted, const R
 // camera's or a log rotator's directory.
 std::vector<std::string> SortedPrefixNames() {
   std::vector<std::string> names;
-  for (int k = 0; k < MaxEntries; ++k) names.push_back(BenchFileName(k));
+  for (int k = 0; k < kMaxEntries; ++k) names.push_back(BenchFileName(k));
   return names;
 }
 
@@ -88,22 +88,22 @@ void BM_SortNames(benchmark::State& bench, Order order, Names kind) {
   static const std::vector<std::string> prefixed = SortedPrefixNames();
   const std::vector<std::string>& sorted = kind == Names::Distinct ? distinct : prefixed;
   NameTable input;
-  FillTable(input, sorted, RanksOf(order, MaxEntries));
+  FillTable(input, sorted, RanksOf(order, kMaxEntries));
   NameTable table;
   for (auto _ : bench) {
     bench.PauseTiming();
     table.Slots = input.Slots;
     bench.ResumeTiming();
-    SortNames(table, 1, MaxEntries);
+    SortNames(table, 1, kMaxEntries);
     benchmark::DoNotOptimize(table.Slots.data());
   }
-  for (std::int16_t k = 1; k < MaxEntries; ++k) {
+  for (std::int16_t k = 1; k < kMaxEntries; ++k) {
     if (CompareNames(table[k].Name(), table[static_cast<std::int16_t>(k + 1)].Name()) > 0) {
       bench.SkipWithError("the table came out unsorted");
       break;
     }
   }
-  bench.SetItemsProcessed(bench.iterations() * MaxEntries);
+  bench.SetItemsProcessed(bench.iterations() * kMaxEntries);
 }
 BENCHMARK_CAPTURE(BM_SortNames, random, Order::Random, Names::Distinct);
 BENCHMARK_CAPTURE(BM_SortNames, ordered, Order::Ordered, Names::Distinct);

@@ -27,10 +27,9 @@ std::string FirstShownName(const std::string& directory) {
   SearchRecord record;
   std::string least;
   int count = 0;
-  for (int status = search->FindFirstEntry(directory + "/*.*", attribute::kArchive, record);
-       status == find_status::kFound && count < MaxEntries;
-       status = search->FindNextEntry(record), ++count) {
-    if (count == 0 || CompareNames(record.name(), least) < 0) least = record.name();
+  for (int error = search->FindFirstEntry(directory + "/*.*", record);
+       error == 0 && count < kMaxEntries; error = search->FindNextEntry(record), ++count) {
+    if (count == 0 || CompareNames(record.Name(), least) < 0) least = record.Name();
   }
   return least;
 }
@@ -64,7 +63,7 @@ void MeasureFloor(Run& run) {
 // screen.
 void MeasureSkimblerStart(Run& run, PtySession& program) {
   StartupSamples& s = run.Samples;
-  if (run.Files <= MaxEntries) {
+  if (run.Files <= kMaxEntries) {
     s.SkimblerMs.push_back(Elapsed(program.Started(), ShownAt(program, run.FirstName, 10'000)));
     s.SkimblerAfterEnterMs.push_back(kMissing);
     return;
@@ -155,7 +154,7 @@ void MeasureFixedCosts(Run& run) {
 }
 
 void MeasureOnce(Run& run) {
-  if (run.Files <= MaxEntries) MeasureFixedCosts(run);
+  if (run.Files <= kMaxEntries) MeasureFixedCosts(run);
   MeasureFloor(run);
   MeasureSkimbler(run);
   MeasureLs(run);
@@ -201,13 +200,13 @@ struct RatioTargets {
 };
 
 RatioTargets TargetsFor(int files) {
-  if (files <= MaxEntries) return {AtMost(2.0), AtMost(0.5), AtMost(0.5)};
+  if (files <= kMaxEntries) return {AtMost(2.0), AtMost(0.5), AtMost(0.5)};
   if (files >= 1'000'000) return {AtMost(1.3), AtMost(0.7), AtMost(0.2)};
   return {};
 }
 
 void AddTimes(FigureTable& table, int files, const StartupSamples& s) {
-  if (files <= MaxEntries) {
+  if (files <= kMaxEntries) {
     table.Add("skimbler out.lst: start to first screen", Unit::Ms, s.SkimblerMs);
   } else {
     table.Add("skimbler out.lst: start to \"CR to continue\"", Unit::Ms, s.SkimblerMs);
@@ -217,14 +216,14 @@ void AddTimes(FigureTable& table, int files, const StartupSamples& s) {
   table.Add("ls -C DIR on the pty, to exit", Unit::Ms, s.LsMs);
   table.Add("find DIR -type f | fzf -m: count shown", Unit::Ms, s.FzfMs);
   table.Add("nnn -p - DIR: first screen", Unit::Ms, s.NnnMs);
-  if (files > MaxEntries) return;
+  if (files > kMaxEntries) return;
   table.Add("skimbler out.lst, no files: start to frame", Unit::Ms, s.EmptyScreenMs);
   table.Add("/bin/true on the pty, to exit", Unit::Ms, s.TrueMs);
 }
 
 void AddRatios(FigureTable& table, int files, const StartupSamples& s) {
   RatioTargets targets = TargetsFor(files);
-  std::string what = files <= MaxEntries ? "skimbler screen" : "skimbler report";
+  std::string what = files <= kMaxEntries ? "skimbler screen" : "skimbler report";
   table.Add(what + " / floor", Unit::Ratio, Ratios(s.SkimblerMs, s.FloorMs), targets.Floor);
   table.Add(what + " / ls -C", Unit::Ratio, Ratios(s.SkimblerMs, s.LsMs));
   table.Add(what + " / fzf list", Unit::Ratio, Ratios(s.SkimblerMs, s.FzfMs), targets.Fzf);
@@ -247,7 +246,7 @@ void AddStartupFigures(FigureTable& table, int files, const StartupSamples& samp
   AddTimes(table, files, samples);
   AddRatios(table, files, samples);
   AddMemory(table, samples);
-  if (files <= MaxEntries) {
+  if (files <= kMaxEntries) {
     table.Add("bytes to the terminal: skimbler start-up", Unit::Bytes, samples.SkimblerStartBytes);
     table.Add("  floor: bytes of the names it shows", Unit::Bytes, samples.StartFloorBytes);
     table.Add("Esc to exit: skimbler", Unit::Ms, samples.SkimblerEscMs, Limit{50, true});

@@ -89,6 +89,15 @@ skimbler_check_include(SKIMBLER_HAVE_UTIL_H util.h)
 skimbler_check_include(SKIMBLER_HAVE_LIBUTIL_H libutil.h)
 # A directory's entries read in large batches, without readdir's copy of each (glibc 2.30).
 skimbler_check(SKIMBLER_HAVE_GETDENTS64 getdents64 "dirent.h")
+# The tests' renamer and watcher play other programs: what they use is found even in the
+# POSIX-only build.
+check_cxx_source_compiles("
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <linux/fs.h>
+int main() { return (int)syscall(SYS_renameat2, AT_FDCWD, \"a\", AT_FDCWD, \"b\", RENAME_EXCHANGE); }" SKIMBLER_TESTS_HAVE_RENAME_EXCHANGE)
+check_include_file_cxx(sys/inotify.h SKIMBLER_TESTS_HAVE_INOTIFY)
 unset(CMAKE_REQUIRED_DEFINITIONS)
 
 if(SKIMBLER_POSIX_ONLY)

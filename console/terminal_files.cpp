@@ -6,10 +6,7 @@ namespace {
 
 struct NoTerminal final : TerminalFiles {
   bool IsTerminal(int) override { return false; }
-  int OpenTerminal(int) override {
-    errno = ENXIO;
-    return -1;
-  }
+  int OpenTerminal(int, int&) override { return ENXIO; }
   std::unique_ptr<TerminalHold> HoldTypedListModes(int) override { return nullptr; }
 };
 

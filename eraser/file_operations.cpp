@@ -1,14 +1,22 @@
 #include "eraser/file_operations.h"
 
-#include "base/write_all.h"
-
 #include <fcntl.h>
-#include <sys/random.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/system_features.h"
+#include "base/write_all.h"
+
+#if !SKIMBLER_HAVE_RENAMEAT2 && SKIMBLER_HAVE_SYS_RENAMEAT2
+#include <linux/fs.h>
+#include <sys/syscall.h>
+#endif
 
 namespace voidsnip {
 namespace {
@@ -16,41 +24,60 @@ namespace {
 // O_NONBLOCK: a FIFO with no writer, or a line waiting for carrier, must not hang the open.
 constexpr int kReadWrite = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-// A private name that someone else's file holds already is tried again with another.
-constexpr int kPrivateNameTries = 8;
-constexpr std::size_t kPrivateNameLetters = 12;
-
-// Random letters, so that no other program picks or guesses the name; where the kernel has no
-// random bytes to give, the clock and the process id still make it new.
-std::string RandomLetters() {
-  constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char bytes[kPrivateNameLetters] = {};
-  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^
-                        (static_cast<unsigned long>(getpid()) << 20) ^
-                        static_cast<unsigned long>(now.tv_sec);
-    for (unsigned char& byte : bytes) {
-      mix = mix * 6364136223846793005UL + 1442695040888963407UL;
-      byte = static_cast<unsigned char>(mix >> 56);
-    }
-  }
-  std::string letters;
-  for (unsigned char byte : bytes) letters += kLetters[byte % kLetters.size()];
-  return letters;
+int Status(int result) {
+  return result == 0 ? 0 : errno;
 }
 
-// In the directory of name, so that the move is a rename within one file system.
-std::string PrivateNameBeside(const std::string& name) {
-  std::string::size_type slash = name.rfind('/');
-  std::string directory = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-  return directory + ".voidsnip-" + RandomLetters();
+// A path-only descriptor is of use only where what it holds can be opened again.
+int OpenPathOnly(const std::string& name, int& fd) {
+#if SKIMBLER_HAVE_O_PATH && (SKIMBLER_HAVE_O_EMPTY_PATH || SKIMBLER_HAVE_PROC_FD)
+  fd = open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  return fd < 0 ? errno : 0;
+#else
+  (void)name;
+  fd = -1;
+  return ENOSYS;
+#endif
 }
 
-int MoveWithoutReplacing(const std::string& from, const std::string& to) {
-#ifdef RENAME_NOREPLACE
-  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+int Reopen(int path_fd, int& fd) {
+#if SKIMBLER_HAVE_O_EMPTY_PATH
+  fd = openat(path_fd, "", O_EMPTY_PATH | kReadWrite);
+#elif SKIMBLER_HAVE_PROC_FD
+  // The entry is a link to the inode itself, not to a name: no O_NOFOLLOW here.
+  std::string held = "/proc/self/fd/" + std::to_string(path_fd);
+  fd = open(held.c_str(), kReadWrite);
+#else
+  (void)path_fd;
+  fd = -1;
+  errno = ENOSYS;
+#endif
+  return fd < 0 ? errno : 0;
+}
+
+const char* Name(const NameAt& name) {
+  return name.Name.c_str();
+}
+
+// A directory's descriptor and path, for the call that takes paths only (renamex_np).
+using DirectoryPaths = std::map<int, std::string>;
+
+[[maybe_unused]] std::string PathOf(const NameAt& name, const DirectoryPaths& paths) {
+  auto found = paths.find(name.Directory);
+  return found == paths.end() ? name.Name : found->second + "/" + name.Name;
+}
+
+int RenameNoReplace(const NameAt& from, const NameAt& to, const DirectoryPaths& paths) {
+  (void)paths;
+#if SKIMBLER_HAVE_RENAMEAT2
+  return Status(renameat2(from.Directory, Name(from), to.Directory, Name(to), RENAME_NOREPLACE));
+#elif SKIMBLER_HAVE_SYS_RENAMEAT2
+  // The C library has no wrapper (musl); the kernel has the call.
+  long result = syscall(SYS_renameat2, from.Directory, Name(from), to.Directory, Name(to),
+                        static_cast<unsigned>(RENAME_NOREPLACE));
+  return result == 0 ? 0 : errno;
+#elif SKIMBLER_HAVE_RENAMEX_NP
+  return Status(renamex_np(PathOf(from, paths).c_str(), PathOf(to, paths).c_str(), RENAME_EXCL));
 #else
   (void)from;
   (void)to;
@@ -58,62 +85,91 @@ int MoveWithoutReplacing(const std::string& from, const std::string& to) {
 #endif
 }
 
-struct PosixFileOperations final : FileOperations {
-  int OpenPath(const std::string& name, int& fd) override {
-#ifdef O_PATH
-    fd = open(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    return fd < 0 ? errno : 0;
-#else
-    (void)name;
-    fd = -1;
-    return ENOSYS;
-#endif
-  }
+// The directory mkdtemp made, unless another user's took its name before the open: no other
+// user can make one that is this user's. A umask may have taken the owner's own bits.
+int HoldOwnDirectory(const std::string& path, int& fd) {
+  fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat status {};
+  int error = fstat(fd, &status) != 0      ? errno
+              : status.st_uid != geteuid() ? EEXIST
+              : fchmod(fd, S_IRWXU) != 0   ? errno
+                                           : 0;
+  if (error == 0) return 0;
+  close(fd);
+  fd = -1;
+  return error;
+}
 
-  int ReopenForWriting(int path_fd, int& fd) override {
-    // The entry is a link to the inode itself, not to a name: no O_NOFOLLOW here.
-    std::string held = "/proc/self/fd/" + std::to_string(path_fd);
-    fd = open(held.c_str(), kReadWrite);
-    return fd < 0 ? errno : 0;
-  }
+// mkdtemp changes the template in place: it needs a buffer it may write.
+int MakeTemporaryDirectory(const std::string& prefix, std::string& path, int& fd) {
+  std::string pattern = prefix + "XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  fd = -1;
+  if (mkdtemp(buffer.data()) == nullptr) return errno;
+  path.assign(buffer.data());
+  int error = HoldOwnDirectory(path, fd);
+  // Only an empty directory goes: whoever's it is, nothing is lost.
+  if (error != 0) rmdir(path.c_str());
+  return error;
+}
+
+struct PosixFileOperations final : FileOperations {
+  int OpenPath(const std::string& name, int& fd) override { return OpenPathOnly(name, fd); }
+
+  int ReopenForWriting(int path_fd, int& fd) override { return Reopen(path_fd, fd); }
 
   int Open(const std::string& name, int& fd) override {
     fd = open(name.c_str(), kReadWrite | O_NOFOLLOW);
     return fd < 0 ? errno : 0;
   }
 
-  int FileStatus(int fd, struct stat& status) override {
-    return fstat(fd, &status) == 0 ? 0 : errno;
+  int FileStatus(int fd, struct stat& status) override { return Status(fstat(fd, &status)); }
+
+  int NameStatus(const NameAt& name, struct stat& status) override {
+    return Status(fstatat(name.Directory, Name(name), &status, AT_SYMLINK_NOFOLLOW));
   }
 
-  int NameStatus(const std::string& name, struct stat& status) override {
-    return lstat(name.c_str(), &status) == 0 ? 0 : errno;
-  }
+  int Erase(const NameAt& name) override { return Status(unlinkat(name.Directory, Name(name), 0)); }
 
-  int Erase(const std::string& name) override {
-    return unlink(name.c_str()) == 0 ? 0 : errno;
-  }
-
-  int MoveAside(const std::string& name, std::string& private_name) override {
-    int error = EEXIST;
-    for (int tried = 0; tried < kPrivateNameTries && error == EEXIST; ++tried) {
-      private_name = PrivateNameBeside(name);
-      error = MoveWithoutReplacing(name, private_name);
-    }
+  int MakePrivateDirectory(const std::string& prefix, std::string& path, int& fd) override {
+    int error = MakeTemporaryDirectory(prefix, path, fd);
+    if (error == 0) directories_[fd] = path;
     return error;
   }
 
-  int MoveBack(const std::string& private_name, const std::string& name) override {
-    return MoveWithoutReplacing(private_name, name);
+  int RemoveDirectory(const std::string& path) override { return Status(rmdir(path.c_str())); }
+
+  int Reserve(const NameAt& name) override {
+    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
+    int fd = openat(name.Directory, Name(name), kCreate, S_IRUSR | S_IWUSR);
+    if (fd < 0) return errno;
+    close(fd);
+    return 0;
+  }
+
+  int RenameWithoutReplacing(const NameAt& from, const NameAt& to) override {
+    return RenameNoReplace(from, to, directories_);
+  }
+
+  int Rename(const NameAt& from, const NameAt& to) override {
+    return Status(renameat(from.Directory, Name(from), to.Directory, Name(to)));
+  }
+
+  int Link(const NameAt& from, const NameAt& to) override {
+    return Status(linkat(from.Directory, Name(from), to.Directory, Name(to), 0));
   }
 
   void Close(int fd) override {
+    directories_.erase(fd);
     close(fd);
   }
 
-  int Write(int fd, std::string_view text) override {
-    return WriteAll(fd, text);
-  }
+  int Write(int fd, std::string_view text) override { return WriteAll(fd, text); }
+
+ private:
+  DirectoryPaths directories_;
 };
 
 }  // namespace

@@ -1,15 +1,16 @@
 #include "eraser/guarded_erase.h"
 
-#include <cerrno>
+#include <fcntl.h>
 
 #include "eraser/file_checks.h"
+#include "eraser/private_place.h"
 
 namespace voidsnip {
 namespace {
 
 // Whether name still stands for the measured file, and that file is still erasable. A name
 // that can't be looked at stands for nothing; a failing size query is the failure.
-SystemFailure CheckName(const std::string& name, int fd, const struct stat& measured,
+SystemFailure CheckName(const NameAt& name, int fd, const struct stat& measured,
                         FileOperations& files, bool& still_erasable) {
   struct stat named {};
   struct stat now {};
@@ -20,29 +21,23 @@ SystemFailure CheckName(const std::string& name, int fd, const struct stat& meas
   return {};
 }
 
-SystemFailure Erase(const std::string& name, FileOperations& files) {
-  if (int error = files.Erase(name)) return {error, "erasing the file"};
-  return {};
-}
-
+// Checked again where no other user can reach it, the file is removed there or moved back.
 // A failure to move back outweighs the one that made the move needed: it tells where the
 // file is now.
-SystemFailure MoveBack(const std::string& private_name, const std::string& name,
-                       FileOperations& files, SystemFailure failure) {
-  if (int error = files.MoveBack(private_name, name))
-    return {error, "the file stays as " + private_name + ": moving it back to " + name};
-  return failure;
-}
-
-SystemFailure EraseMovedAside(const std::string& private_name, const std::string& name, int fd,
+SystemFailure EraseMovedAside(PrivatePlace& place, const std::string& name, int fd,
                               const struct stat& measured, FileOperations& files) {
   bool still_erasable = false;
-  SystemFailure failure = CheckName(private_name, fd, measured, files, still_erasable);
+  SystemFailure failure = CheckName(place.File(), fd, measured, files, still_erasable);
   if (!failure && still_erasable) {
-    failure = Erase(private_name, files);
-    if (!failure) return {};
+    if (int error = files.Erase(place.File())) {
+      failure = {error, "erasing the file"};
+    } else {
+      place.Holding = false;
+      return {};
+    }
   }
-  return MoveBack(private_name, name, files, failure);
+  SystemFailure back = MoveBack(place, name, files);
+  return back ? back : failure;
 }
 
 }  // namespace
@@ -50,16 +45,15 @@ SystemFailure EraseMovedAside(const std::string& private_name, const std::string
 SystemFailure EraseIfStillEmpty(const std::string& name, int fd, const struct stat& measured,
                                 FileOperations& files) {
   bool still_erasable = false;
-  if (SystemFailure failure = CheckName(name, fd, measured, files, still_erasable)) return failure;
+  SystemFailure checked = CheckName({AT_FDCWD, name}, fd, measured, files, still_erasable);
+  if (checked) return checked;
   if (!still_erasable) return {};
-  std::string private_name;
-  int error = files.MoveAside(name, private_name);
-  // No move without replacing here: the check just made is the last word.
-  if (error == ENOSYS || error == EINVAL) return Erase(name, files);
-  // The name went since the check: nothing of it is left to erase.
-  if (error == ENOENT) return {};
-  if (error != 0) return {error, "moving the file aside to erase it"};
-  return EraseMovedAside(private_name, name, fd, measured, files);
+  PrivatePlace place;
+  if (SystemFailure failure = MakePrivatePlace(name, files, place)) return failure;
+  bool moved = false;
+  SystemFailure failure = MoveAside(name, files, place, moved);
+  if (moved) failure = EraseMovedAside(place, name, fd, measured, files);
+  return ClosePrivatePlace(place, files, failure);
 }
 
 }  // namespace voidsnip

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <memory>
 #include <new>
@@ -10,8 +12,9 @@
 #include "eraser/voidsnip.h"
 
 int main(int argc, char** argv) {
-  // Nothing opened may take a closed standard stream's number.
-  HoldClosedStandardStreams();
+  // Nothing opened may take a closed standard stream's number, and the usage text for a
+  // closed standard output fails as it would without the hold (EBADF).
+  ClosedStreams closed = HoldClosedStandardStreams();
   std::set_new_handler([] { EndRunOutOfMemory("voidsnip"); });
   // A reader that goes away, or a file-size limit, shows as a failed write of the usage text,
   // reported like any other.
@@ -20,5 +23,5 @@ int main(int argc, char** argv) {
   char** first = argc > 0 ? argv + 1 : argv;
   std::vector<std::string> args(first, argv + argc);
   std::unique_ptr<voidsnip::FileOperations> files = voidsnip::MakePosixFileOperations();
-  return voidsnip::RunVoidsnip(args, *files);
+  return voidsnip::RunVoidsnip(args, *files, closed.Output ? -1 : STDOUT_FILENO);
 }

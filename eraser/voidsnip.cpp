@@ -1,5 +1,6 @@
 #include "eraser/voidsnip.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,15 +41,15 @@ bool IsLookedAtFile(const struct stat& status, const struct stat& looked) {
   return S_ISREG(status.st_mode) && IsSameFile(status, looked);
 }
 
-SystemFailure WriteUsageText(FileOperations& files) {
+SystemFailure WriteUsageText(FileOperations& files, int output_fd) {
   std::string text;
-  for (std::string_view line : kUsageLines) (text += line) += TextLineEnd(STDOUT_FILENO);
-  if (int error = files.Write(STDOUT_FILENO, text)) return {error, "writing the usage text"};
+  for (std::string_view line : kUsageLines) (text += line) += TextLineEnd(output_fd);
+  if (int error = files.Write(output_fd, text)) return {error, "writing the usage text"};
   return {};
 }
 
-SystemFailure WriteVersionLine(FileOperations& files) {
-  if (int error = files.Write(STDOUT_FILENO, VersionLine("voidsnip") += TextLineEnd(STDOUT_FILENO)))
+SystemFailure WriteVersionLine(FileOperations& files, int output_fd) {
+  if (int error = files.Write(output_fd, VersionLine("voidsnip") += TextLineEnd(output_fd)))
     return {error, "writing the version"};
   return {};
 }
@@ -56,11 +57,12 @@ SystemFailure WriteVersionLine(FileOperations& files) {
 // Only a regular file is opened: opening a device can act on it (a watchdog starts, a tape
 // rewinds), and a FIFO or device never counts as a file of 0 bytes.
 bool LookAtName(const std::string& name, FileOperations& files, struct stat& looked) {
-  return files.NameStatus(name, looked) == 0 && S_ISREG(looked.st_mode);
+  return files.NameStatus({AT_FDCWD, name}, looked) == 0 && S_ISREG(looked.st_mode);
 }
 
-// Where the system can't open a path only or reopen it, the name itself is opened: the caller
-// then finds out what came.
+// Where the system can't open a path only or reopen it, the name itself is opened, in a way
+// that neither waits on nor takes over a FIFO or terminal put in its place: the caller then
+// finds out what came (fstat) and leaves anything but the file looked at.
 int OpenName(const std::string& name, FileOperations& files) {
   int fd = -1;
   return files.Open(name, fd) == 0 ? fd : -1;
@@ -79,7 +81,7 @@ int OpenLookedAtFile(const std::string& name, const struct stat& looked, FileOpe
   if (files.FileStatus(path_fd, status) != 0 || !IsLookedAtFile(status, looked)) return -1;
   int fd = -1;
   error = files.ReopenForWriting(path_fd, fd);
-  if (error == ENOENT) return OpenName(name, files);
+  if (error == ENOENT || error == ENOSYS) return OpenName(name, files);
   return error == 0 ? fd : -1;
 }
 
@@ -105,16 +107,16 @@ int EndRun(FileOperations& files, const SystemFailure& failure) {
 
 }  // namespace
 
-int RunVoidsnip(std::span<const std::string> args, FileOperations& files) {
+int RunVoidsnip(std::span<const std::string> args, FileOperations& files, int output_fd) {
   switch (FindStandardOption(args)) {
     case StandardOption::Help:
-      return EndRun(files, WriteUsageText(files));
+      return EndRun(files, WriteUsageText(files, output_fd));
     case StandardOption::Version:
-      return EndRun(files, WriteVersionLine(files));
+      return EndRun(files, WriteVersionLine(files, output_fd));
     case StandardOption::None:
       break;
   }
-  if (args.empty() || args.front() == "?") return EndRun(files, WriteUsageText(files));
+  if (args.empty() || args.front() == "?") return EndRun(files, WriteUsageText(files, output_fd));
   return EndRun(files, EraseIfEmpty(args.front(), files));
 }
 

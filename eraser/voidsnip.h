@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <span>
 #include <string>
 
@@ -12,7 +14,9 @@ namespace voidsnip {
 // output. With none, or a first one that is exactly "?", the usage text; otherwise the file
 // the first one names is erased if it is a regular file that holds 0 bytes and that someone may
 // write. The steps below return what failed; this alone reports it, on the standard error.
-// Returns the exit status: 0, or the error number of the failure reported.
-int RunVoidsnip(std::span<const std::string> args, FileOperations& files);
+// Returns the exit status: 0, or the error number of the failure reported. output_fd is the
+// standard output, or -1 where it was closed at the start: a write there fails (EBADF).
+int RunVoidsnip(std::span<const std::string> args, FileOperations& files,
+                int output_fd = STDOUT_FILENO);
 
 }  // namespace voidsnip

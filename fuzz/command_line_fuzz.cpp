@@ -10,6 +10,7 @@
 #include "console/memory_console.h"
 #include "fuzz_support.h"
 #include "picker/command_line.h"
+#include "picker/picker_state.h"
 
 namespace {
 
@@ -58,11 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.Devices.ConsoleText = &console;
   static const int kNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
   state.Devices.StandardOutputFd = kNull;
-  ParseOutcome outcome = ParseCommandLine(state, args);
-  FUZZ_CHECK(state.Options.OutputFileName.Shown.size() <= NameCapacity);
-  FUZZ_CHECK(state.Options.ListFileName.Shown.size() <= ArgumentCapacity);
+  ParseOutcome outcome =
+      ParseCommandLine(args, state.Devices, state.Options, state.ListInputText, state.Output);
+  FUZZ_CHECK(state.Options.OutputFileName.Shown.size() <= kNameCapacity);
+  FUZZ_CHECK(state.Options.ListFileName.Shown.size() <= kArgumentCapacity);
   for (const MaskText& mask : state.Options.MaskList) {
-    FUZZ_CHECK(mask.Shown.size() <= NameCapacity);
+    FUZZ_CHECK(mask.Shown.size() <= kNameCapacity);
     FUZZ_CHECK(mask.Text.starts_with(mask.Shown));
   }
   FUZZ_CHECK(state.Options.MasksGiven == !state.Options.MaskList.empty());

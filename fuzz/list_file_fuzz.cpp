@@ -9,6 +9,7 @@
 #include "picker/column_layout.h"
 #include "picker/list_file_reader.h"
 #include "picker/ordering.h"
+#include "picker/picker_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   int fd = memfd_create("list", MFD_CLOEXEC);
@@ -25,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   close(fd);
   state.Grid.EntryCount = 0;
   ReadListFile(state.ListInputText, state.Grid.Names, console, state.Grid.EntryCount);
-  FUZZ_CHECK(state.Grid.EntryCount >= 0 && state.Grid.EntryCount <= MaxEntries);
+  FUZZ_CHECK(state.Grid.EntryCount >= 0 && state.Grid.EntryCount <= kMaxEntries);
   for (std::int16_t k = 1; k <= state.Grid.EntryCount; ++k) {
     std::string_view name = state.Grid.Names[k].Name();
-    FUZZ_CHECK(name.size() <= NameCapacity);
+    FUZZ_CHECK(name.size() <= kNameCapacity);
     FUZZ_CHECK(name.find('\r') == std::string_view::npos);
     FUZZ_CHECK(name.find('\x1a') == std::string_view::npos);
     FUZZ_CHECK(state.Grid.Names.KeptName(k).substr(0, name.size()) == name);
@@ -39,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(CompareNames(state.Grid.Names[k].Name(), state.Grid.Names[k + 1].Name()) <= 0);
   std::int16_t names = state.Grid.EntryCount;
   LayOutColumns(state.Grid, state.Options.SelectMode, longest);
-  FUZZ_CHECK(state.Grid.ColumnCount >= 1 && state.Grid.ColumnCount <= MaxColumns);
+  FUZZ_CHECK(state.Grid.ColumnCount >= 1 && state.Grid.ColumnCount <= kMaxColumns);
   FUZZ_CHECK(state.Grid.EntryCount == state.Grid.RowCount * state.Grid.ColumnCount);
-  FUZZ_CHECK(state.Grid.EntryCount >= names && state.Grid.EntryCount <= TableSlots);
+  FUZZ_CHECK(state.Grid.EntryCount >= names && state.Grid.EntryCount <= kTableSlots);
   std::int16_t cell = static_cast<std::int16_t>(longest + (state.Options.SelectMode ? 2 : 1));
   FUZZ_CHECK(state.Grid.ColumnX[static_cast<std::size_t>(state.Grid.ColumnCount)] + cell - 1 <=
-                 ListWidth ||
+                 kListWidth ||
              state.Grid.ColumnCount == 1);
   return 0;
 }

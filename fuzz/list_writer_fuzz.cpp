@@ -16,6 +16,7 @@
 #include "console/memory_console.h"
 #include "fuzz_support.h"
 #include "picker/list_file_writer.h"
+#include "picker/picker_state.h"
 #include "tests/support/faulty_list_file_operations.h"
 #include "tests/support/temp_dir.h"
 
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.Options.OutputFileName.Full = At("out");
   std::string expected;
   std::int16_t marked = 0;
-  while (!in.rest.empty() && state.Grid.EntryCount < MaxEntries) {
+  while (!in.rest.empty() && state.Grid.EntryCount < kMaxEntries) {
     bool mark = in.Byte() % 2 == 1;
     std::string_view name = in.Field();
     state.Grid.Names.Store(++state.Grid.EntryCount, {}, name);
@@ -144,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       WriteMarkedNames(state.Grid, state.Grid.ListDirectory.Full, state.Options.OutputFileName.Full,
                        state.Devices, faulty);
 
-  if (outcome.Failure.Step == ListStep::None) {
+  if (outcome.FailedStep == ListStep::None) {
     FUZZ_CHECK(outcome.Written == marked);
     FUZZ_CHECK(Read(lands_in) == expected);
     if (output == Output::HardLinked) FUZZ_CHECK(Read("twin") == expected);

@@ -9,6 +9,7 @@
 #include "picker/navigator.h"
 #include "picker/ordering.h"
 #include "picker/painting.h"
+#include "picker/picker_state.h"
 #include "tests/support/grid_rows.h"
 
 namespace {
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   unsigned flags = in.Byte();
   state.Options.SelectMode = (flags & 1) != 0;
   // Names: a count up to the full table, each a short fuzzed text or a generated one.
-  int count = static_cast<int>((in.Byte() << 8 | in.Byte()) % (MaxEntries + 1));
+  int count = static_cast<int>((in.Byte() << 8 | in.Byte()) % (kMaxEntries + 1));
   std::string seed(in.Field());
   state.Grid.EntryCount = 0;
   for (int i = 0; i < count; ++i) {
@@ -41,13 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   LayOutAndPaintFirstRows(state.Grid, state.Options.SelectMode, console);
   console.clock().Set(static_cast<int>(in.Byte() % 24), 59, 59, 0);
-  Navigation nav = StartNavigation(console, console.clock(), state.Grid, state.Options.SelectMode);
+  Navigation nav = StartNavigation(console.clock(), state.Grid, state.Options.SelectMode);
+  DrawMoves(console, state.Grid, nav.SelectMode, nav.Moves);
   CheckInvariants(nav, console);
   // Keys in pairs: the byte, then how long after the one before it comes.
   while (in.rest.size() >= 2 && !nav.State.Done) {
     std::uint8_t key = static_cast<std::uint8_t>(in.Byte());
     console.clock().Advance(static_cast<int>(in.Byte()) * 3);
     HandleKey(nav, key);
+    DrawMoves(console, state.Grid, nav.SelectMode, nav.Moves);
     CheckInvariants(nav, console);
   }
   return 0;

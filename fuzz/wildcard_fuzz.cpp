@@ -2,7 +2,6 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "picker/directory_search.h"
 #include "picker/wildcard.h"
 
 namespace {
@@ -19,8 +18,6 @@ bool HasWildcard(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in{{reinterpret_cast<const char*>(data), size}};
-  std::uint8_t attributes = static_cast<std::uint8_t>(in.Byte());
-  std::uint16_t filter = static_cast<std::uint16_t>(in.Byte());
   std::string_view pattern = in.Field();
   std::string_view name = in.rest;
 
@@ -32,10 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   SearchPath split = SplitSearchPath(pattern);
   FUZZ_CHECK(split.Pattern.find_first_of("/\\:") == std::string::npos);
-
-  bool passes = PassesFilter(attributes, filter);
-  constexpr std::uint8_t kSpecial = attribute::kHidden | attribute::kSystem | attribute::kDirectory;
-  if ((attributes & kSpecial & ~filter) != 0) FUZZ_CHECK(!passes);
-  if ((attributes & (kSpecial | attribute::kVolumeLabel)) == 0) FUZZ_CHECK(passes);
   return 0;
 }

@@ -1,6 +1,6 @@
 # The Debian package, made by CPack from the install layout: `cpack -G DEB` in the build
-# folder, or `cmake --build BUILD --target package`. The CMake preset "package" builds it
-# with the hardening flags that Debian's own packages carry.
+# folder, or `cmake --build BUILD --target package`. Any Release build carries the hardening
+# flags of Debian's own packages (cmake/hardening.cmake); the preset "package" is one.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME skimbler)

@@ -41,3 +41,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/shell/key-bindings.bash ${PROJECT_SOURCE_DIR
         DESTINATION ${CMAKE_INSTALL_DATADIR}/skimbler/shell)
 install(FILES ${skimbler_doc_build}/copyright ${skimbler_changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The version is set once, by project(): the man pages' title lines and the changelog's latest
+# entry must name the same one.
+string(REPLACE "." "\\." skimbler_version_pattern "${PROJECT_VERSION}")
+foreach(file docs/skimbler.1 docs/voidsnip.1 packaging/changelog)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${file} skimbler_first_line LIMIT_COUNT 1)
+  if(NOT skimbler_first_line MATCHES "[ (]${skimbler_version_pattern}[)\"]")
+    message(FATAL_ERROR "${file} does not name version ${PROJECT_VERSION} in its first line: "
+                        "${skimbler_first_line}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${file})
+endforeach()

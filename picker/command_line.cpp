@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/write_all.h"
-#include "picker/standard_output.h"
+#include "picker/message_routing.h"
 #include "picker/text_cut.h"
 
 namespace {
@@ -25,7 +25,7 @@ constexpr std::string_view kUsage[] = {
 
 // The shown name keeps 48 bytes, the bound one all; a leading "-" goes from both.
 void NameOutput(PickerOptions& options, std::string_view full) {
-  options.OutputFileName.Shown = CutText(full, NameCapacity);
+  options.OutputFileName.Shown = CutText(full, kNameCapacity);
   options.OutputFileName.Full = full;
 }
 
@@ -35,14 +35,14 @@ void DropLeadingDash(FileName& name) {
   if (!name.Full.empty() && name.Full.front() == '-') name.Full.erase(0, 1);
 }
 
-bool OpenListFile(PickerState& state) {
-  int error = state.ListInputText.Open(state.Options.ListFileName.Full, *state.Devices.Terminal,
-                                       state.Devices.StandardInputFd);
+bool OpenListFile(const PickerDevices& devices, const PickerOptions& options,
+                  InputStream& list_input, RunOutput& output) {
+  int error =
+      list_input.Open(options.ListFileName.Full, *devices.Terminal, devices.StandardInputFd);
   if (error == 0) return true;
-  state.Output.ExitStatus = error;
-  state.Output.Failure = WriteMessageLine(
-      state.Devices, state.Options,
-      "Could not open the file (" + state.Options.ListFileName.Shown + ") Crashed.");
+  output.ExitStatus = error;
+  output.Failure = WriteMessageLine(
+      devices, options, "Could not open the file (" + options.ListFileName.Shown + ") Crashed.");
   return false;
 }
 
@@ -70,14 +70,14 @@ bool IsOutputOption(std::string_view a) {
 std::size_t ReadArgument(PickerOptions& options, const std::vector<std::string_view>& args,
                          std::size_t n) {
   std::string_view full = args[n - 1];
-  std::string_view a = CutText(full, ArgumentCapacity);
+  std::string_view a = CutText(full, kArgumentCapacity);
   bool has_next = n < args.size();
   if ((n == 1 && a == "?") || a == "-?") {
     options.HelpWanted = true;
   } else if (a == "-i" || a == "-I") {
     if (has_next) {
       options.ListFileName.Full = args[n];
-      options.ListFileName.Shown = CutText(args[n], ArgumentCapacity);
+      options.ListFileName.Shown = CutText(args[n], kArgumentCapacity);
     }
     options.ListInput = true;
     return n + 1;
@@ -94,13 +94,12 @@ std::size_t ReadArgument(PickerOptions& options, const std::vector<std::string_v
     NameOutput(options, full.substr(1));
   } else {
     options.MasksGiven = true;
-    options.MaskList.push_back(MaskText{std::string(full), std::string(CutText(a, NameCapacity))});
+    options.MaskList.push_back(MaskText{std::string(full), std::string(CutText(a, kNameCapacity))});
   }
   return n;
 }
 
-}  // namespace
-
+// The twelve lines of the usage text.
 void ShowUsage(Console& console) {
   for (std::string_view line : kUsage) {
     console.Write(line);
@@ -108,6 +107,8 @@ void ShowUsage(Console& console) {
   }
   console.Flush();
 }
+
+}  // namespace
 
 PickerOptions ParseArguments(const std::vector<std::string_view>& args) {
   PickerOptions options;
@@ -118,15 +119,18 @@ PickerOptions ParseArguments(const std::vector<std::string_view>& args) {
   return options;
 }
 
-ParseOutcome ParseCommandLine(PickerState& state, const std::vector<std::string_view>& args) {
-  state.Options = ParseArguments(args);
-  if (state.Options.Standard != StandardOption::None) {
-    state.Output.Failure = AnswerStandardOption(state.Devices, state.Options.Standard);
+ParseOutcome ParseCommandLine(const std::vector<std::string_view>& args,
+                              const PickerDevices& devices, PickerOptions& options,
+                              InputStream& list_input, RunOutput& output) {
+  options = ParseArguments(args);
+  if (options.Standard != StandardOption::None) {
+    output.Failure = AnswerStandardOption(devices, options.Standard);
     return ParseOutcome::EndRun;
   }
-  if (state.Options.ListInput && !OpenListFile(state)) return ParseOutcome::EndRun;
-  if (state.Options.HelpWanted) {
-    ShowUsage(*state.Devices.ConsoleText);
+  if (options.ListInput && !OpenListFile(devices, options, list_input, output))
+    return ParseOutcome::EndRun;
+  if (options.HelpWanted) {
+    ShowUsage(*devices.ConsoleText);
     return ParseOutcome::EndRun;
   }
   return ParseOutcome::Continue;

@@ -6,13 +6,13 @@
 #include <unistd.h>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "base/system_features.h"
-
 #include "picker/wildcard.h"
 
 namespace {
@@ -68,6 +68,7 @@ class EntryReader {
     if (fd_ < 0) return false;
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize + kSlack);
     at_ = length_ = 0;
+    error_ = ENOENT;
     return true;
   }
   void Close() {
@@ -76,12 +77,17 @@ class EntryReader {
   }
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
+  // Why Next gave false: ENOENT at the end, else the error of the read.
+  int Error() const { return error_; }
   static int NameLength(const char* name) { return CleanNameLengthByWords(name); }
-  // The next entry's NUL-terminated name and d_type; false at the end (or a failed read).
+  // The next entry's NUL-terminated name and d_type; false at the end or a failed read.
   bool Next(const char*& name, unsigned char& type) {
     if (at_ == length_) {
       ssize_t got = getdents64(fd_, buffer_.get(), kBufferSize);
-      if (got <= 0) return false;
+      if (got <= 0) {
+        error_ = got < 0 ? errno : ENOENT;
+        return false;
+      }
       at_ = 0;
       length_ = static_cast<std::size_t>(got);
     }
@@ -96,11 +102,12 @@ class EntryReader {
 
  private:
   static constexpr std::size_t kBufferSize = 32 * 1024;  // as readdir's
-  static constexpr std::size_t kSlack = 8;  // the last name is read a word at a time too
+  static constexpr std::size_t kSlack = 8;               // the last name is read by words too
   int fd_ = -1;
   std::unique_ptr<char[]> buffer_;
   std::size_t at_ = 0;
   std::size_t length_ = 0;
+  int error_ = ENOENT;
 };
 #else
 // The length of a name that holds no control byte; -1 for one that holds one.
@@ -116,6 +123,7 @@ class EntryReader {
   bool Open(const char* path) {
     Close();
     directory_ = opendir(path);
+    error_ = ENOENT;
     return directory_ != nullptr;
   }
   void Close() {
@@ -124,10 +132,15 @@ class EntryReader {
   }
   bool IsOpen() const { return directory_ != nullptr; }
   int Fd() const { return dirfd(directory_); }
+  int Error() const { return error_; }
   static int NameLength(const char* name) { return CleanNameLength(name); }
   bool Next(const char*& name, unsigned char& type) {
+    errno = 0;
     const dirent* entry = readdir(directory_);
-    if (entry == nullptr) return false;
+    if (entry == nullptr) {
+      error_ = errno == 0 ? ENOENT : errno;
+      return false;
+    }
     name = entry->d_name;
     type = entry->d_type;
     return true;
@@ -135,108 +148,65 @@ class EntryReader {
 
  private:
   DIR* directory_ = nullptr;
+  int error_ = ENOENT;
 };
 #endif
-
-std::uint8_t KindOfType(unsigned char type) {
-  if (type == DT_REG) return 0;
-  if (type == DT_DIR) return attribute::kDirectory;
-  return attribute::kSystem;
-}
-
-std::uint8_t KindOfMode(mode_t mode) {
-  if (S_ISREG(mode)) return 0;
-  if (S_ISDIR(mode)) return attribute::kDirectory;
-  return attribute::kSystem;
-}
 
 class PosixDirectorySearch final : public DirectorySearch {
  public:
   ~PosixDirectorySearch() override { entries_.Close(); }
-  int FindFirstEntry(std::string_view path, std::uint16_t filter, SearchRecord& record) override;
+  int FindFirstEntry(std::string_view path, SearchRecord& record) override;
   int FindNextEntry(SearchRecord& record) override;
 
  private:
-  // The entry's attribute bits; stats only what d_type and the filter leave open.
-  std::uint8_t AttributesOf(const char* name, unsigned char type);
-  bool StatEntry(const char* name, struct stat& status);
+  // A regular file, or a link to one; stats only where d_type does not say.
+  bool IsRegularFile(const char* name, unsigned char type);
 
   EntryReader entries_;
   std::string pattern_;
   bool every_name_ = false;
-  std::uint16_t filter_ = 0;
 };
 
-int PosixDirectorySearch::FindFirstEntry(std::string_view path, std::uint16_t filter,
-                                         SearchRecord& record) {
+int PosixDirectorySearch::FindFirstEntry(std::string_view path, SearchRecord& record) {
   entries_.Close();
   SearchPath split = SplitSearchPath(path);
-  if (split.OnDrive) return find_status::kPathNotFound;
+  if (split.OnDrive) return ENOENT;
   const char* name = split.Directory.empty() ? "." : split.Directory.c_str();
-  if (!entries_.Open(name)) return find_status::kPathNotFound;
+  if (!entries_.Open(name)) return errno;
   pattern_ = std::move(split.Pattern);
   every_name_ = MatchesEveryName(pattern_);
-  filter_ = filter;
   return FindNextEntry(record);
 }
 
 int PosixDirectorySearch::FindNextEntry(SearchRecord& record) {
-  if (!entries_.IsOpen()) return find_status::kNoMoreFiles;
+  if (!entries_.IsOpen()) return ENOENT;
   const char* found;
   unsigned char type;
   while (entries_.Next(found, type)) {
     int length = EntryReader::NameLength(found);
-    if (length <= 0) continue;
+    // A hidden name needs no look at the file itself.
+    if (length <= 0 || found[0] == '.') continue;
     std::string_view name(found, static_cast<std::size_t>(length));
     if (!every_name_ && !MatchesPattern(pattern_, name)) continue;
-    std::uint8_t attributes = AttributesOf(found, type);
-    if (!PassesFilter(attributes, filter_)) continue;
-    record.Attribute = attributes;
+    if (!IsRegularFile(found, type)) continue;
     record.NameLength = static_cast<std::uint16_t>(length);
-    std::memcpy(record.Name, found, name.size() + 1);
-    return find_status::kFound;
+    std::memcpy(record.NameBytes, found, name.size() + 1);
+    return 0;
   }
+  int error = entries_.Error();
   entries_.Close();
-  return find_status::kNoMoreFiles;
+  return error;
 }
 
-std::uint8_t PosixDirectorySearch::AttributesOf(const char* name, unsigned char type) {
-  std::uint8_t attributes = name[0] == '.' ? attribute::kHidden : 0;
-  // A hidden name the filter refuses needs no look at the file itself, nor does an entry
-  // whose type d_type gives where the filter asks nothing of its permissions.
-  if (!PassesFilter(attributes, filter_)) return attributes;
-  bool linked = type == DT_LNK || type == DT_UNKNOWN;
-  if (!linked) attributes |= KindOfType(type);
-  if (!linked && !(filter_ & attribute::kReadOnly)) return attributes;
+bool PosixDirectorySearch::IsRegularFile(const char* name, unsigned char type) {
+  if (type != DT_LNK && type != DT_UNKNOWN) return type == DT_REG;
+  // Links are followed; one that leads nowhere is no file.
   struct stat status {};
-  bool stated = false;
-  if (linked) {
-    // Links are followed; one that leads nowhere counts as a system entry.
-    stated = StatEntry(name, status);
-    attributes |= stated ? KindOfMode(status.st_mode) : attribute::kSystem;
-  }
-  if ((filter_ & attribute::kReadOnly) && PassesFilter(attributes, filter_)) {
-    if (!stated) stated = StatEntry(name, status);
-    if (stated && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-      attributes |= attribute::kReadOnly;
-    }
-  }
-  return attributes;
-}
-
-bool PosixDirectorySearch::StatEntry(const char* name, struct stat& status) {
-  return fstatat(entries_.Fd(), name, &status, 0) == 0;
+  return fstatat(entries_.Fd(), name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
 
 std::unique_ptr<DirectorySearch> MakePosixDirectorySearch() {
   return std::make_unique<PosixDirectorySearch>();
-}
-
-bool PassesFilter(std::uint8_t attributes, std::uint16_t filter) {
-  if (attributes & attribute::kVolumeLabel) return false;
-  constexpr std::uint8_t kOnlyWhenAsked =
-      attribute::kHidden | attribute::kSystem | attribute::kDirectory;
-  return (attributes & kOnlyWhenAsked & ~filter) == 0;
 }

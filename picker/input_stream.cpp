@@ -24,8 +24,8 @@ int InputStream::Open(const std::string& name, TerminalFiles& terminal, int stan
   int fd = standard_input;
   bool owned = false;
   if (strcasecmp(name.c_str(), "con") == 0) {
-    fd = terminal.OpenTerminal(O_RDONLY);
-    owned = fd >= 0;
+    // Where there is no terminal, "con" is the standard input.
+    owned = terminal.OpenTerminal(O_RDONLY, fd) == 0;
     if (!owned) fd = standard_input;
   } else if (!name.empty()) {
     fd = OpenForReading(name.c_str());

@@ -1,14 +1,28 @@
 #include "picker/list_file_operations.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace {
 
 int Result(long value) {
   return value < 0 ? errno : 0;
+}
+
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigfillset(&set);
+  // A fault must end the step that made it; stops, continues and resizes keep their course.
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGTSTP, SIGTTIN,
+                SIGTTOU, SIGCONT, SIGWINCH})
+    sigdelset(&set, s);
+  return set;
 }
 
 struct PosixOperations final : ListFileOperations {
@@ -25,6 +39,26 @@ struct PosixOperations final : ListFileOperations {
   int FileStatus(int fd, struct stat& status) override { return Result(fstat(fd, &status)); }
   int NameStatus(const std::string& path, struct stat& status) override {
     return Result(lstat(path.c_str(), &status));
+  }
+  int ReachedStatus(const std::string& path, struct stat& status) override {
+    return Result(stat(path.c_str(), &status));
+  }
+  int Connect(const std::string& path, int& fd) override {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) return ENAMETOOLONG;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    for (int type : {SOCK_STREAM, SOCK_DGRAM}) {
+      fd = socket(AF_UNIX, type, 0);
+      if (fd < 0) return errno;
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+      if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 0;
+      int error = errno;
+      close(fd);
+      fd = -1;
+      if (error != EPROTOTYPE) return error;
+    }
+    return EPROTOTYPE;
   }
   int ReadLink(const std::string& path, std::string& target) override {
     char buffer[4096];
@@ -44,6 +78,20 @@ struct PosixOperations final : ListFileOperations {
   }
   int Remove(const std::string& path) override { return Result(unlink(path.c_str())); }
   int Close(int fd) override { return Result(close(fd)); }
+  void HoldEndingSignals(bool held) override {
+    if (held == held_) return;
+    held_ = held;
+    if (held) {
+      sigset_t ending = EndingSignals();
+      sigprocmask(SIG_BLOCK, &ending, &before_);
+    } else {
+      sigprocmask(SIG_SETMASK, &before_, nullptr);
+    }
+  }
+
+ private:
+  bool held_ = false;
+  sigset_t before_{};
 };
 
 }  // namespace

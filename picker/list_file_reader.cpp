@@ -38,7 +38,7 @@ std::size_t TextEnd(std::string_view rest) {
 // whole); the rest is read and dropped.
 void ReadLine(InputStream& in, std::string& line) {
   line.clear();
-  constexpr std::size_t kKeep = KeptNameCapacity + 4;
+  constexpr std::size_t kKeep = kKeptNameCapacity + 4;
   for (std::string_view rest = in.Available(); !rest.empty(); rest = in.Available()) {
     std::size_t end = TextEnd(rest);
     if (line.size() < kKeep) line.append(rest.substr(0, std::min(end, kKeep - line.size())));
@@ -76,9 +76,9 @@ void SkipToEnd(InputStream& in) {
 SystemFailure ReadListFile(InputStream& in, NameTable& names, Console& console,
                            std::int16_t& count) {
   std::string line;
-  line.reserve(KeptNameCapacity + 4);
+  line.reserve(kKeptNameCapacity + 4);
   while (!AtEnd(in)) {
-    if (count == OverflowSlot) {
+    if (count == kOverflowSlot) {
       SkipToEnd(in);
       break;
     }

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "picker/input_stream.h"
-#include "picker/picker_state.h"
+#include "picker/name_table.h"
 
 // Reads the list input to its end into names from count on, one name per line (a line ends
 // at CR LF, a lone CR or a lone LF; Ctrl-Z ends the file), closes it and applies the

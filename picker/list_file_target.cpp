@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kLinkHops = 40;  // as the kernel follows
 constexpr int kNameTries = 100;
+constexpr int kHeldDescriptors = 1024;  // the descriptors looked at for a socket of one's own
 
 // An interrupted call is carried on: a resize or a continue is no failure.
 template <class Call>
@@ -47,6 +48,26 @@ unsigned NextNameNumber() {
   return number++;
 }
 
+// What the step was doing, for the runtime error report.
+const char* StepText(ListStep step) {
+  switch (step) {
+    case ListStep::Empty:
+      return "emptying the list file";
+    case ListStep::Sync:
+      return "flushing the list file to the disk";
+    case ListStep::Permissions:
+      return "setting the list file's permissions";
+    case ListStep::Close:
+      return "closing the list file";
+    case ListStep::Open:
+      return "opening the list file";
+    case ListStep::Rename:
+      return "putting the new list file in place";
+    default:
+      return "writing the list file";
+  }
+}
+
 }  // namespace
 
 ListFileTarget::ListFileTarget(ListFileOperations& ops, LineEndSetting line_ends)
@@ -58,7 +79,10 @@ ListFileTarget::~ListFileTarget() {
 }
 
 bool ListFileTarget::Fail(ListStep step, int error) {
-  if (failure_.Step == ListStep::None) failure_ = {step, error != 0 ? error : EIO};
+  if (failed_step_ == ListStep::None) {
+    failed_step_ = step;
+    failure_ = {error != 0 ? error : EIO, StepText(step)};
+  }
   Abandon();
   return false;
 }
@@ -73,11 +97,50 @@ void ListFileTarget::Abandon() {
   new_file_.clear();
 }
 
+// The name as given first: the system follows every link, those of /dev/fd and /proc
+// included, to the file, FIFO, socket or device they reach, and a FIFO waits here for its
+// reader. Only a regular file is looked up link by link, to be replaced where they end.
 bool ListFileTarget::Open(const std::string& name) {
+  int fd = -1;
+  int error = Retried([&] { return ops_.Open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666, fd); });
   std::string path = name;
   bool exists = false;
+  if (error == ENOENT) {
+    if (!ResolveLinks(path, exists)) return false;
+    return exists ? OpenExisting(path) : OpenNew(path);
+  }
+  if (error == ENXIO || error == EOPNOTSUPP) return OpenSocket(name, error);
+  if (error != 0) return Fail(ListStep::Open, error);
+  if (!TakeOpened(fd)) return false;
+  if (!empty_first_ || old_.st_nlink > 1) return true;
   if (!ResolveLinks(path, exists)) return false;
-  return exists ? OpenExisting(path) : OpenNew(path);
+  // Where the links end in another file than the one opened, that one is written in place.
+  return !exists || !NamesOpenedFile(path) || ReplaceBeside(path);
+}
+
+// A socket that one of the process's own descriptors is, as a /dev/fd name of it reaches
+// (on some systems such a name can't be opened), is written through that descriptor; any
+// other socket is connected to. open_error: what opening the name gave.
+bool ListFileTarget::OpenSocket(const std::string& name, int open_error) {
+  struct stat reached {};
+  if (Retried([&] { return ops_.ReachedStatus(name, reached); }) != 0 || !S_ISSOCK(reached.st_mode))
+    return Fail(ListStep::Open, open_error);
+  line_end_ = LineEndForPlace(line_ends_, S_IFSOCK);
+  for (int held = 0; held < kHeldDescriptors; ++held) {
+    struct stat status {};
+    if (ops_.FileStatus(held, status) != 0 || status.st_dev != reached.st_dev ||
+        status.st_ino != reached.st_ino)
+      continue;
+    fd_ = held;
+    owned_ = false;
+    return true;
+  }
+  int fd = -1;
+  if (int error = Retried([&] { return ops_.Connect(name, fd); }))
+    return Fail(ListStep::Open, error);
+  fd_ = fd;
+  owned_ = true;
+  return true;
 }
 
 void ListFileTarget::Use(int fd) {
@@ -107,7 +170,10 @@ bool ListFileTarget::ResolveLinks(std::string& path, bool& exists) {
 // a FIFO waits here for its reader.
 bool ListFileTarget::OpenExisting(const std::string& path) {
   if (!OpenInPlace(path, O_WRONLY)) return false;
-  if (!empty_first_ || old_.st_nlink > 1) return true;
+  return !empty_first_ || old_.st_nlink > 1 || ReplaceBeside(path);
+}
+
+bool ListFileTarget::ReplaceBeside(const std::string& path) {
   int written_in_place = fd_;
   int error = CreateBeside(path);
   if (error != 0) {
@@ -119,6 +185,12 @@ bool ListFileTarget::OpenExisting(const std::string& path) {
   old_exists_ = true;
   target_ = path;
   return true;
+}
+
+bool ListFileTarget::NamesOpenedFile(const std::string& path) {
+  struct stat named {};
+  if (Retried([&] { return ops_.NameStatus(path, named); }) != 0) return false;
+  return named.st_dev == old_.st_dev && named.st_ino == old_.st_ino;
 }
 
 bool ListFileTarget::OpenNew(const std::string& path) {
@@ -160,6 +232,10 @@ bool ListFileTarget::OpenInPlace(const std::string& path, int flags) {
   int fd = -1;
   int error = Retried([&] { return ops_.Open(path, flags | O_CLOEXEC | O_NOCTTY, 0666, fd); });
   if (error != 0) return Fail(ListStep::Open, error);
+  return TakeOpened(fd);
+}
+
+bool ListFileTarget::TakeOpened(int fd) {
   fd_ = fd;
   owned_ = true;
   if (int status_error = Retried([&] { return ops_.FileStatus(fd_, old_); }))
@@ -170,9 +246,9 @@ bool ListFileTarget::OpenInPlace(const std::string& path, int flags) {
 }
 
 void ListFileTarget::AddLine(std::string_view prefix, std::string_view name) {
-  if (failure_.Step != ListStep::None) return;
+  if (failed_step_ != ListStep::None) return;
   pending_.append(prefix).append(name).append(line_end_);
-  if (pending_.size() >= kChunk) Flush();
+  if (!held_ && pending_.size() >= kChunk) Flush();
 }
 
 // A file written in place is emptied only once its first bytes are ready.
@@ -223,12 +299,18 @@ bool ListFileTarget::CloseOutput() {
 }
 
 bool ListFileTarget::Finish() {
-  if (failure_.Step != ListStep::None || !Flush()) return false;
+  if (failed_step_ != ListStep::None || !Flush()) return false;
   if (new_file_.empty()) return CloseOutput();
   if (int error = Retried([&] { return ops_.Sync(fd_); })) return Fail(ListStep::Sync, error);
   if (!TakeOldPermissions() || !CloseOutput()) return false;
-  if (int error = Retried([&] { return ops_.Rename(new_file_, target_); }))
-    return Fail(ListStep::Rename, error);
+  // A signal from here on is held: once the rename is made the run ends in order; where it
+  // fails, the signal comes after the new file is gone.
+  ops_.HoldEndingSignals(true);
+  if (int error = Retried([&] { return ops_.Rename(new_file_, target_); })) {
+    Fail(ListStep::Rename, error);
+    ops_.HoldEndingSignals(false);
+    return false;
+  }
   ClearAbandonedFile();
   new_file_.clear();
   return true;

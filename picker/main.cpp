@@ -12,7 +12,7 @@
 #include "picker/abandoned_file.h"
 #include "picker/directory_search.h"
 #include "picker/list_file_writer.h"
-#include "picker/picker_main.h"
+#include "picker/skimbler.h"
 
 namespace {
 void OutOfMemory() {
@@ -49,11 +49,15 @@ int main(int argc, char** argv) {
   state.Devices.LineEnds = TextLineEndSetting();
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  const RunOutput& end = RunPicker(state, args);
+  RunPicker(state, args);
+  RunOutput& end = state.Output;
   SystemFailure failure = end.Failure ? end.Failure : console->Failure();
   console.reset();
+  // What goes out below the closed screen: lines for the terminal, or the list for a reader
+  // that prints at once.
+  if (!failure && !end.LinesForTerminal.empty())
+    failure = ShowLinesForTerminal(end.LinesForTerminal, *OpenTerminalConsole());
+  if (!failure) failure = SendListAfterScreen(end);
   if (failure) return WriteRuntimeError("skimbler", failure);
-  if (!end.LinesForTerminal.empty())
-    ShowLinesForTerminal(*OpenTerminalConsole(), end.LinesForTerminal);
   return end.ExitStatus;
 }

@@ -13,14 +13,12 @@
 
 namespace {
 
-constexpr std::uint16_t kOrdinaryFiles = attribute::kArchive;
-
 // With a single mask the directory part goes before every written name and into the title:
 // each '\' in it as '/', as the search reads it; here a '\' would name another file or none.
 FileName ListDirectoryOf(std::string_view directory, bool single_mask) {
   std::string full(directory);
   if (single_mask) std::replace(full.begin(), full.end(), '\\', '/');
-  std::string shown(CutText(full, NameCapacity));
+  std::string shown(CutText(full, kNameCapacity));
   return {std::move(full), std::move(shown)};
 }
 
@@ -35,38 +33,30 @@ void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
   if (!mask.empty() && IsDirectoryMark(mask.back())) path += "*.*";
 
   SearchRecord record;
-  std::string bracketed;
   std::string_view prefix = single_mask ? std::string_view{} : directory;
-  for (int status = devices.Search->FindFirstEntry(path, kOrdinaryFiles, record);
-       status == find_status::kFound; status = devices.Search->FindNextEntry(record)) {
+  // A search that fails, or ends, simply yields no more names.
+  for (int error = devices.Search->FindFirstEntry(path, record); error == 0;
+       error = devices.Search->FindNextEntry(record)) {
     // Past the overflow slot's one name nothing is stored: the rest is only read through.
-    if (count == OverflowSlot) continue;
+    if (count == kOverflowSlot) continue;
     ++count;
-    std::string_view name = record.name();
-    if (record.Attribute & attribute::kDirectory) {
-      bracketed = '<';
-      bracketed += name;
-      bracketed += '>';
-      name = bracketed;
-    }
-    grid.Names.Store(count, prefix, name);
+    grid.Names.Store(count, prefix, record.Name());
   }
   ApplyTruncationCheck(*devices.ConsoleText, count);
 }
 
-SystemFailure BuildNameList(PickerState& state) {
-  const PickerOptions& options = state.Options;
-  NameGrid& grid = state.Grid;
+SystemFailure BuildNameList(const PickerDevices& devices, const PickerOptions& options,
+                            InputStream& list_input, NameGrid& grid) {
   grid.EntryCount = 0;
   if (options.ListInput) {
-    if (SystemFailure failure = ReadListFile(state.ListInputText, grid.Names,
-                                             *state.Devices.ConsoleText, grid.EntryCount))
+    if (SystemFailure failure =
+            ReadListFile(list_input, grid.Names, *devices.ConsoleText, grid.EntryCount))
       return failure;
   } else if (!options.MasksGiven) {
-    ExpandMask(state.Devices, options.SingleMask, grid, "*.*", grid.EntryCount);
+    ExpandMask(devices, options.SingleMask, grid, "*.*", grid.EntryCount);
   } else {
     for (const MaskText& mask : options.MaskList)
-      ExpandMask(state.Devices, options.SingleMask, grid, mask.Text, grid.EntryCount);
+      ExpandMask(devices, options.SingleMask, grid, mask.Text, grid.EntryCount);
   }
   std::int16_t longest = NormaliseNames(grid);
   SortNames(grid.Names, 1, grid.EntryCount);

@@ -5,8 +5,9 @@
 
 #include "console/clock.h"
 #include "console/console.h"
-#include "picker/picker_state.h"
+#include "picker/name_table.h"
 #include "picker/screen_geometry.h"
+#include "picker/screen_moves.h"
 
 struct NavigatorState {
   std::int16_t ColumnNo = 1;
@@ -14,37 +15,34 @@ struct NavigatorState {
   std::int16_t EntryNo = 1;
   std::int16_t ScreenRow = 1;
   std::int16_t CursorX = 0;
-  std::uint8_t Key = 0;
   bool Done = false;
   bool Accepted = false;
   TimeStamp LastSKeyTime;
   TimeStamp TypeAheadTime;
-  std::string TypeAheadPrefix;  // at most TypeAheadCapacity bytes
+  std::string TypeAheadPrefix;  // at most kTypeAheadCapacity bytes
 };
 
-// What one call's steps work on: the list window's console, the clock, the laid-out grid and
-// whether names are marked, with the navigator state.
+// What one call's steps work on: the clock, the laid-out grid and whether names are marked,
+// with the navigator state and the screen moves not yet drawn.
 struct Navigation {
-  Console& ConsoleText;
   Clock& TimeOfDay;
   NameGrid& Grid;
   bool SelectMode;
   NavigatorState State;
+  ScreenMoves Moves;
 };
 
-// The key loop of the selection screen over the painted list window. True for Enter, false
-// for Esc; the Selected flags keep the marks.
+// The key loop of the selection screen over the painted list window: reads a key, moves,
+// and has the painting draw what moved. True for Enter, false for Esc; the Selected flags
+// keep the marks.
 bool NavigateNames(Console& console, Clock& clock, NameGrid& grid, bool select_mode);
 
-// Starts a navigation as the key loop does: cursor on the first cell, the clock read.
-Navigation StartNavigation(Console& console, Clock& clock, NameGrid& grid, bool select_mode);
-// Handles one key byte as the key loop does.
+// Starts a navigation as the key loop does: cursor on the first cell (a move to draw), the
+// clock read.
+Navigation StartNavigation(Clock& clock, NameGrid& grid, bool select_mode);
+// Handles one key byte as the key loop does; what it changed on the screen is added to
+// nav.Moves.
 void HandleKey(Navigation& nav, std::uint8_t key);
 
-void StepDown(Navigation& nav);
-void StepUp(Navigation& nav);
-void StepLeft(Navigation& nav);
-void StepRight(Navigation& nav);
-void EndTypeAheadRun(Navigation& nav);
 // The first entry whose Name begins with the run's prefix extended by ch, or 0.
 std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch);

@@ -7,11 +7,15 @@
 
 namespace {
 
+// The key of the digit 0: the digits 0 to 9 are keyed 176 to 185, after every letter and
+// every other byte below 186, so that names beginning with letters come first.
+constexpr int kFirstDigitKey = 176;
+
 constexpr std::array<std::uint8_t, 256> MakeOrderingKeys() {
   std::array<std::uint8_t, 256> keys{};
   for (int byte = 0; byte < 256; ++byte) {
     int key = byte >= 'A' && byte <= 'Z' ? byte + 32 : byte;
-    if (byte >= '0' && byte <= '9') key = byte - '0' + 176;
+    if (byte >= '0' && byte <= '9') key = byte - '0' + kFirstDigitKey;
     keys[static_cast<std::size_t>(byte)] = static_cast<std::uint8_t>(key);
   }
   return keys;
@@ -33,7 +37,7 @@ struct Keyed {
   std::int16_t Slot;
 };
 
-constexpr std::size_t kMostKeyed = TableSlots + 1;
+constexpr std::size_t kMostKeyed = kTableSlots + 1;
 
 // Moves entry order[k] to place first + k, for every k, through one spare entry per cycle.
 void Permute(NameTable& table, std::int16_t first, const std::array<Keyed, kMostKeyed>& order,
@@ -97,40 +101,7 @@ void LowerCaseBytes(char* bytes, std::size_t length) {
     bytes[p] = static_cast<char>(LowerCaseChar(static_cast<std::uint8_t>(bytes[p])));
 }
 
-}  // namespace
-
-std::int16_t Larger(std::int16_t a, std::int16_t b) {
-  return a > b ? a : b;
-}
-
-std::int16_t Smaller(std::int16_t a, std::int16_t b) {
-  return a < b ? a : b;
-}
-
-std::int16_t NormaliseNames(NameGrid& grid) {
-  std::int16_t longest = 0;
-  for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
-    NameEntry& entry = grid.Names[k];
-    longest = Larger(longest, entry.NameLength);
-    LowerCaseBytes(entry.NameData(), entry.NameLength);
-  }
-  return longest;
-}
-
-int CompareNames(std::string_view a, std::string_view b) {
-  std::size_t common = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t p = 0; p < common; ++p) {
-    int ka = kKeys[static_cast<std::uint8_t>(a[p])];
-    int kb = kKeys[static_cast<std::uint8_t>(b[p])];
-    if (ka != kb) return ka - kb;
-  }
-  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
-void SortNames(NameTable& table, std::int16_t first, std::int16_t last) {
-  if (first < last && !SortByKeys(table, first, last)) SortRange(table, first, last);
-}
-
+// One partition-exchange step around the middle entry, then the two parts.
 void SortRange(NameTable& table, std::int16_t first, std::int16_t last) {
   // The smaller part is sorted by recursion and the larger by the loop, so the depth stays
   // below log2 of the count whatever the order; the parts are disjoint, so the result is the
@@ -156,4 +127,30 @@ void SortRange(NameTable& table, std::int16_t first, std::int16_t last) {
       last = j;
     }
   }
+}
+
+}  // namespace
+
+std::int16_t NormaliseNames(NameGrid& grid) {
+  std::int16_t longest = 0;
+  for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
+    NameEntry& entry = grid.Names[k];
+    longest = std::max<std::int16_t>(longest, entry.NameLength);
+    LowerCaseBytes(entry.NameBytes.data(), entry.NameLength);
+  }
+  return longest;
+}
+
+int CompareNames(std::string_view a, std::string_view b) {
+  std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t p = 0; p < common; ++p) {
+    int ka = kKeys[static_cast<std::uint8_t>(a[p])];
+    int kb = kKeys[static_cast<std::uint8_t>(b[p])];
+    if (ka != kb) return ka - kb;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+void SortNames(NameTable& table, std::int16_t first, std::int16_t last) {
+  if (first < last && !SortByKeys(table, first, last)) SortRange(table, first, last);
 }

@@ -1,10 +1,48 @@
 #include "picker/painting.h"
 
+#include <algorithm>
+
+#include "picker/screen_geometry.h"
+
 namespace {
+
+const char kHelpLine[] =
+    " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
 
 void WriteEdge(Console& console, std::int16_t left, std::int16_t right) {
   for (std::int16_t x = static_cast<std::int16_t>(left + 1); x <= right - 1; ++x)
     console.WriteFrameGlyph(FrameGlyph::Horizontal);
+}
+
+// A mark as PaintRow shows it: outside select mode the blank before the name.
+std::string_view MarkGlyph(const NameEntry& entry, bool select_mode) {
+  if (!select_mode) return " ";
+  return entry.Selected ? "s" : "-";
+}
+
+void DrawMove(Console& console, const NameGrid& grid, bool select_mode, const ScreenMove& move) {
+  switch (move.What) {
+    case ScreenMove::Kind::Cursor:
+      console.MoveCursor(move.X, move.ScreenRow);
+      break;
+    case ScreenMove::Kind::ScrollUp:
+      console.MoveCursor(move.X, 1);
+      console.DeleteLine();
+      console.MoveCursor(1, kListRows);
+      PaintRow(console, grid, select_mode, move.Row);
+      break;
+    case ScreenMove::Kind::ScrollDown:
+      console.MoveCursor(1, 1);
+      console.InsertLine();
+      PaintRow(console, grid, select_mode, move.Row);
+      break;
+    case ScreenMove::Kind::Mark:
+      console.Write(MarkGlyph(grid.Names[move.Row], select_mode));
+      console.Flush();
+      console.MoveCursor(static_cast<std::int16_t>(console.CursorColumn() - 1),
+                         console.CursorRow());
+      break;
+  }
 }
 
 }  // namespace
@@ -31,6 +69,13 @@ void DrawFrame(Console& console, std::int16_t top, std::int16_t bottom, std::int
   console.Flush();
 }
 
+void DrawSelectionFrame(Console& console, std::string_view title) {
+  DrawFrame(console, kFrameBox.Top, kFrameBox.Bottom, kFrameBox.Left, kFrameBox.Right, title);
+  console.MoveCursor(1, kHelpRow);
+  console.Write(kHelpLine);
+  console.Flush();
+}
+
 void PaintRow(Console& console, const NameGrid& grid, bool select_mode, std::int16_t row) {
   std::int16_t y = console.CursorRow();
   for (std::int16_t c = 1; c <= grid.ColumnCount; ++c) {
@@ -42,10 +87,22 @@ void PaintRow(Console& console, const NameGrid& grid, bool select_mode, std::int
   }
 }
 
+void PaintFirstRows(Console& console, const NameGrid& grid, bool select_mode) {
+  for (std::int16_t r = 1; r <= std::min(kListRows, grid.RowCount); ++r) {
+    console.MoveCursor(1, r);
+    PaintRow(console, grid, select_mode, r);
+  }
+}
+
 void PrintNameGrid(Console& console, const NameGrid& grid, bool select_mode) {
   for (std::int16_t r = 1; r <= grid.RowCount; ++r) {
     PaintRow(console, grid, select_mode, r);
     console.WriteLineEnd();
   }
   console.Flush();
+}
+
+void DrawMoves(Console& console, const NameGrid& grid, bool select_mode, ScreenMoves& moves) {
+  for (const ScreenMove& move : moves) DrawMove(console, grid, select_mode, move);
+  moves.clear();
 }

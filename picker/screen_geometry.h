@@ -19,21 +19,21 @@ struct ScreenWindow {
   std::int16_t Bottom;
 };
 
-constexpr ScreenWindow FrameBox{1, 1, 79, 23};
-constexpr ScreenWindow ListWindow{2, 2, 78, 22};
+constexpr ScreenWindow kFrameBox{1, 1, 79, 23};
+constexpr ScreenWindow kListWindow{2, 2, 78, 22};
 // The window the run goes on in once the list window is done with.
-constexpr ScreenWindow EndWindow{1, 1, 78, 25};
-constexpr std::int16_t HelpRow = 24;
+constexpr ScreenWindow kEndWindow{1, 1, 78, 25};
+constexpr std::int16_t kHelpRow = 24;
 
 // The rows of the list window: the page the navigator scrolls over.
-constexpr std::int16_t ListRows = ListWindow.Bottom - ListWindow.Top + 1;
+constexpr std::int16_t kListRows = kListWindow.Bottom - kListWindow.Top + 1;
 // The width of the list window, which the columns share.
-constexpr std::int16_t ListWidth = ListWindow.Right - ListWindow.Left + 1;
+constexpr std::int16_t kListWidth = kListWindow.Right - kListWindow.Left + 1;
 // The title's room: the columns between the frame's corners.
-constexpr std::size_t TitleRoom = FrameBox.Right - FrameBox.Left - 1;
+constexpr std::size_t kTitleRoom = kFrameBox.Right - kFrameBox.Left - 1;
 // Without an output file, a grid of at most this many rows is printed as plain lines.
-constexpr std::int16_t PlainRowsAtMost = 23;
+constexpr std::int16_t kPlainRowsAtMost = 23;
 // The type-ahead prefix, a text of the arguments' capacity.
-constexpr std::size_t TypeAheadCapacity = 77;
+constexpr std::size_t kTypeAheadCapacity = 77;
 
-static_assert(ListRows == 21 && ListWidth == 77 && TitleRoom == 77);
+static_assert(kListRows == 21 && kListWidth == 77 && kTitleRoom == 77);

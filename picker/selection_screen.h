@@ -2,11 +2,15 @@
 
 #include <string>
 
-#include "picker/picker_state.h"
+#include "console/clock.h"
+#include "console/console.h"
+#include "picker/name_table.h"
+#include "picker/picker_options.h"
 
-// Prints a short grid plainly, or runs the selection screen and, on Enter in select mode,
-// the list file writer. Returns what failed, if writing the list did.
-SystemFailure SelectNames(PickerState& state);
+// Prints a short grid plainly, or runs the selection screen and leaves it with the cursor
+// at the start of the help row. True: it ended with Enter in select mode, so the marked
+// names are to be written.
+bool SelectNames(Console& console, Clock& clock, const PickerOptions& options, NameGrid& grid);
 
-// The title over the frame, cut to the columns between its corners (TitleRoom).
+// The title over the frame, cut to the columns between its corners (kTitleRoom).
 std::string SelectionTitle(const PickerOptions& options, const NameGrid& grid);

@@ -3,11 +3,11 @@
 #include <string>
 
 void ApplyTruncationCheck(Console& console, std::int16_t& count) {
-  if (count != OverflowSlot) return;
-  count = MaxEntries;
+  if (count != kOverflowSlot) return;
+  count = kMaxEntries;
   console.Write("Too many files were specified by the masks.");
   console.WriteLineEnd();
-  console.Write("The list was truncated at " + std::to_string(MaxEntries) + " entries.");
+  console.Write("The list was truncated at " + std::to_string(kMaxEntries) + " entries.");
   console.WriteLineEnd();
   console.Write("CR to continue");
   console.WriteLineEnd();

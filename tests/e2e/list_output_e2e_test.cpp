@@ -9,9 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 #include "picker_options.h"
 #include "tests/support/eventually.h"
+#include "tests/support/process_runner.h"
 #include "tests/support/process_state.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -218,5 +222,204 @@ INSTANTIATE_TEST_SUITE_P(Ends, TypedLists,
                                            TypedCase{"CtrlDOnItsOwnLine", "alpha\rlast\r\x04"},
                                            TypedCase{"CtrlDAfterALine", "alpha\rlast\x04\x04"}),
                          [](const auto& row) { return row.param.name; });
+
+// ---- Any name is a path as given: what it reaches gets the names, and nothing else does.
+
+// The picker run by sh, with the redirections first: the picker itself is "$0".
+PtyOptions PickerInShell(const TempDir& dir, const std::string& command,
+                         std::vector<std::string> args) {
+  PtyOptions options = Picker(dir, std::move(args));
+  options.argv.insert(options.argv.begin(), {"/bin/sh", "-c", command});
+  return options;
+}
+
+// A pipe that the test reads; the write end goes to the picker as its standard input, from
+// where the shell's redirections take it.
+struct TestPipe {
+  TestPipe() {
+    int ends[2] = {-1, -1};
+    if (pipe(ends) != 0) ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    read_end.Reset(ends[0]);
+    write_end.Reset(ends[1]);
+    fcntl(read_end.get(), F_SETFD, FD_CLOEXEC);
+    fcntl(read_end.get(), F_SETFL, O_NONBLOCK);
+  }
+  // Reads while the session runs, until every writer has closed the pipe.
+  std::string ReadToEnd(PtySession& session) {
+    write_end.Reset(-1);
+    std::string got;
+    Eventually(session, [&] {
+      char buffer[4096];
+      ssize_t n;
+      while ((n = read(read_end.get(), buffer, sizeof buffer)) > 0)
+        got.append(buffer, static_cast<std::size_t>(n));
+      return n == 0;
+    });
+    return got;
+  }
+  UniqueFd read_end, write_end;
+};
+
+struct PipeCase {
+  std::string name;
+  std::string command;  // how the shell hands the pipe on
+  std::string output;   // the output name the picker is given
+};
+
+class PathsToAPipe : public ::testing::TestWithParam<PipeCase> {};
+
+TEST_P(PathsToAPipe, GetTheNamesAndNeverAMessage) {
+  TempDir dir;
+  dir.File("a.txt");
+  dir.File("b.txt");
+  TestPipe out;
+  PtyOptions options = PickerInShell(dir, GetParam().command, {GetParam().output, "*.txt"});
+  options.stdin_fd = out.write_end.get();
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("- b.txt")) << session.Screen();
+  session.Send("ss\r");
+  EXPECT_EQ(out.ReadToEnd(session), "a.txt\nb.txt\n");  // LF: a pipe
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_TRUE(session.WaitForText("Writing 2 file names to: " + GetParam().output))
+      << session.Screen();
+  EXPECT_EQ(session.Output().find("Could not open"), std::string::npos);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PathsToAPipe,
+    ::testing::Values(PipeCase{"DevStdout", "exec \"$0\" \"$@\" >&0 0</dev/null", "/dev/stdout"},
+                      // What a shell's >(...) hands over.
+                      PipeCase{"DevFd", "exec \"$0\" \"$@\" 5>&0 0</dev/null", "/dev/fd/5"}),
+    [](const auto& row) { return row.param.name; });
+
+TEST(ListOutput, AnotherTerminalGetsTheNamesAndThePickersOwnNone) {
+  TempDir dir;
+  dir.File("a.txt");
+  dir.File("b.txt");
+  UniqueFd other(posix_openpt(O_RDWR | O_NOCTTY));
+  ASSERT_GE(other.get(), 0) << std::strerror(errno);
+  ASSERT_EQ(grantpt(other.get()), 0);
+  ASSERT_EQ(unlockpt(other.get()), 0);
+  std::string other_name = ptsname(other.get());
+  fcntl(other.get(), F_SETFD, FD_CLOEXEC);
+  fcntl(other.get(), F_SETFL, O_NONBLOCK);
+  // Held open, so that what reaches it waits at the master.
+  UniqueFd other_side(open(other_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  ASSERT_GE(other_side.get(), 0);
+  PtySession session(Picker(dir, {other_name, "*.txt"}));
+  ASSERT_TRUE(session.WaitForText("- b.txt")) << session.Screen();
+  std::size_t before = session.Output().size();
+  session.Send("ss\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_TRUE(session.WaitForText("Writing 2 file names to: " + other_name)) << session.Screen();
+  std::string got;
+  char buffer[4096];
+  for (ssize_t n; (n = read(other.get(), buffer, sizeof buffer)) > 0;)
+    got.append(buffer, static_cast<std::size_t>(n));
+  // CR LF: a device; the terminal's own output processing may add a CR.
+  std::erase(got, '\r');
+  EXPECT_EQ(got, "a.txt\nb.txt\n");
+  EXPECT_EQ(session.Output().find("a.txt\r", before), std::string::npos);
+  EXPECT_EQ(session.Output().find("Could not open"), std::string::npos);
+}
+
+// The screen row that holds text, 0 if none does.
+int RowHolding(const PtySession& session, const std::string& text) {
+  for (int row = 1; row <= 25; ++row)
+    if (session.Row(row).find(text) != std::string::npos) return row;
+  return 0;
+}
+
+// A reader that prints at once starts below the final screen: the report has its row.
+TEST(ListOutput, AReaderThatPrintsAtOnceStartsBelowTheReport) {
+  TempDir dir;
+  dir.File("a.txt");
+  dir.File("b.txt");
+  PtySession session(PickerInShell(dir, "\"$0\" \"$@\" | cat", {"-", "*.txt"}));
+  ASSERT_TRUE(session.WaitForText("- b.txt")) << session.Screen();
+  session.Send("ss\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  ASSERT_TRUE(session.WaitForText("b.txt")) << session.Screen();
+  int report = RowHolding(session, "Writing 2 file names to:");
+  ASSERT_GT(report, 0) << session.Screen();
+  EXPECT_EQ(session.Row(report), "Writing 2 file names to:") << session.Screen();
+  EXPECT_EQ(session.Row(report + 1), "a.txt") << session.Screen();
+  EXPECT_EQ(session.Row(report + 2), "b.txt") << session.Screen();
+}
+
+// After the screen the terminal is the caller's again: a reader that takes nothing can be
+// broken off.
+TEST(ListOutput, CtrlCBreaksAWriteThatAPipeDoesNotTake) {
+  TempDir dir;
+  // More than a pipe holds: 300 lines of 240 bytes.
+  for (int i = 0; i < 300; ++i) dir.File(std::to_string(1000 + i) + std::string(236, 'x'));
+  TestPipe out;
+  PtyOptions options = PickerInShell(dir, "exec \"$0\" \"$@\" >&0 0</dev/null", {"-"});
+  options.stdin_fd = out.write_end.get();
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("1000xxx")) << session.Screen();
+  session.Send(std::string(300, 's'));
+  ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 22; })) << session.Screen();
+  session.Send("\r");
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_write); }));
+  EXPECT_TRUE(session.WaitForText("Writing 300 file names to:")) << session.Screen();
+  session.Send("\003");
+  EXPECT_EQ(session.WaitExit(), 130);
+  EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));
+}
+
+TEST(ListOutput, ConIsTheTerminalWithTheStandardOutputClosed) {
+  TempDir dir;
+  dir.File("a.txt");
+  dir.File("b.txt");
+  PtySession session(PickerInShell(dir, "exec \"$0\" \"$@\" >&-", {"con", "*.txt"}));
+  ASSERT_TRUE(session.WaitForText("- b.txt")) << session.Screen();
+  session.Send("s\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_TRUE(session.WaitForText("Writing 1 file names to: con")) << session.Screen();
+  int report = RowHolding(session, "Writing 1 file names to: con");
+  EXPECT_EQ(session.Row(report + 1), "a.txt") << session.Screen();
+  EXPECT_EQ(session.Output().find("runtime error"), std::string::npos);
+}
+
+// ---- The rename is the commit.
+
+// The child that the tracer started, 0 until there is one.
+pid_t ChildOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  pid_t child = 0;
+  in >> child;
+  return child;
+}
+
+bool CanTrace() {
+  return RunProcess({"strace", "-qq", "-o", "/dev/null", "true"}).status == 0;
+}
+
+// The rename's return is held up by strace; a signal then finds the list replaced already.
+TEST(ListOutput, ASignalJustAfterTheRenameEndsARunThatReplacedTheList) {
+  if (!CanTrace()) GTEST_SKIP() << "strace is not there or may not trace here";
+  TempDir dir;
+  dir.File("a.txt");
+  dir.File("old.lst", "old\r\n");
+  PtyOptions options = Picker(dir, {"old.lst", "*.txt"});
+  options.argv.insert(options.argv.begin(),
+                      {"strace", "-qq", "-o", "/dev/null", "-e", "trace=/^rename", "-e",
+                       "inject=/^rename:delay_exit=2000000"});
+  // The leak check of a sanitized build can't run under a tracer.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.env = {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("- a.txt", 10000)) << session.Screen();
+  pid_t picker = ChildOf(session.pid());
+  ASSERT_GT(picker, 0);
+  session.Send("s\r");
+  ASSERT_TRUE(Eventually(session, [&] { return dir.Read("old.lst") == "a.txt\r\n"; }));
+  kill(picker, SIGTERM);
+  EXPECT_EQ(session.WaitExit(15000), 0);
+  EXPECT_TRUE(session.WaitForText("Writing 1 file names to: old.lst")) << session.Screen();
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.txt", "old.lst"}));
+}
 
 }  // namespace

@@ -225,6 +225,32 @@ TEST(VoidsnipProcess, ClosedStandardStreamsChangeNothing) {
   EXPECT_EQ(dir.Read("full"), "x");
 }
 
+// A standard output closed at the start is no place for the usage text or the version line:
+// the write fails as it would without the hold on /dev/null, and the report says so.
+TEST(VoidsnipProcess, UsageForAClosedStandardOutputFailsWithBadDescriptor) {
+  struct ClosedCase {
+    std::vector<std::string> args;
+    const char* what;
+  };
+  const ClosedCase cases[] = {
+      {{"--help"}, "writing the usage text"},
+      {{"?"}, "writing the usage text"},
+      {{}, "writing the usage text"},
+      {{"--version"}, "writing the version"},
+  };
+  for (const ClosedCase& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no argument" : c.args.front());
+    TempDir dir;
+    std::vector<std::string> args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >&-", VOIDSNIP_PATH};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProcessResult r = RunProcess(args, {.cwd = dir.path});
+    EXPECT_EQ(r.status, EBADF);
+    EXPECT_EQ(r.err, std::string("voidsnip: runtime error ") + std::to_string(EBADF) + ": " +
+                         c.what + ": " + std::strerror(EBADF) + "\n");
+    EXPECT_TRUE(dir.Entries().empty());
+  }
+}
+
 TEST(VoidsnipProcess, FailingUsageWriteGivesTheReportAndItsError) {
   TempDir dir;
   ProcessResult r = Voidsnip({"?"}, dir.path, "/dev/full");

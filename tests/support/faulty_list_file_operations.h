@@ -22,16 +22,25 @@ enum class ListCall {
   Rename,
   Remove,
   Close,
+  ReachedStatus,
+  Connect,
 };
 
 inline const char* ListCallName(ListCall call) {
   constexpr const char* kNames[] = {"Open",           "Write",    "Sync",     "FileStatus",
                                     "NameStatus",     "ReadLink", "Truncate", "SetOwner",
-                                    "SetPermissions", "Rename",   "Remove",   "Close"};
+                                    "SetPermissions", "Rename",   "Remove",   "Close",
+                                    "ReachedStatus",  "Connect"};
   return kNames[static_cast<int>(call)];
 }
 
 struct FaultyListFileOperations final : ListFileOperations {
+  FaultyListFileOperations() = default;
+  // A hold the writer left, as after a replaced list, ends with the test's operations.
+  ~FaultyListFileOperations() override { HoldEndingSignals(false); }
+  FaultyListFileOperations(const FaultyListFileOperations&) = delete;
+  FaultyListFileOperations& operator=(const FaultyListFileOperations&) = delete;
+
   ListCall FailingCall = ListCall::Open;
   int Error = 0;     // 0: nothing fails
   int Passing = 0;   // calls of that kind that go through before the failures
@@ -60,6 +69,15 @@ struct FaultyListFileOperations final : ListFileOperations {
   int NameStatus(const std::string& path, struct stat& status) override {
     if (int error = Injected(ListCall::NameStatus)) return error;
     return real_.NameStatus(path, status);
+  }
+  int ReachedStatus(const std::string& path, struct stat& status) override {
+    if (int error = Injected(ListCall::ReachedStatus)) return error;
+    return real_.ReachedStatus(path, status);
+  }
+  int Connect(const std::string& path, int& fd) override {
+    fd = -1;
+    if (int error = Injected(ListCall::Connect)) return error;
+    return real_.Connect(path, fd);
   }
   int ReadLink(const std::string& path, std::string& target) override {
     if (int error = Injected(ListCall::ReadLink)) return error;
@@ -91,6 +109,12 @@ struct FaultyListFileOperations final : ListFileOperations {
     int real = real_.Close(fd);
     return error != 0 ? error : real;
   }
+  // The real hold: a signal a call sends is held as the writer's would be.
+  void HoldEndingSignals(bool held) override {
+    Held = held;
+    real_.HoldEndingSignals(held);
+  }
+  bool Held = false;
 
  private:
   int Injected(ListCall call) {

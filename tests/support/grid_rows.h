@@ -7,10 +7,10 @@
 
 #include "console/memory_console.h"
 #include "picker/column_layout.h"
+#include "picker/name_table.h"
 #include "picker/navigator.h"
 #include "picker/ordering.h"
 #include "picker/painting.h"
-#include "picker/picker_state.h"
 
 // A grid row as PaintRow paints it on a fresh list window: what the window must show for
 // that row however it got there (scrolls, steps, walks); a row past the grid is blank.
@@ -19,7 +19,7 @@ inline std::string FreshlyPaintedRow(const NameGrid& grid, bool select_mode,
   MemoryConsole scratch;
   scratch.SetTextWindow(2, 2, 78, 22);
   if (grid_row <= grid.RowCount) PaintRow(scratch, grid, select_mode, grid_row);
-  return scratch.screen().RowText(2).substr(1, static_cast<std::size_t>(ListWidth));
+  return scratch.screen().RowText(2).substr(1, static_cast<std::size_t>(kListWidth));
 }
 
 // The first navigator invariant that does not hold between two keys, or "" when all do:
@@ -33,15 +33,15 @@ inline std::string BrokenNavigatorInvariant(const Navigation& nav, const MemoryC
   if (s.RowNo < 1 || s.RowNo > grid.RowCount) return "RowNo off the grid";
   int top = s.RowNo - s.ScreenRow + 1;
   if (top < 1) return "window above the grid";
-  if (grid.RowCount >= ListRows && top + ListRows - 1 > grid.RowCount)
+  if (grid.RowCount >= kListRows && top + kListRows - 1 > grid.RowCount)
     return "window past the grid";
-  if (grid.RowCount < ListRows && s.ScreenRow != s.RowNo) return "short grid scrolled";
+  if (grid.RowCount < kListRows && s.ScreenRow != s.RowNo) return "short grid scrolled";
   if (s.CursorX != grid.ColumnX[static_cast<std::size_t>(s.ColumnNo)]) return "CursorX off";
   if (console.screen().CursorColumn() != s.CursorX || console.screen().CursorRow() != s.ScreenRow)
     return "console cursor off";
-  for (std::int16_t w = 1; w <= ListRows; ++w) {
+  for (std::int16_t w = 1; w <= kListRows; ++w) {
     std::string shown =
-        console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, ListWidth);
+        console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, kListWidth);
     if (shown != FreshlyPaintedRow(grid, nav.SelectMode, static_cast<std::int16_t>(top + w - 1)))
       return "window row " + std::to_string(w) + " is not its grid row";
   }
@@ -55,8 +55,5 @@ inline void LayOutAndPaintFirstRows(NameGrid& grid, bool select_mode, Console& c
   SortNames(grid.Names, 1, grid.EntryCount);
   LayOutColumns(grid, select_mode, longest);
   console.SetTextWindow(2, 2, 78, 22);
-  for (std::int16_t r = 1; r <= std::min<std::int16_t>(ListRows, grid.RowCount); ++r) {
-    console.MoveCursor(1, r);
-    PaintRow(console, grid, select_mode, r);
-  }
+  PaintFirstRows(console, grid, select_mode);
 }

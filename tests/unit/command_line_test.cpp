@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "base/version.h"
 #include "picker_fixture.h"
 #include "tests/support/usage_text.h"
 
@@ -55,7 +56,7 @@ TEST_P(ArgumentTable, ParseCommandLineKeepsThemAndShowsNothing) {
   std::vector<std::string_view> args;
   for (const std::string& arg : c.args)
     args.push_back(arg == "f.lst" && c.list_input ? std::string_view(list) : arg);
-  ASSERT_EQ(ParseCommandLine(f.state, args), ParseOutcome::Continue);
+  ASSERT_EQ(f.ParseArgs(args), ParseOutcome::Continue);
   ExpectOptions(f.state.Options, c, c.list_input && c.list_file == "f.lst" ? list : c.list_file);
   EXPECT_EQ(f.StandardOutput(), "");
   EXPECT_EQ(f.console.transcript(), "");
@@ -176,7 +177,7 @@ TEST(CommandLine, ParseOpensNothingAndShowsNothing) {
 TEST(CommandLine, LongMaskIsSearchedWholeAndShownCut) {
   PickerFixture f;
   std::string mask = "dir/" + std::string(76, 'm');
-  ASSERT_EQ(ParseCommandLine(f.state, {"out", mask}), ParseOutcome::Continue);
+  ASSERT_EQ(f.ParseArgs({"out", mask}), ParseOutcome::Continue);
   ASSERT_EQ(f.state.Options.MaskList.size(), 1u);
   EXPECT_EQ(f.state.Options.MaskList[0].Text, mask);
   EXPECT_EQ(f.state.Options.MaskList[0].Shown, mask.substr(0, 48));
@@ -188,7 +189,7 @@ TEST(CommandLine, KeepsEveryMaskOfALargeExpansion) {
   for (int i = 0; i < 10000; ++i) storage.push_back("file" + std::to_string(i) + ".txt");
   std::vector<std::string_view> args{"out"};
   args.insert(args.end(), storage.begin(), storage.end());
-  ASSERT_EQ(ParseCommandLine(f.state, args), ParseOutcome::Continue);
+  ASSERT_EQ(f.ParseArgs(args), ParseOutcome::Continue);
   ASSERT_EQ(f.state.Options.MaskList.size(), 10000u);
   EXPECT_EQ(f.state.Options.MaskList[9999].Text, "file9999.txt");
   EXPECT_FALSE(f.state.Options.SingleMask);
@@ -198,7 +199,7 @@ TEST(CommandLine, HelpShowsTheUsageTextWhereverMinusQuestionStands) {
   for (std::vector<std::string_view> args :
        {std::vector<std::string_view>{"?"}, {"-?"}, {"out", "*.c", "-?"}, {"?", "-?", "x"}}) {
     PickerFixture f;
-    EXPECT_EQ(ParseCommandLine(f.state, args), ParseOutcome::EndRun);
+    EXPECT_EQ(f.ParseArgs(args), ParseOutcome::EndRun);
     EXPECT_EQ(f.console.transcript(), kUsageText);
   }
 }
@@ -216,7 +217,7 @@ class StandardOptions : public ::testing::TestWithParam<StandardOptionCase> {};
 TEST_P(StandardOptions, AnswerOnTheStandardOutputAndEndTheRun) {
   PickerFixture f;
   f.state.Devices.LineEnds = LineEndSetting::Lf;
-  EXPECT_EQ(ParseCommandLine(f.state, GetParam().args), ParseOutcome::EndRun);
+  EXPECT_EQ(f.ParseArgs(GetParam().args), ParseOutcome::EndRun);
   EXPECT_EQ(f.StandardOutput(), GetParam().out);
   EXPECT_EQ(f.StandardError(), "");
   EXPECT_EQ(f.console.transcript(), "");
@@ -261,7 +262,7 @@ TEST(CommandLine, AStandardOutputThatTakesNoTextIsAFailure) {
   int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
   f.state.Devices.StandardOutputFd = full;
-  EXPECT_EQ(ParseCommandLine(f.state, {"--help"}), ParseOutcome::EndRun);
+  EXPECT_EQ(f.ParseArgs({"--help"}), ParseOutcome::EndRun);
   close(full);
   EXPECT_EQ(f.state.Output.Failure.Error, ENOSPC);
   EXPECT_EQ(f.state.Output.Failure.What, "writing to the standard output");
@@ -269,7 +270,7 @@ TEST(CommandLine, AStandardOutputThatTakesNoTextIsAFailure) {
 
 TEST(CommandLine, QuestionMarkAfterTheFirstArgumentIsAMask) {
   PickerFixture f;
-  EXPECT_EQ(ParseCommandLine(f.state, {"filename", "?"}), ParseOutcome::Continue);
+  EXPECT_EQ(f.ParseArgs({"filename", "?"}), ParseOutcome::Continue);
   EXPECT_EQ(f.console.transcript(), "");
 }
 
@@ -294,7 +295,7 @@ TEST_P(ListFileFailures, GiveTheMessageAndTheOpensError) {
     if (std::size_t at = arg.find('@'); at != std::string::npos) arg.replace(at, 1, dir.path);
     args.push_back(arg);
   }
-  EXPECT_EQ(ParseCommandLine(f.state, std::vector<std::string_view>(args.begin(), args.end())),
+  EXPECT_EQ(f.ParseArgs(std::vector<std::string_view>(args.begin(), args.end())),
             ParseOutcome::EndRun);
   std::string shown = c.shown;
   if (std::size_t at = shown.find('@'); at != std::string::npos) shown.replace(at, 1, dir.path);
@@ -338,21 +339,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, TheMessageEndsWithTheLineEndAsked) {
   PickerFixture f;
   f.state.Devices.LineEnds = LineEndSetting::Lf;
-  EXPECT_EQ(ParseCommandLine(f.state, {"-", "-i", "/nonexistent/x"}), ParseOutcome::EndRun);
+  EXPECT_EQ(f.ParseArgs({"-", "-i", "/nonexistent/x"}), ParseOutcome::EndRun);
   EXPECT_EQ(f.StandardError(), "Could not open the file (/nonexistent/x) Crashed.\n");
 }
 
 TEST(CommandLine, AMessageForATerminalGoesThroughTheConsole) {
   PickerFixture f;
   f.state.Devices.StandardErrorIsTerminal = true;
-  EXPECT_EQ(ParseCommandLine(f.state, {"-", "-i", "/nonexistent/\x1b[2J"}), ParseOutcome::EndRun);
+  EXPECT_EQ(f.ParseArgs({"-", "-i", "/nonexistent/\x1b[2J"}), ParseOutcome::EndRun);
   EXPECT_EQ(f.console.transcript(), "Could not open the file (/nonexistent/\x1b[2J) Crashed.\n");
   EXPECT_EQ(f.StandardError(), "");
 }
 
 TEST(CommandLine, AnOrderlyEndKeepsStatusZero) {
   PickerFixture f;
-  EXPECT_EQ(ParseCommandLine(f.state, {"-?"}), ParseOutcome::EndRun);
+  EXPECT_EQ(f.ParseArgs({"-?"}), ParseOutcome::EndRun);
   EXPECT_EQ(f.state.Output.ExitStatus, 0);
 }
 

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,11 +14,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "base/runtime_error.h"
 #include "console/terminal_signals.h"
 #include "picker/abandoned_file.h"
 #include "picker/command_line.h"
+#include "picker/message_routing.h"
 #include "picker/name_collection.h"
 #include "picker_fixture.h"
 #include "tests/support/faulty_list_file_operations.h"
@@ -33,8 +37,8 @@ std::string At(std::string text, const std::string& dir) {
 struct WriterFixture : ::testing::Test, PickerFixture {
   WriterFixture() { state.Devices.ListFiles = &ops; }
   void Collect(const std::vector<std::string_view>& args) {
-    ASSERT_EQ(ParseCommandLine(state, args), ParseOutcome::Continue);
-    BuildNameList(state);
+    ASSERT_EQ(ParseArgs(args), ParseOutcome::Continue);
+    BuildNames();
     console.SetTextWindow(1, 1, 78, 25);
     console.MoveCursor(1, 24);
   }
@@ -88,7 +92,7 @@ TEST_P(Writes, TheMarkedNamesAndTheCount) {
   FileName collected = state.Grid.ListDirectory;
   for (int k : c.marks) Mark({k});
   ASSERT_EQ(dir.path.size(), 25u) << "the cases count the temporary directory's 25 bytes";
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(c.written_to.empty() ? StandardOutput() : dir.Read(c.written_to), c.lines);
   EXPECT_EQ(Report(), At(c.report, dir.path));
   EXPECT_EQ(state.Output.ExitStatus, 0);
@@ -155,17 +159,17 @@ TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
     std::string names = "Beta.TXT\r\nalpha\r\n\xc3\x96l.txt\r\nesc\x1b[2J\r\n";
     std::string list = dir.File("in.lst", names);
     std::string out = dir.At("out.lst");
-    ASSERT_EQ(ParseCommandLine(f.state, {out, "-i", list}), ParseOutcome::Continue);
-    BuildNameList(f.state);
+    ASSERT_EQ(f.ParseArgs({out, "-i", list}), ParseOutcome::Continue);
+    f.BuildNames();
     for (std::int16_t k = 1; k <= f.state.Grid.EntryCount; ++k) f.state.Grid.Names[k].Selected = 1;
-    WriteListFile(f.state);
+    f.WriteList();
     std::string expected = "alpha\r\nBeta.TXT\r\nesc\x1b[2J\r\n\xc3\x96l.txt\r\n";
     if (line_ends == LineEndSetting::Lf) std::erase(expected, '\r');
     EXPECT_EQ(dir.Read("out.lst"), expected);
 
     PickerFixture again;
-    ASSERT_EQ(ParseCommandLine(again.state, {"x", "-i", out}), ParseOutcome::Continue);
-    BuildNameList(again.state);
+    ASSERT_EQ(again.ParseArgs({"x", "-i", out}), ParseOutcome::Continue);
+    again.BuildNames();
     EXPECT_EQ(again.Names(), f.Names());
   }
 }
@@ -175,7 +179,7 @@ TEST_F(WriterFixture, MarkedBlankCellsAndEmptyLinesAreNeverWritten) {
   Collect({dir.At("out"), "-i", list});
   MarkAll();
   state.Grid.Names[static_cast<std::int16_t>(state.Grid.EntryCount + 1)].Selected = 1;
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(dir.Read("out"), "b\r\n");
   EXPECT_EQ(Report(), "Writing 1 file names to: " + dir.At("out"));
 }
@@ -190,10 +194,10 @@ TEST_F(WriterFixture, AnOutputNameThatCannotBeCreatedGivesTheMessageAndItsError)
     PickerFixture f;
     dir.File("in.lst", "a\r\n");
     f.search.Results["*.*"] = {{"a"}};
-    ASSERT_EQ(ParseCommandLine(f.state, {c.out}), ParseOutcome::Continue);
-    BuildNameList(f.state);
+    ASSERT_EQ(f.ParseArgs({c.out}), ParseOutcome::Continue);
+    f.BuildNames();
     f.state.Grid.Names[1].Selected = 1;
-    WriteListFile(f.state);
+    f.WriteList();
     EXPECT_EQ(f.StandardOutput(),
               "\r\nCould not open the output file (" + c.out.substr(0, 48) + "); crashed.\r\n");
     EXPECT_EQ(f.state.Output.ExitStatus, c.error) << c.out;
@@ -206,7 +210,7 @@ TEST_F(WriterFixture, TheMessageForATerminalWaitsForTheScreenToBeDone) {
   search.Results["*.*"] = {{"a"}};
   Collect({dir.At("missing/out.lst")});
   Mark({1});
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(state.Output.LinesForTerminal,
             (std::vector<std::string>{"", "Could not open the output file (" +
                                               dir.At("missing/out.lst") + "); crashed."}));
@@ -220,7 +224,7 @@ TEST_F(WriterFixture, LinesForTheTerminalAreShownAsPlainLines) {
   lines.WriteLineEnd();
   std::vector<std::string> names;
   for (int i = 0; i < 40; ++i) names.push_back("name" + std::to_string(i) + "\x1b[2J");
-  ShowLinesForTerminal(lines, names);
+  ShowLinesForTerminal(names, lines);
   std::string expected = "$ skimbler -\n";
   for (const std::string& name : names) expected += name + "\n";
   EXPECT_EQ(lines.transcript(), expected);  // every line, none lost to the screen's height
@@ -234,7 +238,7 @@ TEST_F(WriterFixture, TheKeyboardIsReleasedBeforeTheOutputIsOpened) {
       releases_at_open = console.counts().KeyboardReleases;
   };
   ReadyToReplace();
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(releases_at_open, 1);
   EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
 }
@@ -244,7 +248,7 @@ TEST_F(WriterFixture, AnExistingFileIsReplacedByANewOneWithItsPermissions) {
   chmod(dir.At("out").c_str(), 0640);
   ino_t old_inode = Status("out").st_ino;
   int reader = open(dir.At("out").c_str(), O_RDONLY);  // one who reads the old list meanwhile
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
   EXPECT_NE(Status("out").st_ino, old_inode);
   EXPECT_EQ(Status("out").st_mode & 07777, 0640u);
@@ -261,11 +265,11 @@ TEST_F(WriterFixture, ANewFileGetsTheModeTheCreationMaskAllows) {
     PickerFixture f;
     f.search.Results["*.*"] = {{"a"}};
     std::string out = dir.At("new" + std::to_string(mask));
-    ASSERT_EQ(ParseCommandLine(f.state, {out}), ParseOutcome::Continue);
-    BuildNameList(f.state);
+    ASSERT_EQ(f.ParseArgs({out}), ParseOutcome::Continue);
+    f.BuildNames();
     f.state.Grid.Names[1].Selected = 1;
     mode_t before = umask(mask);
-    WriteListFile(f.state);
+    f.WriteList();
     umask(before);
     EXPECT_EQ(dir.Read("new" + std::to_string(mask)), "a\r\n");
     EXPECT_EQ(Status("new" + std::to_string(mask)).st_mode & 07777, 0666 & ~mask) << mask;
@@ -281,10 +285,10 @@ TEST_F(WriterFixture, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
   for (std::string name : {"link2", "dangling"}) {
     PickerFixture f;
     f.search.Results["*.*"] = {{name}};
-    ASSERT_EQ(ParseCommandLine(f.state, {dir.At(name)}), ParseOutcome::Continue);
-    BuildNameList(f.state);
+    ASSERT_EQ(f.ParseArgs({dir.At(name)}), ParseOutcome::Continue);
+    f.BuildNames();
     f.state.Grid.Names[1].Selected = 1;
-    WriteListFile(f.state);
+    f.WriteList();
     EXPECT_TRUE(S_ISLNK(Status(name).st_mode)) << name;
   }
   EXPECT_EQ(dir.Read("real/list"), "link2\r\n");
@@ -296,7 +300,7 @@ TEST_F(WriterFixture, AFileWithAnotherLinkIsRewrittenInPlace) {
   ReadyToReplace("a much longer old list\r\n");
   ASSERT_EQ(link(dir.At("out").c_str(), dir.At("other").c_str()), 0);
   ino_t inode = Status("out").st_ino;
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
   EXPECT_EQ(dir.Read("other"), "a\r\nb\r\nc\r\n");
   EXPECT_EQ(Status("out").st_ino, inode);
@@ -312,7 +316,7 @@ TEST_F(WriterFixture, ADirectoryWhereNoFileMayBeCreatedHasTheFileRewrittenInPlac
     ops.Error = error;
     ops.Passing = 1;
     ops.Calls = 0;
-    WriteListFile(state);
+    WriteList();
     EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n") << error;
     EXPECT_EQ(Status("out").st_ino, inode);
     EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
@@ -330,7 +334,7 @@ TEST_P(NoNewFile, LeavesTheOldListAsItWasAndEndsWithThatError) {
   ops.Error = GetParam();
   ops.Passing = 1;  // the old file opens; creating the new one fails
   ops.Failures = 1000;
-  EXPECT_EQ(WriteListFile(state).Error, 0);
+  EXPECT_EQ(WriteList().Error, 0);
   EXPECT_EQ(dir.Read("out"), "a much longer old list\r\n");
   EXPECT_EQ(Status("out").st_ino, inode);
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
@@ -352,7 +356,7 @@ TEST_F(WriterFixture, ANewFileThatCannotBeMadeIsNotMadeInPlaceEither) {
   ops.Error = ENOSPC;
   ops.Passing = 0;
   ops.Failures = 1;  // only the first create fails
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(state.Output.ExitStatus, ENOSPC);
   EXPECT_EQ(Entries(), std::vector<std::string>{});
 }
@@ -395,8 +399,8 @@ TEST_F(FullInodeTable, KeepsTheOldList) {
     search.Results["*.*"].push_back({"new-" + std::to_string(1000 + i) + std::string(40, 'x')});
   Collect({mount_point_ + "/old.lst"});
   MarkAll();
-  state.Devices.ListFiles = nullptr;  // the real file system
-  WriteListFile(state);
+  state.Devices.ListFiles = &PosixListFileOperations();
+  WriteList();
   EXPECT_EQ(state.Output.ExitStatus, ENOSPC);
   std::ifstream in(mount_point_ + "/old.lst", std::ios::binary);
   std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -408,7 +412,7 @@ TEST_F(WriterFixture, AFileTheUserMayNotWriteIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   ReadyToReplace("keep\r\n");
   chmod(dir.At("out").c_str(), 0444);
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(dir.Read("out"), "keep\r\n");
   EXPECT_EQ(state.Output.ExitStatus, EACCES);
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
@@ -422,7 +426,7 @@ TEST_P(Interruptions, AreCarriedOn) {
   ops.FailingCall = GetParam();
   ops.Error = EINTR;
   ops.Failures = 3;
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(dir.Read("out"), "a\r\nb\r\nc\r\n");
   EXPECT_EQ(state.Output.ExitStatus, 0);
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
@@ -453,8 +457,8 @@ TEST_P(Failures, LeaveTheOldListAsItWas) {
     for (int i = 0; i < 1200; ++i)
       f.search.Results["*.*"].push_back({std::to_string(1000 + i) + std::string(96, 'x')});
     if (old_exists) dir.File("out", "old list\r\n");
-    ASSERT_EQ(ParseCommandLine(f.state, {dir.At("out")}), ParseOutcome::Continue);
-    BuildNameList(f.state);
+    ASSERT_EQ(f.ParseArgs({dir.At("out")}), ParseOutcome::Continue);
+    f.BuildNames();
     for (std::int16_t k = 1; k <= f.state.Grid.EntryCount; ++k) f.state.Grid.Names[k].Selected = 1;
     FaultyListFileOperations faulty;
     faulty.FailingCall = GetParam().call;
@@ -464,7 +468,7 @@ TEST_P(Failures, LeaveTheOldListAsItWas) {
     ListWriteOutcome outcome =
         WriteMarkedNames(f.state.Grid, f.state.Grid.ListDirectory.Full,
                          f.state.Options.OutputFileName.Full, f.state.Devices, faulty);
-    EXPECT_EQ(outcome.Failure.Step, GetParam().step);
+    EXPECT_EQ(outcome.FailedStep, GetParam().step);
     EXPECT_EQ(outcome.Failure.Error, GetParam().error);
     if (old_exists) {
       EXPECT_EQ(dir.Read("out"), "old list\r\n");
@@ -494,7 +498,7 @@ TEST_F(WriterFixture, AFailedRenameGivesTheOpenMessageWithItsError) {
   ReadyToReplace("keep\r\n");
   ops.FailingCall = ListCall::Rename;
   ops.Error = EBUSY;
-  WriteListFile(state);
+  WriteList();
   EXPECT_EQ(StandardOutput(),
             "\r\nCould not open the output file (" + dir.At("out") + "); crashed.\r\n");
   EXPECT_EQ(state.Output.ExitStatus, EBUSY);
@@ -517,7 +521,7 @@ TEST_P(RuntimeReports, EndTheRunWithTheOldListKept) {
   ops.FailingCall = GetParam().call;
   ops.Error = GetParam().error;
   ops.Failures = 1000;
-  SystemFailure failure = WriteListFile(state);
+  SystemFailure failure = WriteList();
   EXPECT_EQ(RuntimeErrorStatus(failure.Error), GetParam().error);
   EXPECT_EQ(RuntimeErrorLine("skimbler", failure),
             "skimbler: runtime error " + GetParam().report + "\n");
@@ -546,7 +550,7 @@ TEST_F(WriterFixture, AListForAStandardOutputClosedAtStartFailsWithBadDescriptor
   state.Devices.StandardOutputFd = -1;  // closed at start
   for (bool marked : {false, true}) {
     state.Grid.Names[1].Selected = marked ? 1 : 0;
-    EXPECT_EQ(RuntimeErrorLine("skimbler", WriteListFile(state)),
+    EXPECT_EQ(RuntimeErrorLine("skimbler", WriteList()),
               "skimbler: runtime error 9: writing the list file: Bad file descriptor\n");
     EXPECT_EQ(Report(), "");
     EXPECT_TRUE(state.Output.LinesForTerminal.empty());
@@ -557,7 +561,7 @@ TEST_F(WriterFixture, AFullDeviceEndsWithTheRuntimeErrorReport) {
   search.Results["*.*"] = {{"a"}};
   Collect({"/dev/full"});
   Mark({1});
-  EXPECT_EQ(RuntimeErrorLine("skimbler", WriteListFile(state)),
+  EXPECT_EQ(RuntimeErrorLine("skimbler", WriteList()),
             "skimbler: runtime error 28: writing the list file: No space left on device\n");
   EXPECT_EQ(Report(), "");
 }
@@ -572,11 +576,238 @@ TEST_F(WriterFixture, AnEndingSignalDuringTheWriteLeavesTheOldListAndNoNewFile) 
         // The handler and the discard hook every run has.
         InstallTerminalSignals();
         SetDiscardHook(RemoveAbandonedFile);
-        WriteListFile(state);
+        WriteList();
       },
       ::testing::ExitedWithCode(128 + SIGTERM), "");
   EXPECT_EQ(dir.Read("out"), "keep\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
+}
+
+// The rename that replaces the list is the commit: a signal before it leaves the old list
+// as it was (128 + N); one at it, or after it until the run ends, is held, and the run
+// ends as one that replaced the list (0, the report shown).
+struct CommitSignalCase {
+  std::string name;
+  std::optional<ListCall> at;  // the call the signal comes at; none: after the writer
+  bool rename_fails;
+  int status;
+  bool replaced;
+};
+
+class CommitSignals : public WriterFixture,
+                      public ::testing::WithParamInterface<CommitSignalCase> {};
+
+TEST_P(CommitSignals, TheStatusSaysWhetherTheListWasReplaced) {
+  const CommitSignalCase& c = GetParam();
+  ReadyToReplace("keep\r\n");
+  ops.BeforeCall = [&](ListCall call) {
+    if (c.at && call == *c.at) raise(SIGTERM);
+  };
+  if (c.rename_fails) {
+    ops.FailingCall = ListCall::Rename;
+    ops.Error = EXDEV;
+  }
+  std::string report = "Writing 3 file names to: " + dir.At("out");
+  EXPECT_EXIT(
+      {
+        InstallTerminalSignals();
+        SetDiscardHook(RemoveAbandonedFile);
+        WriteList();
+        if (!c.at) raise(SIGTERM);
+        // As the top ends an orderly run; a missing report ends otherwise.
+        std::_Exit(Report() == report ? state.Output.ExitStatus : 99);
+      },
+      ::testing::ExitedWithCode(c.status), "");
+  EXPECT_EQ(dir.Read("out"), c.replaced ? "a\r\nb\r\nc\r\n" : "keep\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, CommitSignals,
+    ::testing::Values(
+        CommitSignalCase{"BeforeTheRename", ListCall::SetPermissions, false, 128 + SIGTERM, false},
+        CommitSignalCase{"AtTheRename", ListCall::Rename, false, 0, true},
+        CommitSignalCase{"AfterTheRename", std::nullopt, false, 0, true},
+        CommitSignalCase{"AtARenameThatFails", ListCall::Rename, true, 128 + SIGTERM, false}),
+    [](const auto& row) { return row.param.name; });
+
+TEST_F(WriterFixture, ASignalHeldByTheCommitIsLetInWhereTheWriterGoesOn) {
+  ReadyToReplace();
+  WriteList();
+  EXPECT_TRUE(ops.Held);
+  ops.FailingCall = ListCall::Rename;
+  ops.Error = EXDEV;
+  ReadyToReplace();
+  WriteList();
+  EXPECT_FALSE(ops.Held);  // a failed rename lets them in again
+}
+
+// A pipe behind a path of its own: what a shell's >(...) gives.
+struct Pipe {
+  Pipe() {
+    int ends[2];
+    if (pipe(ends) == 0) {
+      read_end = ends[0];
+      write_end = ends[1];
+      fcntl(read_end, F_SETFL, O_NONBLOCK);
+    }
+  }
+  ~Pipe() {
+    if (read_end >= 0) close(read_end);
+    if (write_end >= 0) close(write_end);
+  }
+  std::string Waiting() const {
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = read(read_end, buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<std::size_t>(n));
+    return got;
+  }
+  std::string Path() const { return "/dev/fd/" + std::to_string(write_end); }
+  int read_end = -1;
+  int write_end = -1;
+};
+
+// Names that reach a pipe are opened as given; the reader gets the list once the screen is
+// closed, so that what it prints starts below the final screen.
+TEST_F(WriterFixture, APipeGetsTheListAfterTheScreen) {
+  for (bool by_path : {true, false}) {
+    SCOPED_TRACE(by_path);
+    PickerFixture f;
+    Pipe out;
+    f.search.Results["*.*"] = {{"a.txt"}, {"b.txt"}};
+    if (!by_path) f.state.Devices.StandardOutputFd = out.write_end;
+    ASSERT_EQ(f.ParseArgs({by_path ? out.Path() : "-"}), ParseOutcome::Continue);
+    f.BuildNames();
+    f.state.Grid.Names[1].Selected = f.state.Grid.Names[2].Selected = 1;
+    EXPECT_FALSE(f.WriteList());
+    EXPECT_EQ(out.Waiting(), "");
+    std::string row = f.console.screen().RowText(1);
+    EXPECT_EQ(row.rfind("Writing 2 file names to: ", 0), 0u) << row;
+    EXPECT_FALSE(SendListAfterScreen(f.state.Output));
+    EXPECT_EQ(out.Waiting(), "a.txt\nb.txt\n");  // LF: a pipe
+    EXPECT_EQ(f.StandardOutput(), "");
+    EXPECT_EQ(f.StandardError(), "");
+  }
+}
+
+TEST_F(WriterFixture, APipeWhoseReaderWentAwayFailsAfterTheScreen) {
+  Pipe out;
+  search.Results["*.*"] = {{"a.txt"}};
+  Collect({out.Path()});
+  Mark({1});
+  close(out.read_end);
+  out.read_end = -1;
+  auto before = std::signal(SIGPIPE, SIG_IGN);  // as the program has it
+  EXPECT_FALSE(WriteList());
+  EXPECT_EQ(RuntimeErrorLine("skimbler", SendListAfterScreen(state.Output)),
+            "skimbler: runtime error 32: writing the list file: Broken pipe\n");
+  std::signal(SIGPIPE, before);
+  EXPECT_FALSE(SendListAfterScreen(state.Output));  // sent once
+}
+
+// A socket reached through a name: connected to where it listens, or written through the
+// descriptor the name reaches (a /dev/fd name of a socket can't be opened everywhere).
+TEST_F(WriterFixture, ASocketReachedThroughANameGetsTheList) {
+  for (bool listening : {true, false}) {
+    SCOPED_TRACE(listening);
+    PickerFixture f;
+    f.search.Results["*.*"] = {{"a.txt"}};
+    int ends[2] = {-1, -1};
+    std::string name;
+    int listener = -1;
+    if (listening) {
+      name = dir.At("sock");
+      listener = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path, name.c_str(), name.size());
+      ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      ASSERT_EQ(listen(listener, 1), 0);
+    } else {
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+      name = "/dev/fd/" + std::to_string(ends[1]);
+    }
+    ASSERT_EQ(f.ParseArgs({name}), ParseOutcome::Continue);
+    f.BuildNames();
+    f.state.Grid.Names[1].Selected = 1;
+    EXPECT_FALSE(f.WriteList());
+    EXPECT_EQ(f.StandardOutput(), "");
+    EXPECT_FALSE(SendListAfterScreen(f.state.Output));
+    int reader = listening ? accept(listener, nullptr, nullptr) : ends[0];
+    if (!listening) close(ends[1]);  // the list's descriptor stays the test's own
+    char got[64] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 6);
+    EXPECT_STREQ(got, "a.txt\n");  // LF: a socket
+    close(reader);
+    if (listener >= 0) close(listener);
+    unlink(name.c_str());
+  }
+}
+
+// The list's own stream never gets a message: where the list goes into the standard output's
+// file, by an empty name or by a path that reaches it, messages go to standard error.
+TEST_F(WriterFixture, MessagesGoWhereTheListDoesNot) {
+  struct Case {
+    std::string output;
+    bool select;
+    bool to_error;
+  };
+  std::string out_path = "/dev/fd/" + std::to_string(state.Devices.StandardOutputFd);
+  for (const Case& c :
+       {Case{"", true, true}, Case{out_path, true, true},
+        Case{"/proc/self/fd/" + std::to_string(state.Devices.StandardOutputFd), true, true},
+        Case{dir.At("out.lst"), true, false}, Case{"", false, false},
+        Case{dir.At("missing/out.lst"), true, false}}) {
+    PickerOptions options;
+    options.SelectMode = c.select;
+    options.OutputFileName.Full = c.output;
+    EXPECT_EQ(MessagesToStandardError(state.Devices, options), c.to_error) << c.output;
+  }
+  state.Devices.StandardOutputFd = -1;  // closed at start: no name reaches it
+  PickerOptions options;
+  options.SelectMode = true;
+  options.OutputFileName.Full = out_path;
+  EXPECT_FALSE(MessagesToStandardError(state.Devices, options));
+}
+
+// A terminal that opens: /dev/null stands in for it.
+struct OpenableTerminal final : TerminalFiles {
+  bool IsTerminal(int) override { return false; }
+  int OpenTerminal(int flags, int& fd) override {
+    fd = open("/dev/null", flags | O_CLOEXEC);
+    return fd < 0 ? errno : 0;
+  }
+  std::unique_ptr<TerminalHold> HoldTypedListModes(int) override { return nullptr; }
+};
+
+TEST_F(WriterFixture, ConIsTheTerminalWhateverTheStandardOutputIs) {
+  OpenableTerminal terminal;
+  for (int output_fd : {-1, state.Devices.StandardOutputFd}) {
+    SCOPED_TRACE(output_fd);
+    PickerFixture f;
+    f.state.Devices.Terminal = &terminal;
+    f.state.Devices.StandardOutputFd = output_fd;
+    f.search.Results["*.*"] = {{"a.txt"}, {"b.txt"}};
+    ASSERT_EQ(f.ParseArgs({"CON"}), ParseOutcome::Continue);
+    f.BuildNames();
+    f.state.Grid.Names[1].Selected = f.state.Grid.Names[2].Selected = 1;
+    EXPECT_FALSE(f.WriteList());
+    EXPECT_EQ(f.state.Output.LinesForTerminal, (std::vector<std::string>{"a.txt", "b.txt"}));
+    if (output_fd >= 0) {
+      EXPECT_EQ(f.StandardOutput(), "");
+    }
+  }
+}
+
+TEST_F(WriterFixture, LinesThatDoNotReachTheTerminalEndTheRunWithItsFailure) {
+  MemoryConsole lines;
+  lines.Fail({EIO, "writing to the terminal"});
+  SystemFailure failure = ShowLinesForTerminal({"a.txt"}, lines);
+  EXPECT_EQ(failure.Error, EIO);
+  EXPECT_EQ(failure.What, "writing to the terminal");
+  MemoryConsole working;
+  EXPECT_FALSE(ShowLinesForTerminal({"a.txt"}, working));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> CollectFromList(PickerFixture& f, const std::string& text) {
   TempDir dir;
   std::string path = dir.File("names.lst", text);
-  EXPECT_EQ(ParseCommandLine(f.state, {"-i", path}), ParseOutcome::Continue);
+  EXPECT_EQ(f.ParseArgs({"-i", path}), ParseOutcome::Continue);
   f.state.Grid.EntryCount = 0;
   ReadListFile(f.state.ListInputText, f.state.Grid.Names, f.console, f.state.Grid.EntryCount);
   return f.Names();
@@ -79,7 +79,7 @@ TEST(ListFile, KeepsTheWholeLineInItsOwnCaseForWriting) {
 TEST(ListFile, KeepsAtMost4096BytesOfALine) {
   PickerFixture f;
   CollectFromList(f, std::string(100000, 'k') + "\r\nnext");
-  EXPECT_EQ(f.state.Grid.Names.KeptName(1).size(), KeptNameCapacity);
+  EXPECT_EQ(f.state.Grid.Names.KeptName(1).size(), kKeptNameCapacity);
   EXPECT_EQ(f.state.Grid.Names[2].Name(), "next");
 }
 
@@ -114,7 +114,7 @@ TEST(Truncation, ReportsOnceWhenTheListHasMoreThan1200Lines) {
 TEST(NameTable, EverySlotStartsAsAnEmptyEntry) {
   NameTable table;
   NameEntry empty;
-  ASSERT_EQ(table.Slots.size(), static_cast<std::size_t>(TableSlots) + 1);
+  ASSERT_EQ(table.Slots.size(), static_cast<std::size_t>(kTableSlots) + 1);
   for (const NameEntry& entry : table.Slots) {
     EXPECT_EQ(entry.Selected, empty.Selected);
     EXPECT_EQ(entry.NameLength, empty.NameLength);
@@ -178,7 +178,7 @@ TEST(Truncation, RepeatsForEveryLaterMaskThatFindsSomething) {
   for (int i = 0; i < 1300; ++i) many.push_back({"F" + std::to_string(i)});
   f.search.Results["a/*.*"] = many;
   f.search.Results["b/*.*"] = {{"X"}, {"Y"}, {"Z"}};
-  ASSERT_EQ(ParseCommandLine(f.state, {"out", "a/*.*", "b/*.*", "c/*.*"}), ParseOutcome::Continue);
+  ASSERT_EQ(f.ParseArgs({"out", "a/*.*", "b/*.*", "c/*.*"}), ParseOutcome::Continue);
   f.state.Grid.EntryCount = 0;
   for (const MaskText& mask : f.state.Options.MaskList)
     ExpandMask(f.state.Devices, f.state.Options.SingleMask, f.state.Grid, mask.Text,
@@ -192,8 +192,8 @@ TEST(Truncation, RepeatsForEveryLaterMaskThatFindsSomething) {
 TEST(Collection, WithoutMasksSearchesStarDotStarAndStoresBareNames) {
   PickerFixture f;
   f.search.Results["*.*"] = {{"B.TXT"}, {"a.c"}};
-  ASSERT_EQ(ParseCommandLine(f.state, {}), ParseOutcome::Continue);
-  BuildNameList(f.state);
+  ASSERT_EQ(f.ParseArgs({}), ParseOutcome::Continue);
+  f.BuildNames();
   EXPECT_EQ(f.search.Paths, std::vector<std::string>{"*.*"});
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"a.c", "b.txt"}));
   EXPECT_EQ(f.state.Grid.ListDirectory.Shown, "");
@@ -203,8 +203,8 @@ TEST(Collection, OneMaskWithADirectoryKeepsItApart) {
   PickerFixture f;
   f.search.Results["memos/*.*"] = {{"NOTE.TXT"}};
   f.search.Results["c:\\memos\\*.*"] = {{"X"}};
-  ASSERT_EQ(ParseCommandLine(f.state, {"sel.lst", "memos/"}), ParseOutcome::Continue);
-  BuildNameList(f.state);
+  ASSERT_EQ(f.ParseArgs({"sel.lst", "memos/"}), ParseOutcome::Continue);
+  f.BuildNames();
   EXPECT_EQ(f.search.Paths, std::vector<std::string>{"memos/*.*"});
   EXPECT_EQ(f.Names(), std::vector<std::string>{"note.txt"});
   EXPECT_EQ(f.state.Grid.Names.KeptName(1), "NOTE.TXT");
@@ -214,8 +214,8 @@ TEST(Collection, OneMaskWithADirectoryKeepsItApart) {
 TEST(Collection, OneMasksBackslashesAreWrittenAsSlashesInItsDirectory) {
   PickerFixture f;
   f.search.Results["Memos\\Old\\*.*"] = {{"A.Txt"}};
-  ASSERT_EQ(ParseCommandLine(f.state, {"sel.lst", "Memos\\Old\\*.*"}), ParseOutcome::Continue);
-  BuildNameList(f.state);
+  ASSERT_EQ(f.ParseArgs({"sel.lst", "Memos\\Old\\*.*"}), ParseOutcome::Continue);
+  f.BuildNames();
   EXPECT_EQ(f.search.Paths, std::vector<std::string>{"Memos\\Old\\*.*"});
   EXPECT_EQ(f.state.Grid.ListDirectory.Full, "Memos/Old/");
   EXPECT_EQ(f.state.Grid.ListDirectory.Shown, "Memos/Old/");
@@ -224,8 +224,8 @@ TEST(Collection, OneMasksBackslashesAreWrittenAsSlashesInItsDirectory) {
 
 TEST(Collection, DriveMaskSearchesStarDotStarOnTheDrive) {
   PickerFixture f;
-  ASSERT_EQ(ParseCommandLine(f.state, {"out", "c:"}), ParseOutcome::Continue);
-  BuildNameList(f.state);
+  ASSERT_EQ(f.ParseArgs({"out", "c:"}), ParseOutcome::Continue);
+  f.BuildNames();
   EXPECT_EQ(f.search.Paths, std::vector<std::string>{"c:*.*"});
   EXPECT_EQ(f.state.Grid.ListDirectory.Shown, "c:");
 }
@@ -238,8 +238,8 @@ TEST(Collection, SeveralMasksPrefixTheirOwnDirectory) {
     f.search.Results["doc/*.md"] = {{"Read.md"}};
     std::vector<std::string_view> args{"out", "*.*", "c:\\memos\\*.*", "doc/*.md"};
     if (memos_first) std::swap(args[1], args[2]);
-    ASSERT_EQ(ParseCommandLine(f.state, args), ParseOutcome::Continue);
-    BuildNameList(f.state);
+    ASSERT_EQ(f.ParseArgs(args), ParseOutcome::Continue);
+    f.BuildNames();
     EXPECT_EQ(f.state.Grid.ListDirectory.Shown, "c:\\memos\\");
     std::vector<std::string> kept;
     for (std::int16_t k = 1; k <= 3; ++k) kept.emplace_back(f.state.Grid.Names.KeptName(k));
@@ -252,16 +252,16 @@ TEST(Collection, TwoMasksMatchingOneFileStoreItTwice) {
   PickerFixture f;
   f.search.Results["*.c"] = {{"MAIN.C"}};
   f.search.Results["m*.*"] = {{"MAIN.C"}};
-  ASSERT_EQ(ParseCommandLine(f.state, {"out", "*.c", "m*.*"}), ParseOutcome::Continue);
-  BuildNameList(f.state);
+  ASSERT_EQ(f.ParseArgs({"out", "*.c", "m*.*"}), ParseOutcome::Continue);
+  f.BuildNames();
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"main.c", "main.c"}));
 }
 
 TEST(Collection, AListFromAStandardInputClosedAtStartFailsWithBadDescriptor) {
   PickerFixture f;
   f.state.Devices.StandardInputFd = -1;
-  ASSERT_EQ(ParseCommandLine(f.state, {"out", "-i"}), ParseOutcome::Continue);
-  SystemFailure failure = BuildNameList(f.state);
+  ASSERT_EQ(f.ParseArgs({"out", "-i"}), ParseOutcome::Continue);
+  SystemFailure failure = f.BuildNames();
   EXPECT_EQ(failure.Error, EBADF);
   EXPECT_EQ(failure.What, "reading the list file");
 }
@@ -270,18 +270,18 @@ TEST(Collection, MasksBesideAListFileAreNotSearched) {
   PickerFixture f;
   TempDir dir;
   std::string list = dir.File("l.lst", "From.List\r\n");
-  ASSERT_EQ(ParseCommandLine(f.state, {"out", "-i", list, "*.*"}), ParseOutcome::Continue);
-  BuildNameList(f.state);
+  ASSERT_EQ(f.ParseArgs({"out", "-i", list, "*.*"}), ParseOutcome::Continue);
+  f.BuildNames();
   EXPECT_TRUE(f.search.Paths.empty());
   EXPECT_EQ(f.Names(), std::vector<std::string>{"from.list"});
 }
 
-TEST(Collection, DirectoryEntriesAreBracketed) {
+TEST(Collection, FoundNamesAreLowerCasedAndOrderedDigitsLast) {
   PickerFixture f;
-  f.search.Results["*.*"] = {{"MM", attribute::kDirectory}, {"B"}, {"a"}, {"1"}, {"x.txt"}};
-  ASSERT_EQ(ParseCommandLine(f.state, {}), ParseOutcome::Continue);
-  BuildNameList(f.state);
-  EXPECT_EQ(f.Names(), (std::vector<std::string>{"<mm>", "a", "b", "x.txt", "1"}));
+  f.search.Results["*.*"] = {{"MM"}, {"B"}, {"a"}, {"1"}, {"x.txt"}};
+  ASSERT_EQ(f.ParseArgs({}), ParseOutcome::Continue);
+  f.BuildNames();
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"a", "b", "mm", "x.txt", "1"}));
 }
 
 TEST(Collection, LongDirectoryAndNameAreCutTo48ButKeptWhole) {
@@ -289,8 +289,8 @@ TEST(Collection, LongDirectoryAndNameAreCutTo48ButKeptWhole) {
   std::string directory = std::string(40, 'd') + "/";
   f.search.Results[directory + "*.*"] = {{"ABCDEFGH.TXT"}};
   f.search.Results["*.x"] = {};
-  ASSERT_EQ(ParseCommandLine(f.state, {"out", directory + "*.*", "*.x"}), ParseOutcome::Continue);
-  BuildNameList(f.state);
+  ASSERT_EQ(f.ParseArgs({"out", directory + "*.*", "*.x"}), ParseOutcome::Continue);
+  f.BuildNames();
   EXPECT_EQ(f.state.Grid.Names[1].Name(), (directory + "abcdefgh.txt").substr(0, 48));
   EXPECT_EQ(f.state.Grid.Names.KeptName(1), directory + "ABCDEFGH.TXT");
 }

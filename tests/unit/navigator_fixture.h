@@ -34,7 +34,7 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
     SetNames(names);
     LayOutAndPaintFirstRows(state.Grid, select_mode, console);
     console.clock().Set(12, 0, 0, 0);
-    nav.emplace(StartNavigation(console, console.clock(), state.Grid, select_mode));
+    Start(select_mode);
     console.ResetCounts();
   }
 
@@ -43,9 +43,17 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
     for (char key : keys) {
       console.clock().Advance(gap);
       HandleKey(*nav, static_cast<std::uint8_t>(key));
+      Draw();
       CheckInvariants();
     }
   }
+
+  // Starts a navigation on the clock's time and draws its first cursor place.
+  void Start(bool select_mode) {
+    nav.emplace(StartNavigation(console.clock(), state.Grid, select_mode));
+    Draw();
+  }
+  void Draw() { DrawMoves(console, state.Grid, nav->SelectMode, nav->Moves); }
 
   NavigatorState& s() { return nav->State; }
   std::int16_t TopRow() { return static_cast<std::int16_t>(s().RowNo - s().ScreenRow + 1); }
@@ -59,7 +67,7 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
   std::optional<Navigation> nav;
 };
 
-// n names "n0001" ... of width 12, so that the select-mode grid has four columns.
+// count names "name0001.txt" ... of 12 bytes, so that the select-mode grid has four columns.
 inline std::vector<std::string> NumberedNames(int count) {
   std::vector<std::string> names;
   char buffer[32];

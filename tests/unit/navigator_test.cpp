@@ -197,7 +197,7 @@ class TypeAheadTiming : public NavigatorFixture, public ::testing::WithParamInte
  protected:
   void StartAt(const DayTime& t) {
     console.clock().Set(t.hour, t.minute, t.second, t.hundredths);
-    nav.emplace(StartNavigation(console, console.clock(), state.Grid, state.Options.SelectMode));
+    Start(state.Options.SelectMode);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include "picker/column_layout.h"
@@ -95,60 +96,70 @@ std::vector<std::string> Numbered(int count) {
 }
 
 TEST(Ordering, SortsEveryOrderOfAFullTable) {
-  std::vector<std::string> ordered = Numbered(MaxEntries);
+  std::vector<std::string> ordered = Numbered(kMaxEntries);
   std::vector<std::string> reversed(ordered.rbegin(), ordered.rend());
   std::vector<std::string> shuffled = ordered;
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
   std::vector<std::string> organ;
   for (std::size_t i = 0; i < ordered.size(); i += 2) organ.push_back(ordered[i]);
   for (std::size_t i = ordered.size() - 1; i < ordered.size(); i -= 2) organ.push_back(ordered[i]);
-  std::vector<std::string> equal(MaxEntries, "same");
+  std::vector<std::string> equal(kMaxEntries, "same");
   for (const auto& input : {ordered, reversed, shuffled, organ}) EXPECT_EQ(Sorted(input), ordered);
   EXPECT_EQ(Sorted(equal), equal);
 }
 
 // The kept names after a sort of names that differ in case or past the shown 48 bytes.
-std::vector<std::string> KeptAfter(const std::vector<std::string>& names, bool partition_only) {
+std::vector<std::string> KeptAfter(const std::vector<std::string>& names) {
   PickerFixture f;
   f.SetNames(names);
   NormaliseNames(f.state.Grid);
   auto count = static_cast<std::int16_t>(names.size());
-  if (partition_only)
-    SortRange(f.state.Grid.Names, 1, count);
-  else
-    SortNames(f.state.Grid.Names, 1, count);
+  SortNames(f.state.Grid.Names, 1, count);
   std::vector<std::string> kept;
   for (std::int16_t k = 1; k <= count; ++k) kept.emplace_back(f.state.Grid.Names.KeptName(k));
   return kept;
 }
 
+// Equal names (in the shown, lower-cased form) end in the order that the partition sort
+// around the middle entry leaves them in, as the design's sort does.
 TEST(Ordering, EqualNamesEndAsThePartitionSortLeavesThem) {
-  std::string long_name(48, 'x');
-  std::vector<std::vector<std::string>> inputs = {
-      {"b.txt", "A.txt", "a.txt", "c", "a.TXT", "A.TXT"},
-      {long_name + "1", "y", long_name + "2", long_name + "3", "a", long_name},
-      {"Same", "other", "SAME", "same", "sAme"},
-  };
-  std::vector<std::string> many = Numbered(MaxEntries - 10);
-  for (int k = 0; k < 10; ++k) many.push_back(k % 2 ? "AAAB" : "aaab");
-  std::shuffle(many.begin(), many.end(), std::mt19937(3));
-  inputs.push_back(many);
-  for (const std::vector<std::string>& input : inputs)
-    EXPECT_EQ(KeptAfter(input, false), KeptAfter(input, true));
+  std::string x(48, 'x');
+  EXPECT_EQ(KeptAfter({"b.txt", "A.txt", "a.txt", "c", "a.TXT", "A.TXT"}),
+            (std::vector<std::string>{"a.TXT", "A.TXT", "a.txt", "A.txt", "b.txt", "c"}));
+  EXPECT_EQ(KeptAfter({x + "1", "y", x + "2", x + "3", "a", x}),
+            (std::vector<std::string>{"a", x + "3", x, x + "1", x + "2", "y"}));
+  EXPECT_EQ(KeptAfter({"Same", "other", "SAME", "same", "sAme"}),
+            (std::vector<std::string>{"other", "same", "sAme", "Same", "SAME"}));
+  // n000 to n099 twice, N and n, in a scattered order: which of each pair comes first.
+  std::vector<std::string> pairs;
+  for (int i = 0; i < 200; ++i) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", i * 37 % 100);
+    pairs.push_back((i < 100 ? "N" : "n") + std::string(digits));
+  }
+  const std::string first_of_each =
+      "nNNnnnnNNNNNnNNNnnnNnnNnnnnnnNNnnnNnNNnNNNNNnnnnnNnnnnNnnnNNNnnnnnNNnNNNNNnNnNnnnnNnNnnNnnN"
+      "NNnnNnNNN";
+  std::vector<std::string> kept = KeptAfter(pairs);
+  ASSERT_EQ(kept.size(), 200u);
+  for (std::size_t k = 0; k < 100; ++k) {
+    EXPECT_EQ(kept[2 * k].substr(1), kept[2 * k + 1].substr(1)) << k;
+    EXPECT_EQ(kept[2 * k][0], first_of_each[k]) << kept[2 * k];
+  }
 }
 
 TEST(Ordering, SortsTheOrderWorstForTheMiddlePivot) {
   // Every partition finds the largest name in the middle: as deep as the count would go if
   // both parts were sorted by recursion.
-  std::vector<std::string> ordered = Numbered(TableSlots);
-  Ranks ranks = MiddlePivotWorst(TableSlots);
+  std::vector<std::string> ordered = Numbered(kTableSlots);
+  Ranks ranks = MiddlePivotWorst(kTableSlots);
   std::vector<std::string> input;
   for (int rank : ranks) input.push_back(ordered[static_cast<std::size_t>(rank)]);
   PickerFixture f;
   for (std::size_t i = 0; i < input.size(); ++i)
     f.state.Grid.Names.Store(static_cast<std::int16_t>(i + 1), {}, input[i]);
-  f.state.Grid.EntryCount = TableSlots;
-  SortNames(f.state.Grid.Names, 1, TableSlots);
+  f.state.Grid.EntryCount = kTableSlots;
+  SortNames(f.state.Grid.Names, 1, kTableSlots);
   EXPECT_EQ(f.Names(), ordered);
 }
 

@@ -39,9 +39,10 @@ TEST(DrawFrame, TitleColumnFollowsItsLength) {
     DrawFrame(f.console, 1, 23, 1, 79, std::string(c.length, 't'));
     const ScreenModel& screen = f.console.screen();
     EXPECT_TRUE(screen.At(static_cast<std::int16_t>(c.first_column - 1), 1).IsGlyph);
-    for (std::size_t i = 0; i < c.length; ++i)
+    auto length = static_cast<std::int16_t>(c.length);
+    for (std::int16_t i = 0; i < length; ++i)
       EXPECT_EQ(screen.At(static_cast<std::int16_t>(c.first_column + i), 1).Byte, 't');
-    EXPECT_TRUE(screen.At(static_cast<std::int16_t>(c.first_column + c.length), 1).IsGlyph);
+    EXPECT_TRUE(screen.At(static_cast<std::int16_t>(c.first_column + length), 1).IsGlyph);
   }
 }
 

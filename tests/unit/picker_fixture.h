@@ -1,6 +1,7 @@
 #pragma once
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -9,20 +10,22 @@
 #include <vector>
 
 #include "console/memory_console.h"
+#include "picker/command_line.h"
 #include "picker/directory_search.h"
+#include "picker/list_file_writer.h"
+#include "picker/name_collection.h"
 #include "picker/picker_state.h"
+#include "tests/support/faulty_list_file_operations.h"
 #include "tests/support/temp_dir.h"
 
-// A directory search that answers from a table: search path -> entries, in order.
+// A directory search that answers from a table: search path -> the names it finds, in
+// order. A path with no row is a directory that is not there.
 struct FakeSearch final : DirectorySearch {
-  struct Entry {
-    std::string Name;
-    std::uint8_t Attribute = attribute::kArchive;
-  };
+  using Entry = std::string;  // a name found
   std::map<std::string, std::vector<Entry>> Results;
   std::vector<std::string> Paths;  // every path searched, in order
 
-  int FindFirstEntry(std::string_view path, std::uint16_t, SearchRecord& record) override {
+  int FindFirstEntry(std::string_view path, SearchRecord& record) override {
     Paths.emplace_back(path);
     auto found = Results.find(std::string(path));
     current_ = found == Results.end() ? nullptr : &found->second;
@@ -30,12 +33,11 @@ struct FakeSearch final : DirectorySearch {
     return FindNextEntry(record);
   }
   int FindNextEntry(SearchRecord& record) override {
-    if (current_ == nullptr || next_ >= current_->size()) return find_status::kNoMoreFiles;
-    const Entry& entry = (*current_)[next_++];
-    record.Attribute = entry.Attribute;
-    record.NameLength = static_cast<std::uint16_t>(entry.Name.size());
-    entry.Name.copy(record.Name, entry.Name.size());
-    return find_status::kFound;
+    if (current_ == nullptr || next_ >= current_->size()) return ENOENT;
+    const std::string& name = (*current_)[next_++];
+    record.NameLength = static_cast<std::uint16_t>(name.size());
+    name.copy(record.NameBytes, name.size());
+    return 0;
   }
 
  private:
@@ -50,6 +52,8 @@ struct PickerFixture {
     state.Devices.ConsoleText = &console;
     state.Devices.TimeOfDay = &console.clock();
     state.Devices.Search = &search;
+    // The real file system, with the signals a replaced list holds let in again at the end.
+    state.Devices.ListFiles = &list_files;
     stdout_file = std::tmpfile();
     stderr_file = std::tmpfile();
     state.Devices.StandardOutputFd = fileno(stdout_file);
@@ -78,6 +82,17 @@ struct PickerFixture {
     return text;
   }
 
+  // The run's steps on the fixture's state, each given the parts it takes.
+  ParseOutcome ParseArgs(const std::vector<std::string_view>& args) {
+    return ParseCommandLine(args, state.Devices, state.Options, state.ListInputText, state.Output);
+  }
+  SystemFailure BuildNames() {
+    return BuildNameList(state.Devices, state.Options, state.ListInputText, state.Grid);
+  }
+  SystemFailure WriteList() {
+    return WriteListFile(state.Devices, state.Options, state.Grid, state.Output);
+  }
+
   // Stores names as collected names 1..n.
   void SetNames(const std::vector<std::string>& names) {
     state.Grid.EntryCount = 0;
@@ -93,6 +108,7 @@ struct PickerFixture {
 
   MemoryConsole console;
   FakeSearch search;
+  FaultyListFileOperations list_files;  // outlives the state, which may hold a list to send
   PickerState state;
   std::FILE* stdout_file = nullptr;
   std::FILE* stderr_file = nullptr;

@@ -18,15 +18,18 @@ struct ScreenFixture : ::testing::Test, PickerFixture {
     for (int i = 0; i < names; ++i) entries.push_back({"FILE" + std::to_string(1000 + i) + ".TXT"});
     search.Results["*.*"] = entries;
     search.Results["memos/*.*"] = entries;
-    ASSERT_EQ(ParseCommandLine(state, args), ParseOutcome::Continue);
-    BuildNameList(state);
+    ASSERT_EQ(ParseArgs(args), ParseOutcome::Continue);
+    BuildNames();
     console.QueueKeys(keys);
-    SelectNames(state);
+    // As the run goes on: the list is written once the screen is done with.
+    to_write = SelectNames(console, console.clock(), state.Options, state.Grid);
+    if (to_write) WriteList();
   }
   std::string Row(int row) {
     return Trimmed(console.screen().RowText(static_cast<std::int16_t>(row)));
   }
   TempDir dir;
+  bool to_write = false;
 };
 
 TEST_F(ScreenFixture, SelectModeDrawsFrameTitleHelpAndRows) {
@@ -46,11 +49,13 @@ TEST_F(ScreenFixture, SelectModeDrawsFrameTitleHelpAndRows) {
   EXPECT_EQ(console.CursorColumn(), 1);
   EXPECT_EQ(console.CursorRow(), 24);
   EXPECT_EQ(dir.Read("l.lst"), "");  // Esc writes nothing
+  EXPECT_FALSE(to_write);
 }
 
 TEST_F(ScreenFixture, EnterWritesTheMarkedNamesAndReportsOnRow24) {
   std::string out = dir.path + "/l.lst";
   Run({out}, 3, "s\r");
+  EXPECT_TRUE(to_write);
   EXPECT_EQ(dir.Read("l.lst"), "FILE1000.TXT\r\n");
   EXPECT_EQ(Row(24), "Writing 1 file names to: " + out.substr(0, 48));
   EXPECT_EQ(Row(2), "\u2551 s file1000.txt" + std::string(62, ' ') + "\u2551");
@@ -111,6 +116,7 @@ TEST_F(ScreenFixture, LongListWithoutOutputIsBrowsedWithoutFrame) {
   EXPECT_EQ(Row(22).substr(0, 15), "   file1020.txt");
   EXPECT_EQ(Row(23), "");
   EXPECT_FALSE(console.KeysLeft());
+  EXPECT_FALSE(to_write);  // Enter only ends the browsing
 }
 
 TEST_F(ScreenFixture, NamesForATerminalWaitForTheScreenToBeDone) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "picker/directory_search.h"
-
 namespace {
 
 struct PatternCase {
@@ -102,38 +100,6 @@ TEST(SplitSearchPathTest, SplitsAtTheLastSeparator) {
     EXPECT_EQ(split.Directory, c.Directory) << "path \"" << c.Path << "\"";
     EXPECT_EQ(split.Pattern, c.Pattern) << "path \"" << c.Path << "\"";
     EXPECT_EQ(split.OnDrive, c.OnDrive) << "path \"" << c.Path << "\"";
-  }
-}
-
-struct FilterCase {
-  std::uint8_t Attributes;
-  std::uint16_t Filter;
-  bool Passes;
-};
-
-TEST(PassesFilterTest, HiddenSystemAndDirectoryNeedTheirOwnBit) {
-  using namespace attribute;
-  const FilterCase cases[] = {
-      {0, kArchive, true},
-      {kReadOnly, kArchive, true},
-      {kArchive, 0, true},
-      {kHidden, kArchive, false},
-      {kSystem, kArchive, false},
-      {kDirectory, kArchive, false},
-      {kDirectory, kDirectory, true},
-      {kHidden | kDirectory, kDirectory, false},
-      {kHidden | kDirectory, kHidden | kDirectory, true},
-      {kSystem, kSystem, true},
-      {kHidden | kSystem, kSystem, false},
-      {kHidden, kHidden, true},
-      {kHidden, kReadOnly | kArchive, false},
-      {kVolumeLabel, kArchive, false},
-      {kVolumeLabel, 0x3f, false},
-      {0, 0x3f, true},
-  };
-  for (const FilterCase& c : cases) {
-    EXPECT_EQ(PassesFilter(c.Attributes, c.Filter), c.Passes)
-        << "attributes 0x" << std::hex << int{c.Attributes} << ", filter 0x" << c.Filter;
   }
 }
 

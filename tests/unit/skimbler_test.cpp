@@ -1,4 +1,4 @@
-#include "picker/picker_main.h"
+#include "picker/skimbler.h"
 
 #include <gtest/gtest.h>
 

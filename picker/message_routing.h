@@ -3,10 +3,13 @@
 #include <string_view>
 
 #include "base/write_all.h"
-#include "picker/picker_state.h"
+#include "picker/picker_devices.h"
+#include "picker/picker_options.h"
 
-// Messages go to standard error when the list goes to the standard output (an empty output
-// name), so that a message never becomes a name of the list; to the standard output else.
+// A message goes where the list does not: to standard error when the list goes into the
+// standard output's stream (an empty output name, or a name that reaches the same file, as
+// /dev/stdout or /dev/fd/1 do), to the standard output else. So no message becomes a name.
+bool MessagesToStandardError(const PickerDevices& devices, const PickerOptions& options);
 bool MessageStreamIsTerminal(const PickerDevices& devices, const PickerOptions& options);
 
 // Writes one message line, ended by the text line end, to the message stream. Where that is

@@ -1,10 +1,10 @@
-#include "picker/picker_state.h"
+#include "picker/name_table.h"
 
 #include <algorithm>
 
 #include "picker/text_cut.h"
 
-NameTable::NameTable() : Slots(static_cast<std::size_t>(TableSlots) + 1) {}
+NameTable::NameTable() : Slots(static_cast<std::size_t>(kTableSlots) + 1) {}
 
 void NameTable::Store(std::int16_t slot, std::string_view prefix, std::string_view name) {
   NameEntry& entry = (*this)[slot];
@@ -14,14 +14,14 @@ void NameTable::Store(std::int16_t slot, std::string_view prefix, std::string_vi
     Scratch.assign(prefix).append(name);
     full = Scratch;
   }
-  std::string_view shown = CutText(full, NameCapacity);
+  std::string_view shown = CutText(full, kNameCapacity);
   entry.NameLength = static_cast<std::uint8_t>(shown.size());
   std::copy(shown.begin(), shown.end(), entry.NameBytes.begin());
-  if (slot == OverflowSlot) {
+  if (slot == kOverflowSlot) {
     entry.KeptStart = entry.KeptLength = 0;
     return;
   }
-  std::string_view kept = CutText(full, KeptNameCapacity);
+  std::string_view kept = CutText(full, kKeptNameCapacity);
   entry.KeptStart = static_cast<std::uint32_t>(Kept.size());
   entry.KeptLength = static_cast<std::uint32_t>(kept.size());
   Kept.append(kept);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "base/line_end.h"
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/terminal_files.h"
+#include "picker/directory_search.h"
+#include "picker/list_file_operations.h"
+
+// The devices and seams the run goes through. Each is always there: the console, the clock
+// and the search are set by the run; a terminal that is not there is NoTerminalFiles(), and
+// a standard stream closed at start is the descriptor -1.
+struct PickerDevices {
+  Console* ConsoleText = nullptr;
+  Clock* TimeOfDay = nullptr;
+  DirectorySearch* Search = nullptr;
+  ListFileOperations* ListFiles = &PosixListFileOperations();
+  TerminalFiles* Terminal = &NoTerminalFiles();
+  int StandardInputFd = 0;                // -1: closed at start
+  int StandardOutputFd = 1;               // -1: closed at start
+  bool StandardOutputIsTerminal = false;  // messages then go through the console
+  int StandardErrorFd = 2;
+  bool StandardErrorIsTerminal = false;
+  // How list lines and message lines to a file or a pipe end (TextLineEndSetting()).
+  LineEndSetting LineEnds = LineEndSetting::ByPlace;
+};

@@ -1,0 +1,21 @@
+#include "picker/skimbler.h"
+
+#include "picker/command_line.h"
+#include "picker/list_file_writer.h"
+#include "picker/name_collection.h"
+#include "picker/selection_screen.h"
+
+const RunOutput& RunPicker(PickerState& state, const std::vector<std::string_view>& args) {
+  const PickerDevices& devices = state.Devices;
+  PickerOptions& options = state.Options;
+  RunOutput& end = state.Output;
+  if (ParseCommandLine(args, devices, options, state.ListInputText, end) == ParseOutcome::EndRun)
+    return end;
+  end.Failure = BuildNameList(devices, options, state.ListInputText, state.Grid);
+  if (end.Failure) return end;
+  // The list is written once the screen is done with, below it.
+  if (SelectNames(*devices.ConsoleText, *devices.TimeOfDay, options, state.Grid))
+    end.Failure = WriteListFile(devices, options, state.Grid, end);
+  devices.ConsoleText->Flush();
+  return end;
+}
