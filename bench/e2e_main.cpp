@@ -37,10 +37,15 @@ std::vector<int> ParseSizes(const char* text) {
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
-  if (argc > 1 && std::strcmp(argv[argc - 1], "--floor-only") == 0) {
-    options.FloorOnly = true;
-    --argc;
-  }
+  // The one option without a value, wherever it stands.
+  std::vector<char*> args(argv, argv + argc);
+  std::erase_if(args, [&](const char* arg) {
+    bool floor_only = std::strcmp(arg, "--floor-only") == 0;
+    options.FloorOnly = options.FloorOnly || floor_only;
+    return floor_only;
+  });
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   for (int k = 1; k + 1 < argc; k += 2) {
     if (std::strcmp(argv[k], "--pairs") == 0) {
       options.Pairs.Screens = std::atoi(argv[k + 1]);
