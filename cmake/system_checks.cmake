@@ -87,6 +87,8 @@ endif()
 skimbler_check_include(SKIMBLER_HAVE_PTY_H pty.h)
 skimbler_check_include(SKIMBLER_HAVE_UTIL_H util.h)
 skimbler_check_include(SKIMBLER_HAVE_LIBUTIL_H libutil.h)
+# A directory's entries read in large batches, without readdir's copy of each (glibc 2.30).
+skimbler_check(SKIMBLER_HAVE_GETDENTS64 getdents64 "dirent.h")
 # The tests' renamer and watcher play other programs: what they use is found even in the
 # POSIX-only build.
 check_cxx_source_compiles("

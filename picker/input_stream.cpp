@@ -41,7 +41,7 @@ int InputStream::Open(const std::string& name, TerminalFiles& terminal, int stan
   owned_ = owned;
   at_end_ = false;
   typed_ = terminal.HoldTypedListModes(fd);
-  buffer_ = std::make_unique<char[]>(kBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   position_ = length_ = 0;
   if (fd < 0) failure_ = {EBADF, "reading the list file"};
   return 0;

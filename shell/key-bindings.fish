@@ -6,6 +6,9 @@
 # SKIMBLER_KEY, set before sourcing, names another key as bind takes it (\cf, or -k f2);
 # set to the empty string, the widget is defined and no key is bound. With vi key
 # bindings, source this file after fish_vi_key_bindings, which erases every binding.
+#
+# Each helper writes its result to standard output. builtin and command keep the user's
+# functions (aliases too are functions in fish) out.
 
 if status is-interactive
 
@@ -36,52 +39,50 @@ if status is-interactive
     function __skimbler_pick
         for name in (SKIMBLER_LINE_END=lf command skimbler - $argv </dev/tty)
             string match -q -- '-*' $name; and set name ./$name
-            printf '%s ' (string escape -- $name)
+            builtin printf '%s ' (string escape -- $name)
         end
     end
 
-    # How many lines fish's repaint climbs from the cursor to redraw the prompt where it
-    # drew it last: the prompt's lines but its last, and the command line's before the
-    # cursor, wrapped ones too. fish joins the mode prompt's lines into one, and the
-    # prompt's lines with newlines.
-    function __skimbler_rows_above
-        set -l prompt (fish_prompt 2>/dev/null)
-        set -l mode
-        functions -q fish_mode_prompt; and set mode (fish_mode_prompt 2>/dev/null | string join '')
-        set prompt[1] "$mode$prompt[1]"
-        set -l lines (commandline -c | string collect -N | string split \n)
-        set lines[1] "$prompt[-1]$lines[1]"
-        set -l rows (math (count $prompt) + (count $lines) - 2)
-        for width in (string length --visible -- $lines)
-            set rows (math "$rows + floor($width / $COLUMNS)")
-        end
-        echo $rows
-    end
-
-    # The picker leaves the cursor below its final screen; blank lines as many as the repaint
-    # climbs bring the prompt back there, whole.
+    # The picker leaves the cursor below its final screen. A read that ends at once (its
+    # prompt exits) has fish take the line the cursor is on as a fresh one, so the repaint
+    # draws the whole prompt there, whatever height fish drew it with before; the cursor is
+    # saved around it, as read draws the mode prompt.
     function skimbler_widget -d 'Put the names marked in skimbler onto the command line'
-        set -l raw (commandline -ct)
-        set -l word (string unescape -- "$raw")
-        set -l rows (__skimbler_rows_above)
-        set -l text (__skimbler_pick (__skimbler_masks_for "$raw" "$word") | string collect)
-        string repeat -N -n $rows \n
-        if test -n "$text"
-            set -l line (commandline | string collect)
-            set -l point (commandline -C)
-            set -l start (math $point - (string length -- "$raw"))
-            commandline -r -- (string sub -l $start -- "$line")$text(string sub -s (math $point + 1) -- "$line")
-            commandline -C (math $start + (string length -- "$text"))
+        set -l line (builtin commandline | string collect)
+        set -l point (builtin commandline -C)
+        set -l raw (builtin commandline -ct)
+        # In vi's normal mode the cursor stands on the word's last character.
+        if test "$fish_key_bindings" = fish_vi_key_bindings; and test "$fish_bind_mode" = default
+            and test $point -lt (string length -- "$line")
+            set point (builtin math $point + 1)
+            set -l char (string sub -s $point -l 1 -- "$line")
+            set raw "$raw$char"
+            string match -qr -- '^\s$' "$char"; and set raw ''
         end
-        commandline -f repaint
+        set -l word (string unescape -- "$raw")
+        set -l text (__skimbler_pick (__skimbler_masks_for "$raw" "$word") | string collect)
+        builtin printf '\e7'
+        builtin read -l -p exit __skimbler_none </dev/tty
+        builtin printf '\e8\e[J'
+        if test -n "$text"
+            # Cut as lists of lines, joined again by commandline -r: the rest of a line
+            # of several lines stays where it was.
+            set -l start (builtin math $point - (string length -- "$raw"))
+            set -l before (string sub -l $start -- "$line")
+            set -l after (string sub -s (builtin math $point + 1) -- "$line")
+            set before[-1] "$before[-1]$text$after[1]"
+            builtin commandline -r -- $before $after[2..]
+            builtin commandline -C (builtin math $start + (string length -- "$text"))
+        end
+        builtin commandline -f repaint
     end
 
-    function __skimbler_bind
+    begin
         set -l key \ct
         set -q SKIMBLER_KEY; and set key $SKIMBLER_KEY
-        test -n "$key"; or return 0
-        bind $key skimbler_widget
-        bind -M insert $key skimbler_widget
+        if test -n "$key"
+            builtin bind $key skimbler_widget
+            builtin bind -M insert $key skimbler_widget
+        end
     end
-    __skimbler_bind
 end

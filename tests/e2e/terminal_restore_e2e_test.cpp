@@ -147,6 +147,26 @@ INSTANTIATE_TEST_SUITE_P(Endings, SignalsByPhase,
                                   std::get<1>(row.param).Label;
                          });
 
+// A signal the caller ignored (nohup, a shell's trap '') stays ignored: it neither ends the
+// run nor stops it, and the keys still work.
+TEST(IgnoredSignals, StayIgnoredAndTheRunGoesOn) {
+  TempDir dir;
+  dir.Numbered(3);
+  PtyOptions options = Picker(dir, {"out.lst"});
+  options.argv.insert(options.argv.begin(),
+                      {"/bin/sh", "-c", "trap '' HUP USR1 QUIT TSTP; exec \"$0\" \"$@\""});
+  PtySession session(options);
+  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+  for (int signal_number : {SIGHUP, SIGUSR1, SIGQUIT, SIGTSTP}) session.Signal(signal_number);
+  session.Send("s");
+  ASSERT_TRUE(session.WaitFor([&] {
+    return session.Row(2).find("s " + NumberedName(1)) != std::string::npos;
+  })) << session.Screen();
+  session.Send("\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("out.lst"), NumberedName(1) + "\r\n");
+}
+
 // ---- The restore as a shell sees it: what it prints next scrolls the whole screen.
 
 TEST(RestoreUnderAShell, LinesAfterASignalScrollTheWholeScreen) {
