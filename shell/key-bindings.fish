@@ -60,6 +60,9 @@ if status is-interactive
             string match -qr -- '^\s$' "$char"; and set raw ''
         end
         set -l word (string unescape -- "$raw")
+        # What the picker prints before its screen (the note that the names did not fit)
+        # starts a row of its own, not after the command line.
+        builtin printf '\r\n'
         set -l text (__skimbler_pick (__skimbler_masks_for "$raw" "$word") | string collect)
         builtin printf '\e7'
         builtin read -l -p exit __skimbler_none </dev/tty

@@ -101,6 +101,15 @@ check_prompt_placement() {
   return 1
 }
 
+# The note that the names did not fit is ordinary lines: they start a row of their own, not
+# after the command line being typed.
+check_note_placement() {
+  pane | grep -q '^Too many files were specified by the masks\.' && return 0
+  echo "the note does not start a row of its own; the pane:" >&2
+  pane | cat -n >&2
+  return 1
+}
+
 # Types TEXT as it reads, each newline in it as newline_key.
 type_text() {
   local text=$1 line
@@ -153,6 +162,7 @@ run_case() {
     tmux -L "$socket" send-keys -t case "$key" || ok=0
     if [[ $picker != - ]]; then
       if wait_until "the picker's screen" picker_or_note && shows 'CR to continue'; then
+        check_note_placement || ok=0
         tmux -L "$socket" send-keys -t case Enter || ok=0
       fi
       # shellcheck disable=SC2086 # the keys are split at blanks
