@@ -320,12 +320,16 @@ void TerminalConsole::EnterFullScreen() {
 }
 
 void TerminalConsole::TakeNotices() {
-  if (TakeResizeNotice()) {
+  bool resized = TakeResizeNotice();
+  bool lost = TakeRedrawNotice();
+  // A resize while another job had the terminal reached that job alone: the size is read
+  // again with the terminal.
+  if (resized || lost) {
     auto [rows, columns] = TerminalSize();
     renderer_->SetSize(rows, columns);
     ClaimTheScreen();
   }
-  if (TakeRedrawNotice()) renderer_->TerminalLost();
+  if (lost) renderer_->TerminalLost();
 }
 
 void TerminalConsole::SetTextWindow(std::int16_t left, std::int16_t top, std::int16_t right,

@@ -852,6 +852,36 @@ TEST_P(BackgroundedWithoutAKey, AResizeInTheBackgroundDrawsNothingUntilFg) {
   EXPECT_EQ(session.WaitExit(), 0);
 }
 
+// A resize while the shell has the terminal reaches the shell alone (the terminal's
+// foreground): at fg the picker draws for the size the terminal has then.
+TEST_P(BackgroundedWithoutAKey, AShrinkSeenOnlyByTheShellIsDrawnAtTheNewSizeAtFg) {
+  TempDir dir;
+  dir.Numbered(30);
+  dir.Fifo("go.fifo");
+  PtySession session(BackgroundedPicker(dir, GetParam()));
+  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+  pid_t picker = ChildOf(session.pid());
+  ASSERT_GT(picker, 0);
+  kill(picker, SIGTSTP);
+  ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
+  UniqueFd go(FifoWriter(session, dir.At("go.fifo")));
+  ASSERT_GE(go.get(), 0) << "the shell ran bg and waits";
+  ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }));
+  session.Resize(12, 50);
+  ASSERT_EQ(write(go.get(), "go\n", 3), 3);
+  go.Reset();
+  // 12 rows of 50 columns: the top-left of the screen, the frame's right side out of view.
+  const std::string side = "\u2551";
+  EXPECT_TRUE(session.WaitFor([&] {
+    return session.Row(2).rfind(side + " - " + NumberedName(1), 0) == 0 &&
+           session.Row(2).find(side, side.size()) == std::string::npos &&
+           session.Row(12).rfind(side, 0) == 0;
+  })) << session.Screen();
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
 // As a user types them: bg, a pause, fg. However long the pause, the screen comes back with
 // no key; the pause is the user's, the test waits for the screen.
 class PauseBeforeFg : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {};
