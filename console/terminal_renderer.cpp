@@ -6,6 +6,9 @@
 
 TerminalRenderer::TerminalRenderer(TerminalCaps caps, TextCharset charset, GlyphForms glyphs)
     : caps_(std::move(caps)),
+      cursor_address_(caps_.CursorAddress),
+      column_address_(caps_.ColumnAddress),
+      cursor_right_(caps_.CursorRight),
       corner_(CornerFor(caps_)),
       charset_(charset),
       glyphs_(std::move(glyphs)) {
@@ -94,30 +97,59 @@ int TerminalRenderer::PaintLimit(int row) const {
 }
 
 std::string TerminalRenderer::CursorAddress(int row, int column) const {
-  return FormatCap(caps_.CursorAddress, row - 1, column - 1);
+  std::string address;
+  cursor_address_.AppendTo(address, row - 1, column - 1);
+  return address;
 }
 
-std::string TerminalRenderer::MoveOnRow(int column) const {
-  std::string best = CursorAddress(cursor_row_, column);
-  auto consider = [&best](std::string candidate) {
-    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+std::size_t TerminalRenderer::CursorAddressSize(int row, int column) const {
+  return cursor_address_.Size(row - 1, column - 1);
+}
+
+void TerminalRenderer::MoveOnRow(int column, std::string& out) const {
+  // The candidates by their sizes first: only the one chosen is formatted.
+  enum class Move { Address, Column, Right, Return, ReturnRight };
+  Move best = Move::Address;
+  std::size_t best_size = CursorAddressSize(cursor_row_, column);
+  auto consider = [&](Move move, std::size_t size) {
+    if (size > 0 && size < best_size) {
+      best = move;
+      best_size = size;
+    }
   };
-  consider(FormatCap(caps_.ColumnAddress, column - 1));
-  if (column > cursor_column_) consider(FormatCap(caps_.CursorRight, column - cursor_column_));
+  consider(Move::Column, column_address_.Size(column - 1));
+  if (column > cursor_column_) consider(Move::Right, cursor_right_.Size(column - cursor_column_));
   if (!caps_.CarriageReturn.empty()) {
-    if (column == 1) consider(caps_.CarriageReturn);
+    if (column == 1) consider(Move::Return, caps_.CarriageReturn.size());
     if (column > 1 && !caps_.CursorRight.empty())
-      consider(caps_.CarriageReturn + FormatCap(caps_.CursorRight, column - 1));
+      consider(Move::ReturnRight, caps_.CarriageReturn.size() + cursor_right_.Size(column - 1));
   }
-  return best;
+  switch (best) {
+    case Move::Address:
+      cursor_address_.AppendTo(out, cursor_row_ - 1, column - 1);
+      break;
+    case Move::Column:
+      column_address_.AppendTo(out, column - 1);
+      break;
+    case Move::Right:
+      cursor_right_.AppendTo(out, column - cursor_column_);
+      break;
+    case Move::Return:
+      out += caps_.CarriageReturn;
+      break;
+    case Move::ReturnRight:
+      out += caps_.CarriageReturn;
+      cursor_right_.AppendTo(out, column - 1);
+      break;
+  }
 }
 
 void TerminalRenderer::MoveTo(int row, int column, std::string& out) {
   if (row == cursor_row_ && column == cursor_column_) return;
   if (row == cursor_row_ && cursor_column_ > 0 && cursor_column_ <= columns_)
-    out += MoveOnRow(column);
+    MoveOnRow(column, out);
   else
-    out += CursorAddress(row, column);
+    cursor_address_.AppendTo(out, row - 1, column - 1);
   cursor_row_ = row;
   cursor_column_ = column;
 }
@@ -348,11 +380,10 @@ void TerminalRenderer::ShiftShownRows(int top, int bottom, int lines) {
 std::size_t TerminalRenderer::GapMoveBytes(int from, int to) const {
   from = std::max(from, 1);
   to = std::max(to, from + 1);
-  std::string best = CursorAddress(1, to);
-  for (std::string candidate :
-       {FormatCap(caps_.ColumnAddress, to - 1), FormatCap(caps_.CursorRight, to - from)})
-    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
-  return best.size();
+  std::size_t best = CursorAddressSize(1, to);
+  for (std::size_t candidate : {column_address_.Size(to - 1), cursor_right_.Size(to - from)})
+    if (candidate > 0 && candidate < best) best = candidate;
+  return best;
 }
 
 void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out) {

@@ -100,13 +100,14 @@ class TerminalRenderer {
   void SetRegion(int top, int bottom, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   // The shortest way to the column on the cursor's row, as far as the caps allow.
-  std::string MoveOnRow(int column) const;
+  void MoveOnRow(int column, std::string& out) const;
   // What a move over a gap of equal cells on one row costs, from column from to column to.
   std::size_t GapMoveBytes(int from, int to) const;
   // Brings every terminal row to the model's row in the view, after any scrolls.
   void PaintRows(const ScreenModel& model, std::string& out);
   void SetLineDrawing(bool on, std::string& out);
   std::string CursorAddress(int row, int column) const;
+  std::size_t CursorAddressSize(int row, int column) const;
   // The last terminal column a row may be painted to.
   int PaintLimit(int row) const;
   // The bottom-right cell by inserting it from the cell before: a character sent there, the
@@ -118,6 +119,10 @@ class TerminalRenderer {
   static Corner CornerFor(const TerminalCaps& caps);
 
   TerminalCaps caps_;
+  // The moves a screen update formats most.
+  CapTemplate cursor_address_;
+  CapTemplate column_address_;
+  CapTemplate cursor_right_;
   Corner corner_;
   TextCharset charset_;
   GlyphForms glyphs_;
