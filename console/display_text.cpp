@@ -163,6 +163,15 @@ class RowLayout {
 
   // Returns the number of cells the character took.
   std::size_t AddCharacter(std::size_t first) {
+    // Printable ASCII is one column wide in every locale.
+    std::uint8_t lead = cells_[first].Byte;
+    if (lead > 0x20 && lead < 0x7f) {
+      LaidCell cell;
+      cell.Length = 1;
+      cell.Bytes[0] = static_cast<char>(lead);
+      Add(cell, 1, false, false);
+      return 1;
+    }
     std::array<char, 4> bytes;
     std::string_view run = RunBytes(cells_, first, bytes);
     DisplayChar ch = DecodeDisplayChar(run, charset_, false);
@@ -229,6 +238,9 @@ bool SameLaidCell(const LaidCell& a, const LaidCell& b, const GlyphForms& glyphs
   if (a.Column != b.Column || a.Width != b.Width || a.Joined != b.Joined ||
       a.LineDrawing != b.LineDrawing)
     return false;
+  // Bytes past Length are zeros.
+  bool both_bytes = a.Length != LaidCell::kGlyphText && b.Length != LaidCell::kGlyphText;
+  if (a.Pad == b.Pad && both_bytes) return a.Length == b.Length && a.Bytes == b.Bytes;
   std::string_view body_a = LaidBody(a, glyphs);
   std::string_view body_b = LaidBody(b, glyphs);
   if (a.Pad == b.Pad) return body_a == body_b;

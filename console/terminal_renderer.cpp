@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 TerminalRenderer::TerminalRenderer(TerminalCaps caps, TextCharset charset, GlyphForms glyphs)
@@ -250,10 +251,16 @@ void TerminalRenderer::SetRegion(int top, int bottom, std::string& out) {
 
 void TerminalRenderer::PaintRows(const ScreenModel& model, std::string& out) {
   for (int row = 1; row <= VisibleRows(); ++row) {
-    ShownRow next;
-    next.Cells = CellsOf(model, row + view_top_);
+    const Cell* cells = &model.At(1, static_cast<std::int16_t>(row + view_top_));
     ShownRow& shown = shown_[static_cast<std::size_t>(row - 1)];
-    if (shown.Known && shown.StaleColumn == 0 && next.Cells == shown.Cells) continue;
+    // Cells are bytes and flags without padding: equal bytes are equal cells.
+    if (shown.Known && shown.StaleColumn == 0 &&
+        std::memcmp(cells, shown.Cells.data(), sizeof shown.Cells) == 0)
+      continue;
+    ShownRow& next = next_row_;
+    std::copy_n(cells, next.Cells.size(), next.Cells.begin());
+    next.Known = true;
+    next.StaleColumn = 0;
     LayOutRowCells(next.Cells, charset_, glyphs_, RowPadding::AtGapsAndGlyphs, next.Layout);
     PaintRow(row, next, out);
     shown = next;

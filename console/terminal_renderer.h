@@ -131,6 +131,7 @@ class TerminalRenderer {
   bool clear_pending_ = true;
   std::array<ShownRow, ScreenModel::kRows> shown_;
   ShownRow blank_;
+  ShownRow next_row_;  // where a row is laid out before it is painted
   // The terminal's cursor, from 1; 0 when it is not known.
   int cursor_row_ = 0;
   int cursor_column_ = 0;
