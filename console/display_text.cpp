@@ -1,5 +1,6 @@
 #include "console/display_text.h"
 
+#include <bit>
 #include <cwchar>
 
 namespace {
@@ -240,7 +241,9 @@ bool SameLaidCell(const LaidCell& a, const LaidCell& b, const GlyphForms& glyphs
     return false;
   // Bytes past Length are zeros.
   bool both_bytes = a.Length != LaidCell::kGlyphText && b.Length != LaidCell::kGlyphText;
-  if (a.Pad == b.Pad && both_bytes) return a.Length == b.Length && a.Bytes == b.Bytes;
+  if (a.Pad == b.Pad && both_bytes)
+    return a.Length == b.Length &&
+           std::bit_cast<std::uint32_t>(a.Bytes) == std::bit_cast<std::uint32_t>(b.Bytes);
   std::string_view body_a = LaidBody(a, glyphs);
   std::string_view body_b = LaidBody(b, glyphs);
   if (a.Pad == b.Pad) return body_a == body_b;
