@@ -1,6 +1,7 @@
 #include "console/display_text.h"
 
 #include <bit>
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -236,6 +237,8 @@ bool LaidTextBlank(const LaidCell& cell, const GlyphForms& glyphs) {
 }
 
 bool SameLaidCell(const LaidCell& a, const LaidCell& b, const GlyphForms& glyphs) {
+  static_assert(sizeof(LaidCell) == 14, "a LaidCell without padding");
+  if (std::memcmp(&a, &b, sizeof a) == 0) return true;
   if (a.Column != b.Column || a.Width != b.Width || a.Joined != b.Joined ||
       a.LineDrawing != b.LineDrawing)
     return false;

@@ -66,6 +66,7 @@ struct LaidCell {
   std::uint8_t Length = 0;
   bool Joined = false;
   bool LineDrawing = false;
+  std::uint8_t Spare = 0;  // no padding: equal bytes are equal cells
   std::array<char, 4> Bytes{};
 };
 

@@ -409,6 +409,7 @@ void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out)
   for (std::size_t i = n; i-- > 0;)
     if (changed[i] && old.Known && old.Layout[i].Joined && i > 0) changed[i - 1] = true;
 
+  std::size_t blank_tail = BlankTail(now);
   std::size_t i = 0;
   while (i < n) {
     if (!changed[i]) {
@@ -430,7 +431,7 @@ void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out)
       if (gap_bytes > GapMoveBytes(ViewColumn(now[end]), ViewColumn(now[next_change]))) break;
       end = next_change;
     }
-    PaintRun(row, now, first, end, BlankTail(now), out);
+    PaintRun(row, now, first, end, blank_tail, out);
     i = end;
   }
   ClearPastLayout(row, old, now, out);
