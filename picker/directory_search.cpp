@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "base/byte_buffer.h"
 #include "base/system_features.h"
 #include "picker/wildcard.h"
 
@@ -66,7 +67,7 @@ class EntryReader {
     Close();
     fd_ = open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return false;
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize + kSlack);
+    if (!buffer_) buffer_ = MakeByteBuffer(kBufferSize + kSlack);
     at_ = length_ = 0;
     error_ = ENOENT;
     return true;

@@ -62,7 +62,8 @@ void Permute(NameTable& table, std::int16_t first, const std::array<Keyed, kMost
 // Sorts by the key prefixes, the names themselves where those are equal. Where two names are
 // equal the partition sort's order of them counts: nothing is moved and the result is false.
 bool SortByKeys(NameTable& table, std::int16_t first, std::int16_t last) {
-  std::size_t count = static_cast<std::size_t>(last - first + 1);
+  int span = last - first + 1;
+  auto count = static_cast<std::size_t>(span);
   if (count > kMostKeyed) return false;
   std::array<Keyed, kMostKeyed> order;
   for (std::size_t k = 0; k < count; ++k) {
