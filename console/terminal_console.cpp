@@ -171,6 +171,7 @@ class TerminalConsole final : public Console {
   bool released_ = false;
   // The screen as it was when the keyboard was released.
   std::optional<ScreenModel> closed_model_;
+  std::pair<int, int> drawn_size_;  // the size the renderer draws for
   SystemFailure failure_;
 };
 
@@ -281,7 +282,7 @@ void TerminalConsole::UpdateRedrawBytes() {
   ScreenModel model = model_;
   std::string bytes;
   fresh.Render(model, bytes);
-  SetRedrawBytes(bytes);
+  SetRedrawBytes(bytes, drawn_size_.first, drawn_size_.second);
 }
 
 void TerminalConsole::ReleaseKeyboard() {
@@ -310,6 +311,7 @@ void TerminalConsole::EnterFullScreen() {
   renderer_ = std::make_unique<TerminalRenderer>(caps_, charset_, glyphs_);
   auto [rows, columns] = TerminalSize();
   renderer_->SetSize(rows, columns);
+  drawn_size_ = {rows, columns};
   // Line output scrolled the model; none of that is on the cleared terminal.
   model_.TakeScrolls();
   ClaimTheScreen();
@@ -327,6 +329,7 @@ void TerminalConsole::TakeNotices() {
   if (resized || lost) {
     auto [rows, columns] = TerminalSize();
     renderer_->SetSize(rows, columns);
+    drawn_size_ = {rows, columns};
     ClaimTheScreen();
   }
   if (lost) renderer_->TerminalLost();

@@ -26,6 +26,8 @@ struct RestoreState {
   std::array<std::size_t, 26> InPlaceLength{};
   std::array<char, kRedrawCapacity> Redraw{};
   std::size_t RedrawLength = 0;
+  int RedrawRows = 0;
+  int RedrawColumns = 0;
 };
 
 RestoreState g_restore;
@@ -65,6 +67,15 @@ void SendEndBytes() {
     WriteQuietly(g_restore.Fd, g_restore.End[at].data(), g_restore.EndLength[at]);
 }
 
+// Whether the redraw bytes fit the terminal now. A resize while another job had the terminal
+// reached that job alone; drawn for another size, the bytes would scatter the screen.
+bool RedrawFits() {
+  winsize size{};
+  if (ioctl(g_restore.Fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+    return true;
+  return size.ws_row == g_restore.RedrawRows && size.ws_col == g_restore.RedrawColumns;
+}
+
 // The terminal is the program's again, in the foreground.
 void ComeBack() {
   g_behind = 0;
@@ -74,7 +85,8 @@ void ComeBack() {
   }
   if (g_claimed) {
     // Reading no keys, the main flow may not draw for long: the screen comes back now.
-    if (!g_working) WriteQuietly(g_restore.Fd, g_restore.Redraw.data(), g_restore.RedrawLength);
+    if (!g_working && RedrawFits())
+      WriteQuietly(g_restore.Fd, g_restore.Redraw.data(), g_restore.RedrawLength);
     g_drawn = 1;
     g_redraw = 1;
   }
@@ -159,10 +171,12 @@ void SetScreenClosed(bool closed) {
   g_closed = closed ? 1 : 0;
 }
 
-void SetRedrawBytes(std::string_view bytes) {
+void SetRedrawBytes(std::string_view bytes, int rows, int columns) {
   SignalsBlocked blocked;
   if (bytes.size() > kRedrawCapacity) bytes = {};
   CopyCut(bytes, g_restore.Redraw.data(), kRedrawCapacity, g_restore.RedrawLength);
+  g_restore.RedrawRows = rows;
+  g_restore.RedrawColumns = columns;
 }
 
 void RestoreTerminal() {

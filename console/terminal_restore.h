@@ -33,9 +33,10 @@ void ClaimScreen(const TerminalEndBytes& end_bytes, const TerminalEndBytes& in_p
 // The screen is closed (true) or open again: once closed, the program's last output has put
 // the cursor where the shell goes on, and no way out moves it.
 void SetScreenClosed(bool closed);
-// Bytes that paint the whole screen afresh, sent by a continue while the program is not
-// reading keys (empty: none). Longer than 32 KiB: none.
-void SetRedrawBytes(std::string_view bytes);
+// Bytes that paint the whole screen afresh on a terminal of rows by columns, sent by a
+// continue while the program is not reading keys and the terminal still has that size
+// (empty: none). Longer than 32 KiB: none.
+void SetRedrawBytes(std::string_view bytes, int rows = 0, int columns = 0);
 
 // Sends the end bytes of a claimed screen and puts the starting modes back where they were
 // changed, also from the background (the job stops are held off meanwhile); async-signal-

@@ -923,6 +923,45 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(row.param)) + "_" + pause + "s";
     });
 
+// Stopped while the list is written (the screen closed), then a resize only the shell saw:
+// the screen drawn for the old size would scatter over the shell's lines, so fg draws none.
+TEST(ClosedScreenStopped, AContinueAtAnotherSizeDrawsNoScreenOverTheShell) {
+  SKIP_UNLESS_CALLS_VISIBLE();
+  TempDir dir;
+  dir.Numbered(3);
+  dir.Fifo("out.fifo");
+  dir.Fifo("go.fifo");
+  PtyOptions options = Picker(dir, {});
+  options.argv = {"sh", "-c",
+                  "set -m\n\"$0\" \"$@\"\necho stopped\nread go < go.fifo\necho back\nfg\n"
+                  "echo after",
+                  SKIMBLER_PATH, "out.fifo"};
+  PtySession session(options);
+  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+  pid_t picker = ChildOf(session.pid());
+  ASSERT_GT(picker, 0);
+  session.Send("s\r");
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(picker); }));
+  kill(picker, SIGTSTP);
+  ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
+  UniqueFd go(FifoWriter(session, dir.At("go.fifo")));
+  ASSERT_GE(go.get(), 0) << "the shell waits";
+  session.Resize(12, 50);
+  std::size_t before_fg = session.Output().size();
+  ASSERT_EQ(write(go.get(), "go\n", 3), 3);
+  go.Reset();
+  ASSERT_TRUE(session.WaitFor(
+      [&] { return session.Output().find("back", before_fg) != std::string::npos; }));
+  UniqueFd reader(open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_GE(reader.get(), 0);
+  ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
+  EXPECT_EQ(session.WaitExit(), 0);
+  std::string since = session.Output().substr(before_fg);
+  EXPECT_EQ(since.find("Select names"), std::string::npos)
+      << "the screen drawn again for 80 by 25:\n"
+      << session.Screen();
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, BackgroundedWithoutAKey, ::testing::Values("sh", "bash"),
                          [](const ::testing::TestParamInfo<const char*>& row) {
                            return std::string(row.param);
