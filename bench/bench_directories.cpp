@@ -59,3 +59,20 @@ std::string BenchDirectory(int count) {
   close(marker);
   return path;
 }
+
+std::string BenchList(int lines) {
+  std::string root = kBenchRoot;
+  std::string path = root + "/list-" + std::to_string(lines) + ".lst";
+  if (Exists(path)) return path;
+  MakeDirectory(root);
+  std::string text;
+  for (int index = 0; index < lines; ++index) text += BenchFileName(index) + "\n";
+  std::string part = path + ".part";
+  int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("create " + part);
+  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    Fail("write " + part);
+  close(fd);
+  if (rename(part.c_str(), path.c_str()) != 0) Fail("rename " + part);
+  return path;
+}

@@ -102,7 +102,8 @@ void BM_ReadListFileFloor(benchmark::State& bench) {
     for (ssize_t got; (got = read(fd, buffer.data(), buffer.size())) > 0;) {
       const char* at = buffer.data();
       const char* end = at + got;
-      while ((at = static_cast<const char*>(std::memchr(at, '\r', end - at))) != nullptr) {
+      while ((at = static_cast<const char*>(
+                  std::memchr(at, '\r', static_cast<std::size_t>(end - at)))) != nullptr) {
         ++lines;
         ++at;
       }

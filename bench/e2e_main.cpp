@@ -1,6 +1,8 @@
 // End-to-end figures: skimbler beside the reading floor, ls, fzf, nnn and dialog, each on an
 // 80 by 25 pseudo-terminal, in the same run. Figures are printed, never asserted.
+// Then skimbler beside the floor programs, pair by pair.
 //   e2e_bench [--runs N] [--large-runs N] [--sizes 1200,100000,1000000] [--skimbler PATH]
+//             [--pairs N] [--million-pairs N] [--floor-only]
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "bench/figures.h"
+#include "bench/floor_figures.h"
 #include "bench/key_figures.h"
 #include "bench/startup_figures.h"
 #include "picker/picker_state.h"
@@ -22,6 +25,8 @@ struct Options {
   int LargeRuns = 5;  // on the larger directories
   std::vector<int> Sizes{1200, 100'000, 1'000'000};
   std::string Skimbler = SKIMBLER_PATH;  // another build of it, to compare
+  FloorPairs Pairs;
+  bool FloorOnly = false;
 };
 
 std::vector<int> ParseSizes(const char* text) {
@@ -32,8 +37,21 @@ std::vector<int> ParseSizes(const char* text) {
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
+  // The one option without a value, wherever it stands.
+  std::vector<char*> args(argv, argv + argc);
+  std::erase_if(args, [&](const char* arg) {
+    bool floor_only = std::strcmp(arg, "--floor-only") == 0;
+    options.FloorOnly = options.FloorOnly || floor_only;
+    return floor_only;
+  });
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   for (int k = 1; k + 1 < argc; k += 2) {
-    if (std::strcmp(argv[k], "--runs") == 0) {
+    if (std::strcmp(argv[k], "--pairs") == 0) {
+      options.Pairs.Screens = std::atoi(argv[k + 1]);
+    } else if (std::strcmp(argv[k], "--million-pairs") == 0) {
+      options.Pairs.Million = std::atoi(argv[k + 1]);
+    } else if (std::strcmp(argv[k], "--runs") == 0) {
       options.Runs = std::atoi(argv[k + 1]);
     } else if (std::strcmp(argv[k], "--large-runs") == 0) {
       options.LargeRuns = std::atoi(argv[k + 1]);
@@ -45,7 +63,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       return false;
     }
   }
-  return argc % 2 == 1 && options.Runs > 0 && options.LargeRuns > 0;
+  return argc % 2 == 1 && options.Runs > 0 && options.LargeRuns > 0 && options.Pairs.Screens > 0 &&
+         options.Pairs.Million > 0;
 }
 
 }  // namespace
@@ -60,7 +79,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: e2e_bench [--runs N] [--large-runs N] [--sizes A,B,...] "
-                 "[--skimbler PATH]\n");
+                 "[--skimbler PATH] [--pairs N] [--million-pairs N] [--floor-only]\n");
     return 2;
   }
   FigureTable table;
@@ -69,6 +88,7 @@ int main(int argc, char** argv) {
   table.Note("is each child's own ru_maxrss from wait4 (its VmHWM). ls -C output is counted,");
   table.Note("not emulated. Byte floors: the bytes of the names a key newly shows.");
   KeySamples keys;
+  if (options.FloorOnly) options.Sizes.clear();
   for (int files : options.Sizes) {
     bool small = files <= kMaxEntries;
     OnFirstScreen on_screen;
@@ -82,6 +102,7 @@ int main(int argc, char** argv) {
     MeasureDialogEsc(std::min(options.Runs, 3), keys);  // a second each: ncurses' Esc delay
     AddKeyFigures(table, keys);
   }
+  AddFloorFigures(table, options.Skimbler, options.Pairs);
   table.Print(stdout);
   std::vector<std::string> missed = table.Missed();
   std::printf("\n%zu target(s) missed%s\n", missed.size(), missed.empty() ? "" : ":");

@@ -120,7 +120,8 @@ void BM_LayOutColumns(benchmark::State& bench) {
   auto longest = static_cast<std::int16_t>(bench.range(1));
   NameGrid grid;
   bool select_mode = bench.range(2) != 0;
-  for (std::int16_t k = 1; k <= names; ++k) grid.Names.Store(k, {}, std::string(longest, 'n'));
+  for (std::int16_t k = 1; k <= names; ++k)
+    grid.Names.Store(k, {}, std::string(static_cast<std::size_t>(longest), 'n'));
   for (auto _ : bench) {
     grid.EntryCount = names;
     LayOutColumns(grid, select_mode, longest);

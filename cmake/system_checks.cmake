@@ -87,6 +87,8 @@ endif()
 skimbler_check_include(SKIMBLER_HAVE_PTY_H pty.h)
 skimbler_check_include(SKIMBLER_HAVE_UTIL_H util.h)
 skimbler_check_include(SKIMBLER_HAVE_LIBUTIL_H libutil.h)
+# A directory's entries read in large batches, without readdir's copy of each (glibc 2.30).
+skimbler_check(SKIMBLER_HAVE_GETDENTS64 getdents64 "dirent.h")
 # The tests' renamer and watcher play other programs: what they use is found even in the
 # POSIX-only build.
 check_cxx_source_compiles("
@@ -102,6 +104,17 @@ skimbler_check(SKIMBLER_HAVE_SIGPWR SIGPWR "signal.h")
 skimbler_check(SKIMBLER_HAVE_SIGEMT SIGEMT "signal.h")
 skimbler_check(SKIMBLER_HAVE_SIGLOST SIGLOST "signal.h")
 skimbler_check(SKIMBLER_HAVE_VDSUSP VDSUSP "termios.h")
+# The tests' own wait for a child's exit, answered no in the POSIX-only build like the
+# programs' calls.
+skimbler_check(SKIMBLER_HAVE_SYS_PIDFD_OPEN SYS_pidfd_open "sys/syscall.h")
+# What the tests look for in /proc/PID/syscall: the C library's open() may be SYS_open (musl).
+# It watches the programs of every build, so it is found in the POSIX-only build too.
+check_cxx_symbol_exists(SYS_open "sys/syscall.h" SKIMBLER_TESTS_HAVE_SYS_OPEN)
+# A tmpfs of the tests' own, mounted by the Linux call (root only).
+check_cxx_source_compiles("
+#include <sys/mount.h>
+int main() { return mount(\"tmpfs\", \"/m\", \"tmpfs\", 0, \"size=1k\") + umount2(\"/m\", MNT_DETACH); }"
+  SKIMBLER_TESTS_HAVE_TMPFS_MOUNT)
 unset(CMAKE_REQUIRED_DEFINITIONS)
 
 if(SKIMBLER_POSIX_ONLY)

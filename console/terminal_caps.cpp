@@ -1,6 +1,8 @@
 #include "console/terminal_caps.h"
 
 #include <array>
+#include <charconv>
+#include <string_view>
 
 // Last: term.h defines a macro for every capability name (lines, columns, ...).
 #include <curses.h>
@@ -8,20 +10,19 @@
 
 namespace {
 
-// An absent string capability is a null pointer; a name that is no string capability
-// gives (char*)-1.
-std::string StringCap(const char* name) {
-  const char* value = tigetstr(name);
+// The capabilities are read by index, through term.h's names for them, as tigetstr would
+// find them by name. An absent string is a null pointer, a cancelled one (char*)-1.
+std::string StringCap(const char* value) {
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return std::string();
   return value;
 }
 
-bool FlagCap(const char* name) {
-  return tigetflag(name) > 0;
+bool FlagCap(int value) {
+  return value > 0;
 }
 
-int NumberCap(const char* name) {
-  int value = tigetnum(name);
+// Absent is -1, cancelled -2.
+int NumberCap(int value) {
   return value > 0 ? value : 0;
 }
 
@@ -53,6 +54,44 @@ bool UsesIso2022(const TerminalCaps& caps) {
          has(caps.EnterLineDrawing, "\x0e") || has(caps.EnableLineDrawing, "\x1b)");
 }
 
+// The templates of the usual terminals hold only literal bytes, %i, %p1 to %p9, %d and %%:
+// those are formatted here as tiparm formats them, without its parse of the template and its
+// sprintf. False for anything else, which tiparm formats.
+bool FormatPlain(std::string_view cap, int first, int second, std::string& out) {
+  int params[2] = {first, second};  // %p3 to %p9 are 0: FormatCap passes two
+  int stack[8];
+  int depth = 0;
+  for (std::size_t i = 0; i < cap.size(); ++i) {
+    if (cap[i] != '%') {
+      out += cap[i];
+      continue;
+    }
+    if (++i == cap.size()) return false;
+    switch (cap[i]) {
+      case '%':
+        out += '%';
+        break;
+      case 'i':
+        ++params[0];
+        ++params[1];
+        break;
+      case 'p':
+        if (++i == cap.size() || cap[i] < '1' || cap[i] > '9' || depth == 8) return false;
+        stack[depth++] = cap[i] <= '2' ? params[cap[i] - '1'] : 0;
+        break;
+      case 'd': {
+        if (depth == 0) return false;
+        char digits[16];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, stack[--depth]).ptr);
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 TerminalCaps AnsiTerminalCaps() {
@@ -82,40 +121,40 @@ TerminalCaps LoadTerminalCaps(int fd) {
   int status = 0;
   if (setupterm(nullptr, fd, &status) != OK) return AnsiTerminalCaps();
   TerminalCaps caps;
-  caps.CursorAddress = WithoutPadding(StringCap("cup"));
+  caps.CursorAddress = WithoutPadding(StringCap(cursor_address));
   if (caps.CursorAddress.empty()) {
     del_curterm(cur_term);
     return AnsiTerminalCaps();
   }
-  caps.ColumnAddress = WithoutPadding(StringCap("hpa"));
-  caps.CursorRight = WithoutPadding(StringCap("cuf"));
-  caps.CarriageReturn = WithoutPadding(StringCap("cr"));
-  caps.ScrollRegion = WithoutPadding(StringCap("csr"));
-  caps.ScrollForward = WithoutPadding(StringCap("ind"));
-  caps.ScrollReverse = WithoutPadding(StringCap("ri"));
-  caps.ScrollForwardN = WithoutPadding(StringCap("indn"));
-  caps.ScrollReverseN = WithoutPadding(StringCap("rin"));
-  caps.InsertLine = WithoutPadding(StringCap("il1"));
-  caps.DeleteLine = WithoutPadding(StringCap("dl1"));
-  caps.InsertLines = WithoutPadding(StringCap("il"));
-  caps.DeleteLines = WithoutPadding(StringCap("dl"));
-  caps.ClearScreen = WithoutPadding(StringCap("clear"));
-  caps.ClearToLineEnd = WithoutPadding(StringCap("el"));
-  caps.SaveCursor = WithoutPadding(StringCap("sc"));
-  caps.RestoreCursor = WithoutPadding(StringCap("rc"));
-  caps.EnterLineDrawing = WithoutPadding(StringCap("smacs"));
-  caps.ExitLineDrawing = WithoutPadding(StringCap("rmacs"));
-  caps.EnableLineDrawing = WithoutPadding(StringCap("enacs"));
-  caps.LineDrawingPairs = StringCap("acsc");
+  caps.ColumnAddress = WithoutPadding(StringCap(column_address));
+  caps.CursorRight = WithoutPadding(StringCap(parm_right_cursor));
+  caps.CarriageReturn = WithoutPadding(StringCap(carriage_return));
+  caps.ScrollRegion = WithoutPadding(StringCap(change_scroll_region));
+  caps.ScrollForward = WithoutPadding(StringCap(scroll_forward));
+  caps.ScrollReverse = WithoutPadding(StringCap(scroll_reverse));
+  caps.ScrollForwardN = WithoutPadding(StringCap(parm_index));
+  caps.ScrollReverseN = WithoutPadding(StringCap(parm_rindex));
+  caps.InsertLine = WithoutPadding(StringCap(insert_line));
+  caps.DeleteLine = WithoutPadding(StringCap(delete_line));
+  caps.InsertLines = WithoutPadding(StringCap(parm_insert_line));
+  caps.DeleteLines = WithoutPadding(StringCap(parm_delete_line));
+  caps.ClearScreen = WithoutPadding(StringCap(clear_screen));
+  caps.ClearToLineEnd = WithoutPadding(StringCap(clr_eol));
+  caps.SaveCursor = WithoutPadding(StringCap(save_cursor));
+  caps.RestoreCursor = WithoutPadding(StringCap(restore_cursor));
+  caps.EnterLineDrawing = WithoutPadding(StringCap(enter_alt_charset_mode));
+  caps.ExitLineDrawing = WithoutPadding(StringCap(exit_alt_charset_mode));
+  caps.EnableLineDrawing = WithoutPadding(StringCap(ena_acs));
+  caps.LineDrawingPairs = StringCap(acs_chars);
   // Elsewhere the way out of the line-drawing set is all there is.
   caps.NormalCharset = UsesIso2022(caps) ? kIso2022Normal : caps.ExitLineDrawing;
-  caps.InsertCharacter = WithoutPadding(StringCap("ich1"));
+  caps.InsertCharacter = WithoutPadding(StringCap(insert_character));
   if (caps.InsertCharacter.empty())
-    caps.InsertCharacter = FormatCap(WithoutPadding(StringCap("ich")), 1);
-  caps.AutoMargins = FlagCap("am");
-  caps.WrapPending = FlagCap("xenl");
-  caps.Lines = NumberCap("lines");
-  caps.Columns = NumberCap("cols");
+    caps.InsertCharacter = FormatCap(WithoutPadding(StringCap(parm_ich)), 1);
+  caps.AutoMargins = FlagCap(auto_right_margin);
+  caps.WrapPending = FlagCap(eat_newline_glitch);
+  caps.Lines = NumberCap(lines);
+  caps.Columns = NumberCap(columns);
   // Everything is copied out; a second console (the lines after the screen) loads its own.
   del_curterm(cur_term);
   return caps;
@@ -124,6 +163,8 @@ TerminalCaps LoadTerminalCaps(int fd) {
 std::string FormatCap(const std::string& cap, int first, int second) {
   if (cap.empty()) return std::string();
   if (cap.find('%') == std::string::npos) return cap;
+  std::string plain;
+  if (FormatPlain(cap, first, second, plain)) return plain;
   const char* text = tiparm(cap.c_str(), first, second);
   return text ? std::string(text) : std::string();
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/write_all.h"
+#include "console/signals_blocked.h"
 
 namespace {
 
@@ -36,22 +37,6 @@ volatile sig_atomic_t g_drawn = 0;    // and shows what the program drew
 volatile sig_atomic_t g_closed = 0;   // and the cursor stands where the shell goes on
 volatile sig_atomic_t g_behind = 0;   // continued in the background: the terminal is the shell's
 volatile sig_atomic_t g_redraw = 0;
-
-// Keeps the handlers out while the main flow changes what they read.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &old_);
-  }
-  ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
- private:
-  sigset_t old_;
-};
 
 void WriteQuietly(int fd, const char* bytes, std::size_t length) {
   WriteAll(fd, std::string_view(bytes, length));

@@ -7,6 +7,7 @@
 
 #include "base/runtime_error.h"
 #include "base/system_features.h"
+#include "console/signals_blocked.h"
 #include "console/terminal_restore.h"
 
 namespace {
@@ -76,14 +77,14 @@ void OnContinue(int) {
   errno = saved_errno;
 }
 
-void Install(int signal_number, void (*handler)(int)) {
+void Install(int signal_number, void (*handler)(int), struct sigaction* previous = nullptr) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = g_handled_set;
   // An interrupted open or read is carried on; the keyboard wait is never restarted, so a
   // resize still wakes it.
   action.sa_flags = SA_RESTART;
-  sigaction(signal_number, &action, nullptr);
+  sigaction(signal_number, &action, previous);
 }
 
 void OnStop(int signal_number) {
@@ -131,26 +132,30 @@ void OnFault(int signal_number, siginfo_t* info, void*) {
   if (!refaults) raise(signal_number);
 }
 
-void InstallFault(int signal_number) {
+void InstallFault(int signal_number, struct sigaction* previous) {
   struct sigaction action {};
   action.sa_sigaction = OnFault;
   action.sa_mask = g_handled_set;
   // A stack overflow is handled on the alternate stack where there is one (the sanitizers').
   action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
-  sigaction(signal_number, &action, nullptr);
+  sigaction(signal_number, &action, previous);
 }
 
-void Take(int signal_number, void (*install)(int)) {
+bool IsIgnore(const struct sigaction& action) {
+  return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_IGN;
+}
+
+// Installs and keeps what was there in one call. A signal ignored at start (nohup, a
+// background job) gets its SIG_IGN back, which drops one that came meanwhile (the caller
+// holds them off).
+void Take(int signal_number, void (*install)(int, struct sigaction*), bool keep_ignored) {
   Handled h{signal_number, {}};
-  sigaction(signal_number, nullptr, &h.Previous);
+  install(signal_number, &h.Previous);
+  if (keep_ignored && IsIgnore(h.Previous)) {
+    sigaction(signal_number, &h.Previous, nullptr);
+    return;
+  }
   g_handled.push_back(h);
-  install(signal_number);
-}
-
-bool WasIgnored(int signal_number) {
-  struct sigaction current {};
-  sigaction(signal_number, nullptr, &current);
-  return !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN;
 }
 
 }  // namespace
@@ -159,16 +164,20 @@ void InstallTerminalSignals() {
   if (g_installed) return;
   g_handled_set = HandledSet();
   g_handled.clear();
+  SignalsBlocked blocked;
   for (int s : kIgnored) signal(s, SIG_IGN);
   // A signal the parent had ignored (nohup, a background job) stays ignored.
   for (int s : EndingSignals())
-    if (!WasIgnored(s)) Take(s, [](int n) { Install(n, OnEndingSignal); });
-  for (int s : kFaults)
-    if (!WasIgnored(s)) Take(s, InstallFault);
+    Take(
+        s, [](int n, struct sigaction* old) { Install(n, OnEndingSignal, old); }, true);
+  for (int s : kFaults) Take(s, InstallFault, true);
   for (int s : kStops)
-    if (!WasIgnored(s)) Take(s, [](int n) { Install(n, OnStop); });
-  Take(SIGWINCH, [](int n) { Install(n, OnResize); });
-  Take(SIGCONT, [](int n) { Install(n, OnContinue); });
+    Take(
+        s, [](int n, struct sigaction* old) { Install(n, OnStop, old); }, true);
+  Take(
+      SIGWINCH, [](int n, struct sigaction* old) { Install(n, OnResize, old); }, false);
+  Take(
+      SIGCONT, [](int n, struct sigaction* old) { Install(n, OnContinue, old); }, false);
   g_installed = true;
 }
 

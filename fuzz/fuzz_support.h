@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <span>
+#include <string>
 #include <string_view>
 
 // A broken invariant is a finding: say which and stop, so libFuzzer keeps the input.
@@ -30,3 +32,21 @@ struct FuzzInput {
     return field;
   }
 };
+
+// Text of 1 to 8 pieces from the input: a byte as it comes, a run of fewer than `runs` x's,
+// or one of `pieces` (what a name's bytes may hold).
+inline std::string RandomText(FuzzInput& in, std::span<const std::string_view> pieces,
+                              unsigned runs) {
+  std::string text;
+  unsigned count = 1 + in.Byte() % 8;
+  for (unsigned i = 0; i < count; ++i) {
+    unsigned kind = in.Byte();
+    if (kind < 96)
+      text += static_cast<char>(in.Byte());
+    else if (kind < 112)
+      text.append(in.Byte() % runs, 'x');
+    else
+      text += pieces[kind % pieces.size()];
+  }
+  return text;
+}

@@ -88,18 +88,8 @@ class Lines {
   bool single_columns_ = false;
 };
 
-std::string RandomText(FuzzInput& in, bool single_columns) {
-  std::string text;
-  unsigned pieces = 1 + in.Byte() % 8;
-  for (unsigned i = 0; i < pieces; ++i) {
-    unsigned kind = in.Byte();
-    if (kind < 96)
-      text += static_cast<char>(in.Byte());
-    else if (kind < 112)
-      text.append(in.Byte() % 90, 'x');
-    else
-      text += kPieces[kind % kPieces.size()];
-  }
+std::string RandomLineText(FuzzInput& in, bool single_columns) {
+  std::string text = RandomText(in, kPieces, 90);
   if (single_columns)
     for (char& c : text) c = static_cast<char>(c & 0x7f);
   return text;
@@ -167,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (in.Byte() % 6) {
       case 0:
       case 1: {
-        std::string text = RandomText(in, lines.SingleColumnsOnly());
+        std::string text = RandomLineText(in, lines.SingleColumnsOnly());
         output.Write(text, out);
         for (char c : text) lines.Put(Cell{static_cast<std::uint8_t>(c), false});
         break;

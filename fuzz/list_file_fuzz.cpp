@@ -1,7 +1,8 @@
 // Any bytes as a list file: collection, ordering and layout keep the table within its limits.
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "console/memory_console.h"
@@ -11,19 +12,38 @@
 #include "picker/ordering.h"
 #include "picker/picker_state.h"
 
+namespace {
+
+// The file each input is written to and the list read from by its name; gone at the exit.
+char list_path[] = "/tmp/list_file_fuzz-XXXXXX";
+
+bool MakeListFile() {
+  int fd = mkstemp(list_path);
+  if (fd < 0) return false;
+  close(fd);
+  std::atexit([] { unlink(list_path); });
+  return true;
+}
+
+bool WriteListFile(const std::uint8_t* data, std::size_t size) {
+  static const bool made = MakeListFile();
+  if (!made) return false;
+  int fd = open(list_path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool written = size == 0 || write(fd, data, size) == static_cast<ssize_t>(size);
+  close(fd);
+  return written;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  int fd = memfd_create("list", MFD_CLOEXEC);
-  if (fd < 0) return 0;
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-    close(fd);
-    return 0;
-  }
+  if (!WriteListFile(data, size)) return 0;
   MemoryConsole console;
   PickerState state;
   state.Devices.ConsoleText = &console;
   state.Options.SelectMode = size % 2 == 0;
-  FUZZ_CHECK(state.ListInputText.Open("/proc/self/fd/" + std::to_string(fd)) == 0);
-  close(fd);
+  FUZZ_CHECK(state.ListInputText.Open(list_path) == 0);
   state.Grid.EntryCount = 0;
   ReadListFile(state.ListInputText, state.Grid.Names, console, state.Grid.EntryCount);
   FUZZ_CHECK(state.Grid.EntryCount >= 0 && state.Grid.EntryCount <= kMaxEntries);

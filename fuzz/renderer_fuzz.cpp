@@ -79,21 +79,6 @@ constexpr std::array<std::string_view, 22> kPieces = {"name.txt",
                                                       "\xc9\xcd",
                                                       "- readme.md"};
 
-std::string RandomText(FuzzInput& in) {
-  std::string text;
-  unsigned pieces = 1 + in.Byte() % 8;
-  for (unsigned i = 0; i < pieces; ++i) {
-    unsigned kind = in.Byte();
-    if (kind < 96)
-      text += static_cast<char>(in.Byte());
-    else if (kind < 112)
-      text.append(in.Byte() % 80, 'x');
-    else
-      text += kPieces[kind % kPieces.size()];
-  }
-  return text;
-}
-
 std::int16_t Coordinate(FuzzInput& in, int high) {
   return static_cast<std::int16_t>(static_cast<int>(in.Byte()) % (high + 2));
 }
@@ -218,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 2:
       case 3:
-        run.model.Write(RandomText(in));
+        run.model.Write(RandomText(in, kPieces, 80));
         break;
       case 4:
         run.model.WriteGlyph(static_cast<FrameGlyph>(in.Byte() % 6));

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "base/byte_buffer.h"
+
 namespace {
 
 // A FIFO's open waits for a writer; a resize or a continue meanwhile is no failure.
@@ -41,7 +43,7 @@ int InputStream::Open(const std::string& name, TerminalFiles& terminal, int stan
   owned_ = owned;
   at_end_ = false;
   typed_ = terminal.HoldTypedListModes(fd);
-  buffer_ = std::make_unique<char[]>(kBufferSize);
+  buffer_ = MakeByteBuffer(kBufferSize);
   position_ = length_ = 0;
   if (fd < 0) failure_ = {EBADF, "reading the list file"};
   return 0;

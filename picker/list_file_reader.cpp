@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "picker/truncation_check.h"
 
@@ -57,6 +58,19 @@ void SkipLineEnd(InputStream& in) {
   if (!rest.empty() && rest.front() == kLineFeed) in.Consume(1);
 }
 
+// Past the overflow slot's one name no line is kept: the rest is only read, to its end or
+// to a Ctrl-Z.
+void SkipToEnd(InputStream& in) {
+  for (std::string_view rest = in.Available(); !rest.empty(); rest = in.Available()) {
+    const void* stop = std::memchr(rest.data(), kEndOfFile, rest.size());
+    if (stop != nullptr) {
+      in.Consume(static_cast<std::size_t>(static_cast<const char*>(stop) - rest.data()));
+      return;
+    }
+    in.Consume(rest.size());
+  }
+}
+
 }  // namespace
 
 SystemFailure ReadListFile(InputStream& in, NameTable& names, Console& console,
@@ -64,7 +78,11 @@ SystemFailure ReadListFile(InputStream& in, NameTable& names, Console& console,
   std::string line;
   line.reserve(kKeptNameCapacity + 4);
   while (!AtEnd(in)) {
-    if (count < kOverflowSlot) ++count;
+    if (count == kOverflowSlot) {
+      SkipToEnd(in);
+      break;
+    }
+    ++count;
     ReadLine(in, line);
     names.Store(count, {}, line);
     SkipLineEnd(in);

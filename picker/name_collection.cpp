@@ -37,7 +37,9 @@ void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
   // A search that fails, or ends, simply yields no more names.
   for (int error = devices.Search->FindFirstEntry(path, record); error == 0;
        error = devices.Search->FindNextEntry(record)) {
-    if (count < kOverflowSlot) ++count;
+    // Past the overflow slot's one name nothing is stored: the rest is only read through.
+    if (count == kOverflowSlot) continue;
+    ++count;
     grid.Names.Store(count, prefix, record.Name());
   }
   ApplyTruncationCheck(*devices.ConsoleText, count);

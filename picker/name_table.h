@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "picker/file_name.h"
+#include "picker/fresh_pages.h"
 
 // Counts and indexes are 16-bit signed and count from 1, as the screen, the navigator's
 // arithmetic and the table limits all assume; slot 0 of every 1-based array is unused.
@@ -47,7 +48,7 @@ struct NameTable {
   void Blank(std::int16_t slot);
   std::string_view KeptName(std::int16_t slot) const;
 
-  std::vector<NameEntry> Slots;
+  std::vector<NameEntry, FreshPages<NameEntry>> Slots;  // not cleared: fresh pages read as zeros
   std::string Kept;
   std::string Scratch;  // reused for prefix + name, so storing allocates nothing per name
 };

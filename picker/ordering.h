@@ -15,5 +15,6 @@ std::int16_t NormaliseNames(NameGrid& grid);
 // zero or positive.
 int CompareNames(std::string_view a, std::string_view b);
 
-// Sorts entries first to last in place, ascending by Name; entries move whole. Not stable.
+// Sorts entries first to last in place, ascending by Name; entries move whole. Not stable:
+// equal names end in the order the partition sort around the middle entry gives them.
 void SortNames(NameTable& table, std::int16_t first, std::int16_t last);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +13,9 @@
 #include <fstream>
 
 #include "picker_options.h"
+#include "tests/support/error_text.h"
 #include "tests/support/eventually.h"
+#include "tests/support/facilities.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/process_state.h"
 #include "tests/support/pty_session.h"
@@ -25,13 +26,14 @@ namespace {
 // Marks the two names a.txt and b.txt and presses Enter: the writer then opens "fifo".
 struct FifoOutput : ::testing::Test {
   void SetUp() override {
+    SKIP_UNLESS_CALLS_VISIBLE();
     dir.File("a.txt");
     dir.File("b.txt");
     ASSERT_EQ(mkfifo(dir.At("fifo").c_str(), 0644), 0);
     session.emplace(Picker(dir, {"fifo"}));
     ASSERT_TRUE(session->WaitForText("- b.txt")) << session->Screen();
     session->Send("ss\r");
-    ASSERT_TRUE(Eventually(*session, [&] { return BlockedIn(session->pid(), SYS_openat); }))
+    ASSERT_TRUE(Eventually(*session, [&] { return BlockedInOpen(session->pid()); }))
         << session->Screen();
   }
   // Opens the reading end and reads until the writer closes it.
@@ -45,7 +47,7 @@ struct FifoOutput : ::testing::Test {
       ssize_t n = read(fd, buffer, sizeof buffer);
       if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
       // 0 is the writer's close only once it has opened; before that the open is still waiting.
-      done = n == 0 && !BlockedIn(session->pid(), SYS_openat) &&
+      done = n == 0 && !BlockedInOpen(session->pid()) &&
              session->Screen().find("Writing ") != std::string::npos;
       return done;
     });
@@ -77,7 +79,7 @@ class FifoWaits : public FifoOutput, public ::testing::WithParamInterface<Interr
 
 TEST_P(FifoWaits, GoOnAndTheListArrivesWhole) {
   GetParam().act(*session);
-  EXPECT_TRUE(Eventually(*session, [&] { return BlockedIn(session->pid(), SYS_openat); }));
+  EXPECT_TRUE(Eventually(*session, [&] { return BlockedInOpen(session->pid()); }));
   EXPECT_EQ(ReadAll(), "a.txt\nb.txt\n");  // LF: a FIFO
   EXPECT_EQ(session->WaitExit(), 0);
   EXPECT_TRUE(session->WaitForText("Writing 2 file names to: fifo")) << session->Screen();
@@ -97,15 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return row.param.name; });
 
 TEST(ListOutput, AFullDeviceBehindALinkEndsWithTheRuntimeErrorReport) {
+  SKIP_UNLESS_FULL_DEVICE();
   TempDir dir;
   dir.File("a.txt");
   ASSERT_EQ(symlink("/dev/full", dir.At("out.lst").c_str()), 0);
   PtySession session(Picker(dir, {"out.lst"}));
   ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
   session.Send("s\r");
-  EXPECT_EQ(session.WaitExit(), 28);
-  EXPECT_TRUE(session.WaitForText(
-      "skimbler: runtime error 28: writing the list file: No space left on device"));
+  EXPECT_EQ(session.WaitExit(), ENOSPC);
+  EXPECT_TRUE(session.WaitForText(RuntimeErrorReport("skimbler", ENOSPC, "writing the list file")));
   EXPECT_EQ(session.Screen().find("Writing "), std::string::npos);
   struct stat status {};
   ASSERT_EQ(lstat(dir.At("out.lst").c_str(), &status), 0);
@@ -130,9 +132,8 @@ TEST(ListOutput, AFileSizeLimitLeavesTheOldListAndNoNewFile) {
     return session.CursorRow() == 22 && session.CursorColumn() == 60;
   })) << session.Screen();
   session.Send("\r");
-  EXPECT_EQ(session.WaitExit(), 27);
-  EXPECT_TRUE(
-      session.WaitForText("skimbler: runtime error 27: writing the list file: File too large"))
+  EXPECT_EQ(session.WaitExit(), EFBIG);
+  EXPECT_TRUE(session.WaitForText(RuntimeErrorReport("skimbler", EFBIG, "writing the list file")))
       << session.Screen();
   EXPECT_EQ(dir.Read("a.lst"), old);
   EXPECT_EQ(dir.Entries().size(), 301u);  // the names and a.lst: no new file left
@@ -170,16 +171,16 @@ TEST(ListInput, AListWithLineFeedsGivesOneNamePerLine) {
 }
 
 TEST(ListInput, AFifoListWaitsThroughAResize) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.At("names.fifo").c_str(), 0644), 0);
   PtySession session(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   // Back in the open once both signals are taken: until then it may be on its way out of it.
-  ASSERT_TRUE(Eventually(session, [&] {
-    return !SignalPending(session.pid()) && BlockedIn(session.pid(), SYS_openat);
-  }));
+  ASSERT_TRUE(Eventually(
+      session, [&] { return !SignalPending(session.pid()) && BlockedInOpen(session.pid()); }));
   // Without waiting: a picker that gave up holds no reading end, and the open fails.
   int fd = open(dir.At("names.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(fd, 0) << session.Screen();
@@ -201,9 +202,10 @@ struct TypedCase {
 class TypedLists : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(TypedLists, EndWhereTheUserSays) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   TempDir dir;
   PtySession session(Picker(dir, {"out.lst", "-i", "con"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_read); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInRead(session.pid()); }));
   if (GetParam().keys.find('\x1a') != std::string::npos &&
       session.Termios().c_cc[VSUSP] == '\x1a' && (session.Termios().c_lflag & ISIG) != 0)
     GTEST_SKIP() << "Ctrl-Z still stops the program while a list is typed";
@@ -351,6 +353,7 @@ TEST(ListOutput, AReaderThatPrintsAtOnceStartsBelowTheReport) {
 // After the screen the terminal is the caller's again: a reader that takes nothing can be
 // broken off.
 TEST(ListOutput, CtrlCBreaksAWriteThatAPipeDoesNotTake) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   TempDir dir;
   // More than a pipe holds: 300 lines of 240 bytes.
   for (int i = 0; i < 300; ++i) dir.File(std::to_string(1000 + i) + std::string(236, 'x'));
@@ -384,14 +387,6 @@ TEST(ListOutput, ConIsTheTerminalWithTheStandardOutputClosed) {
 }
 
 // ---- The rename is the commit.
-
-// The child that the tracer started, 0 until there is one.
-pid_t ChildOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-  pid_t child = 0;
-  in >> child;
-  return child;
-}
 
 bool CanTrace() {
   return RunProcess({"strace", "-qq", "-o", "/dev/null", "true"}).status == 0;

@@ -1,15 +1,16 @@
 #include "tests/support/pty_session.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "tests/support/peak_memory.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unique_fd.h"
 
@@ -63,7 +64,8 @@ TEST(PtySession, ExitStatusIsWhatAShellShows) {
 
 TEST(PtySession, FailedStartIsShownOnTheTerminal) {
   PtySession session(PtyOptions{.argv = {"/nonexistent/program"}});
-  EXPECT_TRUE(session.WaitForText("exec /nonexistent/program: No such file or directory"));
+  EXPECT_TRUE(
+      session.WaitForText(std::string("exec /nonexistent/program: ") + std::strerror(ENOENT)));
 }
 
 TEST(PtySession, WaitsEndAtTheTimeoutOrWhenTheProgramIsGone) {
@@ -246,19 +248,19 @@ TEST(PtySession, TimesFollowTheOrderOfWhatHappened) {
   EXPECT_GT(session.ExitedAt(), got);
 }
 
-// What this process has resident now, in KiB (VmRSS), which a forked child starts with.
-long ResidentKiB() {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
-  return 0;
+// This process's peak resident size in KiB: a forked child starts with what it has
+// resident, never more.
+long OwnPeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return PeakKiBOf(usage);
 }
 
 TEST(PtySession, PeakMemoryIsTheChildsOwnOnceReaped) {
   // The shell holds a string 20 MB larger than the test process at the fork (a sanitizer's
   // build can be larger than 20 MB itself); a bare shell needs no more than that process.
   for (bool large : {false, true}) {
-    long base = ResidentKiB();
+    long base = OwnPeakKiB();
     std::string script = "exit 0";
     if (large)
       script = "x=$(head -c " + std::to_string((base + 20000) * 1024) +

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +12,9 @@
 
 #include "base/system_features.h"
 #include "picker_options.h"
+#include "tests/support/error_text.h"
 #include "tests/support/eventually.h"
+#include "tests/support/facilities.h"
 #include "tests/support/process_state.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -24,27 +25,6 @@ const std::string kDown = "\033[B", kUp = "\033[A", kRight = "\033[C", kLeft = "
                   kPageDown = "\033[6~", kPageUp = "\033[5~", kHome = "\033[H", kEnd = "\033[F";
 const char kHelp[] =
     " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
-
-// A directory with name0001.txt ... : twelve characters, so that a select-mode grid has four
-// columns.
-struct Dir : TempDir {
-  void Write(const std::string& name, const std::string& content = "") const {
-    File(name, content);
-  }
-  void Numbered(int count) const {
-    char name[32];
-    for (int i = 1; i <= count; ++i) {
-      std::snprintf(name, sizeof name, "name%04d.txt", i);
-      Write(name);
-    }
-  }
-};
-
-std::string Name(int i) {
-  char name[32];
-  std::snprintf(name, sizeof name, "name%04d.txt", i);
-  return name;
-}
 
 // The screen column of display column c's mark (the window starts in screen column 2).
 int MarkColumn(int c) {
@@ -59,7 +39,8 @@ struct Selection : ::testing::Test {
     ASSERT_TRUE(session->WaitForText(kHelp)) << session->Screen();
     // The rows come after the help line: wait for the cursor on the first cell.
     ASSERT_TRUE(session->WaitFor([&] {
-      return session->CursorRow() == 2 && session->Row(22).find(Name(21)) != std::string::npos;
+      return session->CursorRow() == 2 &&
+             session->Row(22).find(NumberedName(21)) != std::string::npos;
     })) << session->Screen();
     before = StartingModes();
   }
@@ -69,14 +50,14 @@ struct Selection : ::testing::Test {
     std::string row = session->Row(session->CursorRow());
     // The row begins with the three bytes of the frame's edge.
     return session->CursorColumn() == MarkColumn(column) && session->CursorRow() == screen_row &&
-           row.substr(static_cast<std::size_t>(MarkColumn(column) + 3), 12) == Name(entry);
+           row.substr(static_cast<std::size_t>(MarkColumn(column) + 3), 12) == NumberedName(entry);
   }
   // Waits for the screen row to begin with text, as the keys before it leave it.
   bool RowBegins(int row, const std::string& text) {
     return session->WaitFor([&] { return session->Row(row).rfind(text, 0) == 0; });
   }
   void Keys(const std::string& keys) { session->Send(keys); }
-  Dir dir;
+  TempDir dir;
   std::optional<PtySession> session;
   termios before{};
 };
@@ -85,9 +66,10 @@ TEST_F(Selection, ShowsFrameTitleHelpLineAndFirstRows) {
   Start({"out.lst"});
   EXPECT_EQ(session->Row(1).substr(0, 3), "\u2554");
   EXPECT_NE(session->Row(1).find(" Select names for the file: out.lst "), std::string::npos);
-  EXPECT_EQ(session->Row(2), "\u2551 - " + Name(1) + "     - " + Name(101) + "     - " + Name(201) +
-                                 "     - " + Name(301) + "     \u2551");
-  EXPECT_EQ(session->Row(22).substr(0, 18), "\u2551 - " + Name(21));
+  EXPECT_EQ(session->Row(2), "\u2551 - " + NumberedName(1) + "     - " + NumberedName(101) +
+                                 "     - " + NumberedName(201) + "     - " + NumberedName(301) +
+                                 "     \u2551");
+  EXPECT_EQ(session->Row(22).substr(0, 18), "\u2551 - " + NumberedName(21));
   EXPECT_EQ(session->Row(23).substr(0, 3), "\u255a");
   EXPECT_EQ(session->Row(24), kHelp);
   EXPECT_EQ(session->CursorRow(), 2);
@@ -138,10 +120,10 @@ TEST_F(Selection, WindowScrollsOneLineAtATime) {
   Start({"out.lst"});
   Keys(Times(21, kDown));
   EXPECT_TRUE(session->WaitFor([&] { return CursorOn(22, 22); })) << session->Screen();
-  EXPECT_TRUE(RowBegins(2, "\u2551 - " + Name(2))) << session->Screen();
+  EXPECT_TRUE(RowBegins(2, "\u2551 - " + NumberedName(2))) << session->Screen();
   Keys(kUp + Times(20, kUp));
   EXPECT_TRUE(session->WaitFor([&] { return CursorOn(1, 2); })) << session->Screen();
-  EXPECT_TRUE(RowBegins(22, "\u2551 - " + Name(21))) << session->Screen();
+  EXPECT_TRUE(RowBegins(22, "\u2551 - " + NumberedName(21))) << session->Screen();
   Keys("\033");
   EXPECT_EQ(session->WaitExit(), 0);
 }
@@ -150,28 +132,29 @@ TEST_F(Selection, MarksUnmarksAndEnterWritesTheMarkedNames) {
   Start({"out.lst"});
   Keys("s");
   EXPECT_TRUE(session->WaitFor([&] { return CursorOn(2, 3); })) << session->Screen();
-  EXPECT_TRUE(RowBegins(2, "\u2551 s " + Name(1)));
+  EXPECT_TRUE(RowBegins(2, "\u2551 s " + NumberedName(1)));
   Keys("ss");
-  EXPECT_TRUE(RowBegins(4, "\u2551 s " + Name(3)));
+  EXPECT_TRUE(RowBegins(4, "\u2551 s " + NumberedName(3)));
   Keys(kUp + " ");
-  EXPECT_TRUE(RowBegins(4, "\u2551 - " + Name(3)));
+  EXPECT_TRUE(RowBegins(4, "\u2551 - " + NumberedName(3)));
   Keys(kEnd + "s");
   EXPECT_TRUE(session->WaitFor([&] {
-    return session->Row(22).find("s " + Name(400)) != std::string::npos;
+    return session->Row(22).find("s " + NumberedName(400)) != std::string::npos;
   })) << session->Screen();
   Keys("\r");
   EXPECT_EQ(session->WaitExit(), 0);
-  EXPECT_EQ(dir.Read("out.lst"), Name(1) + "\r\n" + Name(2) + "\r\n" + Name(400) + "\r\n");
+  EXPECT_EQ(dir.Read("out.lst"),
+            NumberedName(1) + "\r\n" + NumberedName(2) + "\r\n" + NumberedName(400) + "\r\n");
   EXPECT_EQ(session->Row(24), "Writing 3 file names to: out.lst");
   // The screen stays as it was last scrolled, marks and all.
-  EXPECT_NE(session->Row(22).find("s " + Name(400)), std::string::npos);
+  EXPECT_NE(session->Row(22).find("s " + NumberedName(400)), std::string::npos);
   EXPECT_TRUE(SameTermios(before, session->Termios()));
   EXPECT_EQ(session->CursorRow(), 25);
   EXPECT_EQ(session->CursorColumn(), 1);
 }
 
 TEST_F(Selection, EscapeLeavesAnExistingFileAsItWas) {
-  dir.Write("out.lst", "keep me\r\n");
+  dir.File("out.lst", "keep me\r\n");
   Start({"out.lst"});
   Keys("sss\033");
   EXPECT_EQ(session->WaitExit(), 0);
@@ -189,9 +172,7 @@ struct BreakCase {
 class Breaks : public Selection, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(Breaks, RestoreTheTerminalAndLeaveTheFileAlone) {
-  if (GetParam().name == "RealTime" && !SKIMBLER_HAVE_SIGRTMIN)
-    GTEST_SKIP() << "this build has no real-time signals";
-  dir.Write("out.lst", "keep me\r\n");
+  dir.File("out.lst", "keep me\r\n");
   Start({"out.lst"});
   Keys("ss");
   if (GetParam().signal == 0)
@@ -203,21 +184,30 @@ TEST_P(Breaks, RestoreTheTerminalAndLeaveTheFileAlone) {
   EXPECT_TRUE(SameTermios(before, session->Termios()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, Breaks,
-    ::testing::Values(BreakCase{"CtrlC", 0, 130}, BreakCase{"Interrupt", SIGINT, 130},
-                      BreakCase{"Terminate", SIGTERM, 143}, BreakCase{"HangUp", SIGHUP, 129},
-                      BreakCase{"Quit", SIGQUIT, 131}, BreakCase{"User1", SIGUSR1, 138},
-                      BreakCase{"User2", SIGUSR2, 140}, BreakCase{"Alarm", SIGALRM, 142},
-                      BreakCase{"VirtualAlarm", SIGVTALRM, 154},
-                      BreakCase{"Profiling", SIGPROF, 155}, BreakCase{"CpuLimit", SIGXCPU, 152},
-                      BreakCase{"Poll", SIGPOLL, 157},
-                      BreakCase{"RealTime", SIGRTMIN, 128 + SIGRTMIN}),
-    [](const auto& param_info) { return param_info.param.name; });
+const BreakCase kBreaks[] = {
+    {"CtrlC", 0, 130},
+    {"Interrupt", SIGINT, 130},
+    {"Terminate", SIGTERM, 143},
+    {"HangUp", SIGHUP, 129},
+    {"Quit", SIGQUIT, 131},
+    {"User1", SIGUSR1, 128 + SIGUSR1},
+    {"User2", SIGUSR2, 128 + SIGUSR2},
+    {"Alarm", SIGALRM, 142},
+    {"VirtualAlarm", SIGVTALRM, 128 + SIGVTALRM},
+    {"Profiling", SIGPROF, 128 + SIGPROF},
+    {"CpuLimit", SIGXCPU, 128 + SIGXCPU},
+    {"Poll", SIGIO, 128 + SIGIO},
+#if SKIMBLER_HAVE_SIGRTMIN
+    {"RealTime", SIGRTMIN, 128 + SIGRTMIN},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, Breaks, ::testing::ValuesIn(kBreaks),
+                         [](const auto& param_info) { return param_info.param.name; });
 
 TEST(Pipeline, NamesFromStandardInputAndMarkedNamesToStandardOutput) {
-  Dir dir;
-  dir.Write("names.lst", "Beta.TXT\r\nalpha\r\ngamma\r\n");
+  TempDir dir;
+  dir.File("names.lst", "Beta.TXT\r\nalpha\r\ngamma\r\n");
   PtyOptions options = Picker(dir, {"-", "-i"});
   options.stdin_path = dir.path + "/names.lst";
   options.stdout_path = dir.path + "/picked.lst";
@@ -232,8 +222,8 @@ TEST(Pipeline, NamesFromStandardInputAndMarkedNamesToStandardOutput) {
 
 // Through a pipe each name ends with LF alone, as the tool at the other end splits lines.
 TEST(Pipeline, MarkedNamesThroughAPipeEndWithLf) {
-  Dir dir;
-  dir.Write("names.lst", "./src/file5.c\r\n./head1.h\r\n");
+  TempDir dir;
+  dir.File("names.lst", "./src/file5.c\r\n./head1.h\r\n");
   PtyOptions options;
   options.cwd = dir.path;
   options.argv = {"/bin/sh", "-c",
@@ -247,7 +237,7 @@ TEST(Pipeline, MarkedNamesThroughAPipeEndWithLf) {
 
 // A standard stream closed at start stays closed to the run: the terminal opened later does
 // not take its number.
-PtyOptions InAShell(const Dir& dir, const std::string& command) {
+PtyOptions InAShell(const TempDir& dir, const std::string& command) {
   PtyOptions options;
   options.cwd = dir.path;
   options.argv = {"/bin/sh", "-c", std::string(SKIMBLER_PATH) + " " + command};
@@ -255,39 +245,37 @@ PtyOptions InAShell(const Dir& dir, const std::string& command) {
 }
 
 TEST(ClosedStreams, AListForAClosedStandardOutputFailsWithBadDescriptor) {
-  Dir dir;
-  dir.Write("names.lst", "alpha\r\nbeta\r\n");
+  TempDir dir;
+  dir.File("names.lst", "alpha\r\nbeta\r\n");
   PtySession session(InAShell(dir, "- -i names.lst >&-"));
   ASSERT_TRUE(session.WaitForText("- beta")) << session.Screen();
   session.Send("ss\r");
   EXPECT_EQ(session.WaitExit(), EBADF);
-  EXPECT_TRUE(
-      session.WaitForText("skimbler: runtime error 9: writing the list file: Bad file descriptor"))
+  EXPECT_TRUE(session.WaitForText(RuntimeErrorReport("skimbler", EBADF, "writing the list file")))
       << session.Screen();
   EXPECT_EQ(session.Screen().find("Writing"), std::string::npos);
   EXPECT_EQ(session.Output().find("alpha\r"), std::string::npos);  // not on the terminal
 }
 
 TEST(ClosedStreams, AListFromAClosedStandardInputFailsWithBadDescriptor) {
-  Dir dir;
+  TempDir dir;
   PtySession session(InAShell(dir, "out.lst -i <&-"));
   EXPECT_EQ(session.WaitExit(), EBADF);
-  EXPECT_TRUE(
-      session.WaitForText("skimbler: runtime error 9: reading the list file: Bad file descriptor"))
+  EXPECT_TRUE(session.WaitForText(RuntimeErrorReport("skimbler", EBADF, "reading the list file")))
       << session.Screen();
   EXPECT_FALSE(dir.Exists("out.lst"));
 }
 
 TEST(ClosedStreams, MessagesForAClosedStandardErrorAreLost) {
-  Dir dir;
+  TempDir dir;
   PtySession session(InAShell(dir, "- -i missing.lst 2>&-"));
   EXPECT_EQ(session.WaitExit(), ENOENT);
   EXPECT_EQ(session.Output().find("Could not open"), std::string::npos) << session.Screen();
 }
 
 TEST(LineOutput, ShortListIsPrintedBelowWhatWasThereWithoutClearing) {
-  Dir dir;
-  for (const char* name : {"b.txt", "a.txt", "C.TXT"}) dir.Write(name);
+  TempDir dir;
+  for (const char* name : {"b.txt", "a.txt", "C.TXT"}) dir.File(name);
   PtyOptions options;
   options.cwd = dir.path;
   options.argv = {"/bin/sh", "-c", "echo earlier; echo lines; " + std::string(SKIMBLER_PATH)};
@@ -301,7 +289,7 @@ TEST(LineOutput, ShortListIsPrintedBelowWhatWasThereWithoutClearing) {
 }
 
 TEST(LineOutput, TruncationReportWaitsForEnterThenTheScreenComes) {
-  Dir dir;
+  TempDir dir;
   dir.Numbered(1300);
   PtySession session(Picker(dir, {"out.lst"}));
   ASSERT_TRUE(session.WaitForText("CR to continue", 20000)) << session.Screen();
@@ -320,10 +308,10 @@ TEST(LineOutput, TruncationReportWaitsForEnterThenTheScreenComes) {
 }
 
 TEST(HostileNames, AreShownWithQuestionMarksAndWrittenBackAsRead) {
-  Dir dir;
+  TempDir dir;
   std::string names = std::string("clear\033[2J\033[31mred\r\n") + "bell\a\r\n" +
                       "bad\xff\xfe\r\n" + "ok\xc3\xb6\r\n" + std::string(255, 'L') + "\r\n";
-  dir.Write("hostile.lst", names);
+  dir.File("hostile.lst", names);
   PtySession session(Picker(dir, {"out.lst", "-i", "hostile.lst"}));
   ASSERT_TRUE(session.WaitForText("Select names for the file:")) << session.Screen();
   EXPECT_EQ(session.Output().find("\033[31m"), std::string::npos);
@@ -342,12 +330,12 @@ TEST(HostileNames, AreShownWithQuestionMarksAndWrittenBackAsRead) {
 // A blank inside a name after a character narrower than its bytes (an umlaut, CJK, a C1 or
 // format character shown as "?") is one blank, on the screen and in the plain grid.
 TEST(NamesWithBlanks, AreDrawnWithOneBlankAfterAMultiByteCharacter) {
-  Dir dir;
-  dir.Write("names.lst",
-            "na\xc3\xafve caf\xc3\xa9.c\r\n"
-            "\xe6\x97\xa5\xe6\x9c\xac x.txt\r\n"
-            "a\xc2\x85 b.txt\r\n"
-            "z\xe2\x80\x8b y.txt\r\n");
+  TempDir dir;
+  dir.File("names.lst",
+           "na\xc3\xafve caf\xc3\xa9.c\r\n"
+           "\xe6\x97\xa5\xe6\x9c\xac x.txt\r\n"
+           "a\xc2\x85 b.txt\r\n"
+           "z\xe2\x80\x8b y.txt\r\n");
   // Shown form and its width in columns, in the order of the screen.
   const std::vector<std::pair<std::string, std::size_t>> shown = {
       {"a? b.txt", 8}, {"na\u00efve caf\u00e9.c", 12}, {"z? y.txt", 8}, {"\u65e5\u672c x.txt", 10}};
@@ -370,37 +358,37 @@ TEST(NamesWithBlanks, AreDrawnWithOneBlankAfterAMultiByteCharacter) {
 }
 
 TEST(Terminal, SmallTerminalAndResizeDoNotBreakTheScreen) {
-  Dir dir;
+  TempDir dir;
   dir.Numbered(100);
   PtyOptions options = Picker(dir, {"out.lst"});
   options.rows = 10;
   options.cols = 40;
   PtySession session(options);
-  ASSERT_TRUE(session.WaitForText("- " + Name(1))) << session.Screen();
+  ASSERT_TRUE(session.WaitForText("- " + NumberedName(1))) << session.Screen();
   session.Send(kDown + kDown + "s");
-  ASSERT_TRUE(session.WaitForText("s " + Name(3))) << session.Screen();
+  ASSERT_TRUE(session.WaitForText("s " + NumberedName(3))) << session.Screen();
   session.Resize(25, 80);
   ASSERT_TRUE(session.WaitForText("Use:  \"s\" to select")) << session.Screen();
   EXPECT_TRUE(session.WaitFor([&] {
-    return session.Row(4).find("s " + Name(3)) != std::string::npos;
+    return session.Row(4).find("s " + NumberedName(3)) != std::string::npos;
   })) << session.Screen();
   session.Resize(12, 30);
   session.Send("\r");
   EXPECT_EQ(session.WaitExit(), 0);
-  EXPECT_EQ(dir.Read("out.lst"), Name(3) + "\r\n");
+  EXPECT_EQ(dir.Read("out.lst"), NumberedName(3) + "\r\n");
   // The report is wider than the pane: the view holds the cursor after it, and its end.
   EXPECT_NE(session.Screen().find("file names to: out.lst"), std::string::npos) << session.Screen();
 }
 
 TEST(Faults, AFullDeviceEndsWithTheRuntimeErrorReportAndNothingElse) {
-  Dir dir;
-  dir.Write("a.txt");
+  SKIP_UNLESS_FULL_DEVICE();
+  TempDir dir;
+  dir.File("a.txt");
   PtySession session(Picker(dir, {"/dev/full"}));
   ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
   session.Send("s\r");
-  EXPECT_EQ(session.WaitExit(), 28);
-  EXPECT_TRUE(session.WaitForText(
-      "skimbler: runtime error 28: writing the list file: No space left on device"));
+  EXPECT_EQ(session.WaitExit(), ENOSPC);
+  EXPECT_TRUE(session.WaitForText(RuntimeErrorReport("skimbler", ENOSPC, "writing the list file")));
   EXPECT_EQ(session.Screen().find("Writing "), std::string::npos);
   EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));
 }
@@ -423,8 +411,8 @@ bool FrameIntact(const PtySession& session, int top, int bottom) {
 }
 
 TEST(Faults, AnOutputFileThatCannotBeCreatedGivesTheMessageBelowAnIntactFrame) {
-  Dir dir;
-  dir.Write("a.txt");
+  TempDir dir;
+  dir.File("a.txt");
   mkdir((dir.path + "/sub").c_str(), 0755);
   struct Case {
     std::string out;
@@ -449,9 +437,10 @@ TEST(Faults, AnOutputFileThatCannotBeCreatedGivesTheMessageBelowAnIntactFrame) {
 }
 
 TEST(TerminalLists, NamesTypedAtTheTerminalAreOnePerLine) {
-  Dir dir;
+  SKIP_UNLESS_CALLS_VISIBLE();
+  TempDir dir;
   PtySession session(Picker(dir, {"out.lst", "-i"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_read); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInRead(session.pid()); }));
   session.Send("alpha\rbeta\r\x04");  // one end of input is enough
   ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
   EXPECT_TRUE(session.WaitForText("- beta"));
@@ -461,8 +450,8 @@ TEST(TerminalLists, NamesTypedAtTheTerminalAreOnePerLine) {
 }
 
 TEST(TerminalLists, EveryMarkedNameForTheTerminalIsShownBelowTheScreen) {
-  Dir dir;
-  for (int i = 10; i < 50; ++i) dir.Write("file" + std::to_string(i));
+  TempDir dir;
+  for (int i = 10; i < 50; ++i) dir.File("file" + std::to_string(i));
   PtySession session(Picker(dir, {"-"}));
   ASSERT_TRUE(session.WaitForText("- file10")) << session.Screen();
   session.Send(std::string(40, 's') + "\r");
@@ -475,8 +464,8 @@ TEST(TerminalLists, EveryMarkedNameForTheTerminalIsShownBelowTheScreen) {
 }
 
 TEST(TerminalLists, AnOutputPathThatIsATerminalGetsNoRawBytes) {
-  Dir dir;
-  dir.Write("hostile.lst", "red\033[31mtext\r\n");
+  TempDir dir;
+  dir.File("hostile.lst", "red\033[31mtext\r\n");
   PtySession session(Picker(dir, {"/dev/tty", "-i", "hostile.lst"}));
   ASSERT_TRUE(session.WaitForText("- red?[31mtext")) << session.Screen();
   session.Send("s\r");
@@ -486,22 +475,23 @@ TEST(TerminalLists, AnOutputPathThatIsATerminalGetsNoRawBytes) {
 }
 
 TEST(Faults, AnOutputFifoThatNobodyReadsCanStillBeBroken) {
-  Dir dir;
-  dir.Write("a.txt");
+  SKIP_UNLESS_CALLS_VISIBLE();
+  TempDir dir;
+  dir.File("a.txt");
   ASSERT_EQ(mkfifo(dir.At("fifo").c_str(), 0644), 0);
   PtySession session(Picker(dir, {"fifo"}));
   ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
   session.Signal(SIGTERM);
   EXPECT_EQ(session.WaitExit(), 143);
   EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));
 }
 
 TEST(Masks, TenThousandArgumentsFromAShellExpansionAreAllSearched) {
-  Dir dir;
-  dir.Write("m9999.txt");
-  dir.Write("m0.txt");
+  TempDir dir;
+  dir.File("m9999.txt");
+  dir.File("m0.txt");
   std::vector<std::string> args{"out.lst"};
   for (int i = 0; i < 10000; ++i) args.push_back("m" + std::to_string(i) + ".txt");
   PtySession session(Picker(dir, args));

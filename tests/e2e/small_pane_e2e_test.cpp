@@ -13,12 +13,6 @@ namespace {
 
 const std::string kDown = "\033[B", kRight = "\033[C", kHome = "\033[H";
 
-std::string Name(int i) {
-  char name[32];
-  std::snprintf(name, sizeof name, "name%04d.txt", i);
-  return name;
-}
-
 std::string Times(int n, const std::string& key) {
   std::string keys;
   for (int i = 0; i < n; ++i) keys += key;
@@ -38,14 +32,14 @@ std::string FromColumn(const std::string& row, int column, std::size_t count) {
 // The picker over name0001.txt ... name0400.txt: four columns of 100 rows.
 struct SmallPane : ::testing::Test {
   void Start(int rows, int columns) {
-    for (int i = 1; i <= 400; ++i) dir.File(Name(i));
+    for (int i = 1; i <= 400; ++i) dir.File(NumberedName(i));
     PtyOptions options;
     options.argv = {SKIMBLER_PATH, "out.lst"};
     options.cwd = dir.path;
     options.rows = rows;
     options.cols = columns;
     session.emplace(options);
-    ASSERT_TRUE(session->WaitFor([&] { return AtCursor() == "- " + Name(1); }))
+    ASSERT_TRUE(session->WaitFor([&] { return AtCursor() == "- " + NumberedName(1); }))
         << session->Screen();
   }
   // The cell the terminal shows under its cursor.
@@ -64,12 +58,15 @@ TEST_F(SmallPane, TheViewFollowsTheCursorAndComesBack) {
   Start(20, 60);
   session->Send(Times(20, kDown));
   // Screen row 22 is the pane's last row: the view moved down two rows.
-  EXPECT_TRUE(session->WaitFor([&] { return CursorAt(20, 3) && AtCursor() == "- " + Name(21); }))
-      << session->Screen();
-  EXPECT_EQ(session->Row(1).rfind("\u2551 - " + Name(2), 0), 0u) << "the frame's top is out";
+  EXPECT_TRUE(session->WaitFor([&] {
+    return CursorAt(20, 3) && AtCursor() == "- " + NumberedName(21);
+  })) << session->Screen();
+  EXPECT_EQ(session->Row(1).rfind("\u2551 - " + NumberedName(2), 0), 0u)
+      << "the frame's top is out";
   session->Send(kHome);
-  EXPECT_TRUE(session->WaitFor([&] { return CursorAt(2, 3) && AtCursor() == "- " + Name(1); }))
-      << session->Screen();
+  EXPECT_TRUE(session->WaitFor([&] {
+    return CursorAt(2, 3) && AtCursor() == "- " + NumberedName(1);
+  })) << session->Screen();
   EXPECT_EQ(session->Row(1).rfind("\u2554\u2550", 0), 0u) << session->Screen();
   session->Send("\033");
   EXPECT_EQ(session->WaitExit(), 0);
@@ -79,8 +76,9 @@ TEST_F(SmallPane, TheViewPansRightToHoldTheLastColumnsName) {
   Start(20, 60);
   session->Send(Times(3, kRight));
   // The name of column 4 ends at screen column 73: the view starts 13 columns in.
-  EXPECT_TRUE(session->WaitFor([&] { return CursorAt(2, 47) && AtCursor() == "- " + Name(301); }))
-      << session->Screen();
+  EXPECT_TRUE(session->WaitFor([&] {
+    return CursorAt(2, 47) && AtCursor() == "- " + NumberedName(301);
+  })) << session->Screen();
   session->Send("\033");
   EXPECT_EQ(session->WaitExit(), 0);
 }
@@ -113,7 +111,7 @@ TEST_F(SmallPane, AResizeToTheFullSizeShowsEverythingAtTheTopLeft) {
     return CursorAt(22, 60) && session->Row(1).rfind("\u2554\u2550", 0) == 0 &&
            session->Row(24).find("\"ESC\" to abort.") != std::string::npos;
   })) << session->Screen();
-  EXPECT_EQ(FromColumn(session->Row(22), 60, 14), "- " + Name(321));
+  EXPECT_EQ(FromColumn(session->Row(22), 60, 14), "- " + NumberedName(321));
   session->Send("\033");
   EXPECT_EQ(session->WaitExit(), 0);
 }
@@ -140,11 +138,11 @@ namespace {
 TEST_F(SmallPane, TheBottomRightCellShowsTheLastLetterOfTheCurrentName) {
   Start(5, 20);
   session->Send(Times(5, kDown) + kRight);
-  ASSERT_TRUE(session->WaitFor([&] { return AtCursor() == "- " + Name(106); }))
+  ASSERT_TRUE(session->WaitFor([&] { return AtCursor() == "- " + NumberedName(106); }))
       << session->Screen();
   EXPECT_TRUE(session->WaitFor([&] {
     std::string last = session->Row(5);
-    return last.size() >= 12 && last.substr(last.size() - 12) == Name(106);
+    return last.size() >= 12 && last.substr(last.size() - 12) == NumberedName(106);
   })) << session->Screen();
   session->Send("\033");
   EXPECT_EQ(session->WaitExit(), 0);

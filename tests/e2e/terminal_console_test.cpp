@@ -3,11 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -251,12 +249,13 @@ TEST(TerminalConsoleScreen, BackInTheForegroundWithoutAContinueTakesItsModesAndR
 }
 
 TEST(TerminalConsoleReleased, TheTerminalHasItsModesAndCtrlCBreaks) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   Fifo fifo;
   PtySession session(Driver("read go", {"frame", "flush", "release", "open:" + fifo.path}));
   termios before = session.Termios();
   session.Send("\n");
   ASSERT_TRUE(session.WaitForText(kBottomEdge));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
   EXPECT_TRUE(SameTermios(before, session.Termios())) << "released while it waits";
   EXPECT_EQ(session.Row(1), kTopEdge) << "the screen stays";
   int row = session.CursorRow(), column = session.CursorColumn();
@@ -271,12 +270,13 @@ TEST(TerminalConsoleReleased, TheTerminalHasItsModesAndCtrlCBreaks) {
 }
 
 TEST(TerminalConsoleReleased, LaterTextDrawsRightAndAKeyTakesTheKeyboardAgain) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   Fifo fifo;
   PtySession session(
       Driver("", {"frame", "flush", "release", "open:" + fifo.path, "window:1,1,78,25", "move:1,24",
                   "text:Writing 1 file names to: x", "line", "flush", "keys:1"}));
   ASSERT_TRUE(session.WaitForText(kBottomEdge));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
   int reader = open(fifo.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   ASSERT_TRUE(session.WaitForText("Writing 1 file names to: x")) << session.Screen();
@@ -290,6 +290,7 @@ TEST(TerminalConsoleReleased, LaterTextDrawsRightAndAKeyTakesTheKeyboardAgain) {
 }
 
 TEST(TerminalConsoleReleased, StoppedAndContinuedComesBackReleasedAndRedrawn) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   Fifo fifo;
   PtyOptions options =
       Driver("", {"frame", "flush", "release", "open:" + fifo.path, "text:done", "flush"});
@@ -298,9 +299,8 @@ TEST(TerminalConsoleReleased, StoppedAndContinuedComesBackReleasedAndRedrawn) {
   ASSERT_TRUE(session.WaitForText(kBottomEdge));
   pid_t driver = 0;
   ASSERT_TRUE(Eventually(session, [&] {
-    std::ifstream children("/proc/" + std::to_string(session.pid()) + "/task/" +
-                           std::to_string(session.pid()) + "/children");
-    return children >> driver && BlockedIn(driver, SYS_openat);
+    driver = ChildOf(session.pid());
+    return driver > 0 && BlockedInOpen(driver);
   }));
   termios released = session.Termios();
   EXPECT_NE(released.c_lflag & ICANON, 0u);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,50 +14,23 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "picker_options.h"
 #include "tests/support/eventually.h"
+#include "tests/support/facilities.h"
 #include "tests/support/process_state.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unique_fd.h"
 
 namespace {
 
 const char kHelp[] =
     " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
 const std::string kDown = "\033[B";
-
-std::string Name(int i) {
-  char name[32];
-  std::snprintf(name, sizeof name, "name%04d.txt", i);
-  return name;
-}
-
-struct Dir : TempDir {
-  void Numbered(int count) const {
-    for (int i = 1; i <= count; ++i) File(Name(i), "");
-  }
-  void Fifo(const std::string& name) const { mkfifo(At(name).c_str(), 0644); }
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A child of parent, or 0.
-pid_t ChildOf(pid_t parent) {
-  std::istringstream children(ReadText("/proc/" + std::to_string(parent) + "/task/" +
-                                       std::to_string(parent) + "/children"));
-  pid_t child = 0;
-  return children >> child ? child : 0;
-}
 
 // The last scroll-region sequence sent ("" if none): what the terminal is left with.
 std::string LastRegion(const std::string& output) {
@@ -78,7 +50,7 @@ bool RegionReset(PtySession& session) {
 
 // The picker under a shell that goes on after it, with `after`; the shell ends with the
 // picker's status.
-PtyOptions PickerThen(const Dir& dir, const std::string& after, std::vector<std::string> args) {
+PtyOptions PickerThen(const TempDir& dir, const std::string& after, std::vector<std::string> args) {
   PtyOptions options = Picker(dir, {});
   options.argv = {"/bin/sh", "-c", "\"$0\" \"$@\"; s=$?; " + after + "; exit $s", SKIMBLER_PATH};
   options.argv.insert(options.argv.end(), args.begin(), args.end());
@@ -87,7 +59,7 @@ PtyOptions PickerThen(const Dir& dir, const std::string& after, std::vector<std:
 
 bool SelectionShown(PtySession& session) {
   return session.WaitForText(kHelp) && session.WaitFor([&] {
-    return session.CursorRow() == 2 && session.Row(2).find(Name(1)) != std::string::npos;
+    return session.CursorRow() == 2 && session.Row(2).find(NumberedName(1)) != std::string::npos;
   });
 }
 
@@ -96,44 +68,45 @@ bool SelectionShown(PtySession& session) {
 struct Phase {
   const char* Label;
   // Makes the files, starts the picker and brings it to the phase.
-  std::function<bool(const Dir&, std::optional<PtySession>&)> Reach;
+  std::function<bool(const TempDir&, std::optional<PtySession>&)> Reach;
   std::string Region;  // the last scroll region sent by then
+  bool WaitsInACall;   // reached once the picker is seen waiting in an open
 };
 
 const Phase kPhases[] = {
     {"Collecting",
-     [](const Dir& dir, std::optional<PtySession>& session) {
+     [](const TempDir& dir, std::optional<PtySession>& session) {
        dir.Fifo("names.fifo");
        session.emplace(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-       return Eventually(*session, [&] { return BlockedIn(session->pid(), SYS_openat); });
+       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
      },
-     ""},
+     "", true},
     {"TruncationReport",
-     [](const Dir& dir, std::optional<PtySession>& session) {
+     [](const TempDir& dir, std::optional<PtySession>& session) {
        dir.Numbered(1300);
        session.emplace(Picker(dir, {"out.lst"}));
        return session->WaitForText("CR to continue", 20000);
      },
-     ""},
+     "", false},
     {"Selection",
-     [](const Dir& dir, std::optional<PtySession>& session) {
+     [](const TempDir& dir, std::optional<PtySession>& session) {
        dir.Numbered(30);
        session.emplace(Picker(dir, {"out.lst"}));
        if (!SelectionShown(*session)) return false;
        session->Send("ss");
        return session->WaitFor([&] { return session->CursorRow() == 4; });
      },
-     "\x1b[r"},
+     "\x1b[r", false},
     {"WritingToAFifo",
-     [](const Dir& dir, std::optional<PtySession>& session) {
+     [](const TempDir& dir, std::optional<PtySession>& session) {
        dir.Numbered(3);
        dir.Fifo("out.fifo");
        session.emplace(Picker(dir, {"out.fifo"}));
        if (!SelectionShown(*session)) return false;
        session->Send("s\r");
-       return Eventually(*session, [&] { return BlockedIn(session->pid(), SYS_openat); });
+       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
      },
-     "\x1b[r"},
+     "\x1b[r", true},
 };
 
 struct Ending {
@@ -143,15 +116,16 @@ struct Ending {
 };
 
 const Ending kEndings[] = {
-    {"Int", SIGINT, 130},   {"Term", SIGTERM, 143}, {"Hup", SIGHUP, 129},
-    {"Quit", SIGQUIT, 131}, {"Usr1", SIGUSR1, 138}, {"Alrm", SIGALRM, 142},
+    {"Int", SIGINT, 130},   {"Term", SIGTERM, 143},           {"Hup", SIGHUP, 129},
+    {"Quit", SIGQUIT, 131}, {"Usr1", SIGUSR1, 128 + SIGUSR1}, {"Alrm", SIGALRM, 142},
 };
 
 class SignalsByPhase : public ::testing::TestWithParam<std::tuple<Phase, Ending>> {};
 
 TEST_P(SignalsByPhase, RestoreTheTerminalAndLeaveTheFilesAlone) {
   const auto& [phase, ending] = GetParam();
-  Dir dir;
+  if (phase.WaitsInACall) SKIP_UNLESS_CALLS_VISIBLE();
+  TempDir dir;
   dir.File("out.lst", "keep me\r\n");
   termios before = StartingModes();
   std::optional<PtySession> session;
@@ -173,11 +147,31 @@ INSTANTIATE_TEST_SUITE_P(Endings, SignalsByPhase,
                                   std::get<1>(row.param).Label;
                          });
 
+// A signal the caller ignored (nohup, a shell's trap '') stays ignored: it neither ends the
+// run nor stops it, and the keys still work.
+TEST(IgnoredSignals, StayIgnoredAndTheRunGoesOn) {
+  TempDir dir;
+  dir.Numbered(3);
+  PtyOptions options = Picker(dir, {"out.lst"});
+  options.argv.insert(options.argv.begin(),
+                      {"/bin/sh", "-c", "trap '' HUP USR1 QUIT TSTP; exec \"$0\" \"$@\""});
+  PtySession session(options);
+  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+  for (int signal_number : {SIGHUP, SIGUSR1, SIGQUIT, SIGTSTP}) session.Signal(signal_number);
+  session.Send("s");
+  ASSERT_TRUE(session.WaitFor([&] {
+    return session.Row(2).find("s " + NumberedName(1)) != std::string::npos;
+  })) << session.Screen();
+  session.Send("\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("out.lst"), NumberedName(1) + "\r\n");
+}
+
 // ---- The restore as a shell sees it: what it prints next scrolls the whole screen.
 
 TEST(RestoreUnderAShell, LinesAfterASignalScrollTheWholeScreen) {
   for (int signal_number : {SIGQUIT, SIGUSR1}) {
-    Dir dir;
+    TempDir dir;
     dir.Numbered(30);
     PtySession session(PickerThen(dir, "seq 1 40", {"out.lst"}));
     ASSERT_TRUE(SelectionShown(session)) << session.Screen();
@@ -192,14 +186,15 @@ TEST(RestoreUnderAShell, LinesAfterASignalScrollTheWholeScreen) {
 }
 
 TEST(RestoreUnderAShell, AResizeNotYetDrawnStillGetsTheWholeNewScreen) {
-  Dir dir;
+  SKIP_UNLESS_CALLS_VISIBLE();
+  TempDir dir;
   dir.Numbered(3);
   dir.Fifo("out.fifo");
   PtySession session(PickerThen(dir, "seq 1 60", {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   pid_t picker = ChildOf(session.pid());
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(picker, SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(picker); }));
   // Blocked in the open, the picker draws nothing for the new size.
   session.Resize(50, 100);
   kill(picker, SIGINT);
@@ -210,7 +205,7 @@ TEST(RestoreUnderAShell, AResizeNotYetDrawnStillGetsTheWholeNewScreen) {
 }
 
 TEST(RestoreUnderAShell, ANoughtByNoughtSizeReportLeavesNoRegion) {
-  Dir dir;
+  TempDir dir;
   dir.Numbered(30);
   PtyOptions options = PickerThen(dir, "seq 1 40", {"out.lst"});
   options.argv[2] = "stty rows 0 cols 0; " + options.argv[2];
@@ -232,7 +227,7 @@ TEST(FaultSignals, RestoreTheTerminalAndStillEndByTheSignal) {
 #endif
   for (auto [signal_number, status] :
        {std::pair{SIGSEGV, segv_status}, std::pair{SIGABRT, 128 + SIGABRT}}) {
-    Dir dir;
+    TempDir dir;
     dir.Numbered(30);
     dir.File("out.lst", "keep me\r\n");
     PtyOptions options = Picker(dir, {"out.lst"});
@@ -250,10 +245,11 @@ TEST(FaultSignals, RestoreTheTerminalAndStillEndByTheSignal) {
 // ---- An interrupted open is carried on.
 
 TEST(InterruptedOpens, AResizeAndAContinueWhileTheListIsOpenedAreNoFailure) {
-  Dir dir;
+  SKIP_UNLESS_CALLS_VISIBLE();
+  TempDir dir;
   dir.Fifo("names.fifo");
   PtySession session(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   int fd = -1;
@@ -270,13 +266,14 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheListIsOpenedAreNoFailure) {
 }
 
 TEST(InterruptedOpens, AResizeAndAContinueWhileTheOutputIsOpenedAreNoFailure) {
-  Dir dir;
+  SKIP_UNLESS_CALLS_VISIBLE();
+  TempDir dir;
   dir.Numbered(3);
   dir.Fifo("out.fifo");
   PtySession session(Picker(dir, {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   int reader = open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -286,7 +283,7 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheOutputIsOpenedAreNoFailure) {
   ssize_t got = read(reader, text, sizeof text);
   close(reader);
   EXPECT_EQ(std::string(text, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
-            Name(1) + "\n");  // LF: a FIFO
+            NumberedName(1) + "\n");  // LF: a FIFO
 }
 
 // ---- Stops and continues under a shell with job control.
@@ -307,7 +304,7 @@ struct StopCase {
 class Stops : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
-  Dir dir;
+  TempDir dir;
   dir.Numbered(30);
   PtyOptions options = Picker(dir, {});
   std::string job =
@@ -338,7 +335,7 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
   // The redraw clears what the shell wrote.
   ASSERT_TRUE(session.WaitFor([&] {
     return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
-           session.Row(3).find(Name(2)) != std::string::npos;
+           session.Row(3).find(NumberedName(2)) != std::string::npos;
   })) << session.Screen();
   EXPECT_EQ(session.Termios().c_lflag & ICANON, 0u);
   session.Send(kDown);
@@ -372,10 +369,11 @@ struct SubshellCase {
 class StopsOfAWholeJob : public ::testing::TestWithParam<SubshellCase> {};
 
 TEST_P(StopsOfAWholeJob, AlwaysLeaveTheTerminalAsItWasAndComeBack) {
+  SKIP_UNLESS_COMMAND("taskset");
   constexpr int kTries = 25;
   termios before = StartingModes();
   for (int attempt = 1; attempt <= kTries; ++attempt) {
-    Dir dir;
+    TempDir dir;
     dir.Numbered(30);
     PtyOptions options = Picker(dir, {});
     // On one processor the shells and the picker take turns, and the order of their stops
@@ -415,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
 class BackgroundThenForeground : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
-  Dir dir;
+  TempDir dir;
   dir.Numbered(30);
   dir.Fifo("go.fifo");
   PtyOptions options = Picker(dir, {});
@@ -431,21 +429,20 @@ TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
   ASSERT_GT(picker, 0);
   kill(picker, SIGTSTP);
   ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }))
-      << "the shell ran bg and waits";
-  session.Send("x\n");
-  ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }))
-      << "a read from the background stops the picker";
+  // A writer's open succeeds once the shell, past bg, has the FIFO open to read from it.
   int fd = -1;
   ASSERT_TRUE(Eventually(session, [&] {
     fd = open(dir.At("go.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     return fd >= 0;
-  }));
+  })) << "the shell ran bg and waits";
+  session.Send("x\n");
+  ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }))
+      << "a read from the background stops the picker";
   ASSERT_EQ(write(fd, "go\n", 3), 3);
   close(fd);
   EXPECT_TRUE(session.WaitFor([&] {
     return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
-           session.Row(3).find(Name(2)) != std::string::npos;
+           session.Row(3).find(NumberedName(2)) != std::string::npos;
   })) << session.Screen();
   EXPECT_EQ(session.Termios().c_lflag & (ICANON | ECHO), 0u);
   session.Send(kDown);
@@ -473,14 +470,15 @@ struct ClosedCase {
 class ClosedScreen : public ::testing::TestWithParam<ClosedCase> {};
 
 TEST_P(ClosedScreen, AWayOutLeavesTheCursorWhereItStands) {
-  Dir dir;
+  SKIP_UNLESS_CALLS_VISIBLE();
+  TempDir dir;
   dir.Numbered(3);
   dir.Fifo("out.fifo");
   termios before = StartingModes();
   PtySession session(Picker(dir, {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
   // Everything sent before the open has been read: the cursor stands on the cleared row 24.
   ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 24; })) << session.Screen();
   session.Resize(GetParam().Rows, GetParam().Columns);
@@ -507,8 +505,8 @@ struct GoneReader {
   const char* Label;
   // Makes the output in dir, gives its name and, once the picker opens it, the reader's
   // descriptor (-1: none could be had).
-  std::function<std::string(const Dir&)> Output;
-  std::function<int(const Dir&, PtySession&)> Reader;
+  std::function<std::string(const TempDir&)> Output;
+  std::function<int(const TempDir&, PtySession&)> Reader;
   int Status;
   // The rows of the final screen, the cursor on the row below them.
   int FinalRows;
@@ -517,25 +515,25 @@ struct GoneReader {
 const GoneReader kGoneReaders[] = {
     // The list for a FIFO goes out once the screen is closed, below its report.
     {"Fifo",
-     [](const Dir& dir) {
+     [](const TempDir& dir) {
        dir.Fifo("out.fifo");
        return std::string("out.fifo");
      },
-     [](const Dir& dir, PtySession& session) {
-       if (!Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); })) return -1;
+     [](const TempDir& dir, PtySession& session) {
+       if (!Eventually(session, [&] { return BlockedInOpen(session.pid()); })) return -1;
        return open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
      },
      EPIPE, 24},
     // Another terminal is written while the screen waits, its report not yet drawn.
     {"AnotherTerminal",
-     [](const Dir& dir) {
+     [](const TempDir& dir) {
        int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return std::string();
        std::string name = ptsname(master);
        dir.File("master", std::to_string(master));
        return name;
      },
-     [](const Dir& dir, PtySession&) { return std::stoi(dir.Read("master")); }, EIO, 23},
+     [](const TempDir& dir, PtySession&) { return std::stoi(dir.Read("master")); }, EIO, 23},
 };
 
 void PrintTo(const GoneReader& reader, std::ostream* out) {
@@ -547,10 +545,11 @@ class ClosedScreenFailure : public ::testing::TestWithParam<GoneReader> {};
 // The same for a failed write: a reader of the list that goes away after the terminal grew
 // leaves the final screen where the resize put it, and the report follows on the row below.
 TEST_P(ClosedScreenFailure, AReaderGoneAfterTheTerminalGrewLeavesTheFinalScreenWhereItIs) {
+  SKIP_UNLESS_CALLS_VISIBLE();
   // More than a pipe or a terminal holds, so that the write waits for the reader.
   constexpr int kNames = 1000;
-  Dir dir;
-  for (int i = 1; i <= kNames; ++i) dir.File(Name(i) + std::string(100, 'x') + ".txt", "");
+  TempDir dir;
+  for (int i = 1; i <= kNames; ++i) dir.File(NumberedName(i) + std::string(100, 'x') + ".txt", "");
   std::string output = GetParam().Output(dir);
   ASSERT_FALSE(output.empty());
   termios before = StartingModes();
@@ -563,7 +562,7 @@ TEST_P(ClosedScreenFailure, AReaderGoneAfterTheTerminalGrewLeavesTheFinalScreenW
   int below = GetParam().FinalRows + 1;
   ASSERT_TRUE(session.WaitFor([&] {
     return session.CursorRow() == below && session.CursorColumn() == 1 &&
-           session.Row(22).find(Name(kNames)) != std::string::npos;
+           session.Row(22).find(NumberedName(kNames)) != std::string::npos;
   })) << session.Screen();
   session.Resize(40, 80);
   std::vector<std::string> rows;
@@ -572,7 +571,8 @@ TEST_P(ClosedScreenFailure, AReaderGoneAfterTheTerminalGrewLeavesTheFinalScreenW
   close(reader);
   EXPECT_EQ(session.WaitExit(), GetParam().Status);
   EXPECT_EQ(session.Output().find("\x1b[2J", sent), std::string::npos) << "no repaint";
-  for (int row = 1; row < below; ++row) EXPECT_EQ(session.Row(row), rows[row - 1]) << row;
+  for (int row = 1; row < below; ++row)
+    EXPECT_EQ(session.Row(row), rows[static_cast<std::size_t>(row - 1)]) << row;
   EXPECT_EQ(session.Row(below).rfind(
                 "skimbler: runtime error " + std::to_string(GetParam().Status) + ": ", 0),
             0u)
@@ -590,7 +590,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ClosedScreenFailure, ::testing::ValuesIn(kGone
 
 TEST(LineDrawing, WithLangCTheFrameIsDrawnInLinesOnATerminalThatNeedsItEnabled) {
   for (const char* term : {"screen", "xterm-256color"}) {
-    Dir dir;
+    TempDir dir;
     dir.Numbered(30);
     PtyOptions options = Picker(dir, {"out.lst"});
     options.env = {"LANG=C", std::string("TERM=") + term};
@@ -617,7 +617,7 @@ class LeftCharacterSet : public ::testing::TestWithParam<LeftSetCase> {};
 
 // As a cat of a binary file leaves it: G1 the line-drawing set, shifted out.
 TEST_P(LeftCharacterSet, NamesAndTextsStillShowAsLetters) {
-  Dir dir;
+  TempDir dir;
   dir.Numbered(30);
   PtyOptions options = Picker(dir, {});
   options.argv = {"/bin/sh", "-c", "printf '\\033)0\\016'; exec \"$0\" \"$@\"", SKIMBLER_PATH};
@@ -630,7 +630,7 @@ TEST_P(LeftCharacterSet, NamesAndTextsStillShowAsLetters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LeftCharacterSet,
-    ::testing::Values(LeftSetCase{"SelectionScreen", {"out.lst"}, "- " + Name(1)},
+    ::testing::Values(LeftSetCase{"SelectionScreen", {"out.lst"}, "- " + NumberedName(1)},
                       LeftSetCase{"HelpLine", {"out.lst"}, kHelp},
                       LeftSetCase{"UsageText", {"?"}, "Skimbler [-filename] [masks]"}),
     [](const ::testing::TestParamInfo<LeftSetCase>& row) { return std::string(row.param.Label); });
@@ -638,7 +638,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- A list typed at the terminal (needs the list reader to hold TypedListModes).
 
 TEST(TypedList, CtrlZSentWithEnterEndsTheListAndCtrlCBreaks) {
-  Dir dir;
+  TempDir dir;
   termios before = StartingModes();
   {
     PtySession session(Picker(dir, {"o.lst", "-i", "con"}));
@@ -681,7 +681,7 @@ struct Wait {
   const char* Label;
   std::vector<std::string> Args;
   // Makes the files, then goes through the wait with Enter and ends the run orderly.
-  std::function<void(const Dir&)> Files;
+  std::function<void(const TempDir&)> Files;
   std::function<void(PtySession&)> Through;
   std::string List;  // what out.lst holds after
 };
@@ -689,7 +689,7 @@ struct Wait {
 const Wait kWaits[] = {
     {"CrToContinue",
      {"out.lst"},
-     [](const Dir& dir) { dir.Numbered(1300); },
+     [](const TempDir& dir) { dir.Numbered(1300); },
      [](PtySession& session) {
        ASSERT_TRUE(session.WaitForText("CR to continue", 20000)) << session.Screen();
        // Enter is typed into the wait's modes, as the typed list's below.
@@ -698,10 +698,10 @@ const Wait kWaits[] = {
        ASSERT_TRUE(SelectionShown(session)) << session.Screen();
        session.Send("s\r");
      },
-     Name(1) + "\r\n"},
+     NumberedName(1) + "\r\n"},
     {"TypedList",
      {"out.lst", "-i", "con"},
-     [](const Dir&) {},
+     [](const TempDir&) {},
      [](PtySession& session) {
        ASSERT_TRUE(
            Eventually(session, [&] { return (session.Termios().c_cc[VSUSP]) == _POSIX_VDISABLE; }));
@@ -712,12 +712,12 @@ const Wait kWaits[] = {
      "alpha\r\n"},
     {"SelectionScreen",
      {"out.lst"},
-     [](const Dir& dir) { dir.Numbered(30); },
+     [](const TempDir& dir) { dir.Numbered(30); },
      [](PtySession& session) {
        ASSERT_TRUE(SelectionShown(session)) << session.Screen();
        session.Send("s\r");
      },
-     Name(1) + "\r\n"},
+     NumberedName(1) + "\r\n"},
 };
 
 void PrintTo(const Wait& wait, std::ostream* out) {
@@ -730,7 +730,7 @@ TEST_P(CallersModes, EnterIsEnterAndTheModesComeBack) {
   const auto& [modes, wait] = GetParam();
   termios caller = CallerModes(modes);
   ASSERT_EQ(caller.c_iflag & ICRNL, 0u);
-  Dir dir;
+  TempDir dir;
   wait.Files(dir);
   PtyOptions options = Picker(dir, {});
   options.argv = {"/bin/sh", "-c", std::string("stty ") + modes + "; exec \"$0\" \"$@\"",
@@ -760,7 +760,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, CallersModes,
 
 // The picker under a shell with job control: stopped from outside, continued by bg, then
 // brought back by fg once the test writes to go.fifo.
-PtyOptions BackgroundedPicker(const Dir& dir, const char* shell) {
+PtyOptions BackgroundedPicker(const TempDir& dir, const char* shell) {
   PtyOptions options = Picker(dir, {});
   options.argv = {shell, "-c",
                   "set -m\n\"$0\" \"$@\"\necho stopped\nbg\nread go < go.fifo\necho back\nfg\n"
@@ -769,22 +769,21 @@ PtyOptions BackgroundedPicker(const Dir& dir, const char* shell) {
   return options;
 }
 
-bool WriteToFifo(PtySession& session, const std::string& path) {
+// The FIFO's writing end, once the shell, past bg, has it open to read from it (a writer's
+// open succeeds from then on); -1 if that never came.
+int FifoWriter(PtySession& session, const std::string& path) {
   int fd = -1;
-  if (!Eventually(session, [&] {
-        fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        return fd >= 0;
-      }))
-    return false;
-  bool written = write(fd, "go\n", 3) == 3;
-  close(fd);
-  return written;
+  Eventually(session, [&] {
+    fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    return fd >= 0;
+  });
+  return fd;
 }
 
 bool ScreenBack(PtySession& session) {
   return session.WaitFor([&] {
     return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
-           session.Row(3).find(Name(2)) != std::string::npos;
+           session.Row(3).find(NumberedName(2)) != std::string::npos;
   });
 }
 
@@ -794,7 +793,7 @@ TEST_P(BackgroundedWithoutAKey, StopsAtOnceAndComesBackAtFgEveryTime) {
   constexpr int kTries = 8;
   termios before = StartingModes();
   for (int attempt = 1; attempt <= kTries; ++attempt) {
-    Dir dir;
+    TempDir dir;
     dir.Numbered(30);
     dir.Fifo("go.fifo");
     PtySession session(BackgroundedPicker(dir, GetParam()));
@@ -803,11 +802,12 @@ TEST_P(BackgroundedWithoutAKey, StopsAtOnceAndComesBackAtFgEveryTime) {
     ASSERT_GT(picker, 0);
     kill(picker, SIGTSTP);
     ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-    ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }))
-        << "the shell ran bg and waits";
+    UniqueFd go(FifoWriter(session, dir.At("go.fifo")));
+    ASSERT_GE(go.get(), 0) << "the shell ran bg and waits";
     ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }))
         << "continued into the background, the picker stops on its read; try " << attempt;
-    ASSERT_TRUE(WriteToFifo(session, dir.At("go.fifo")));
+    ASSERT_EQ(write(go.get(), "go\n", 3), 3);
+    go.Reset();
     ASSERT_TRUE(ScreenBack(session)) << "try " << attempt << "\n" << session.Screen();
     EXPECT_EQ(session.Termios().c_lflag & (ICANON | ECHO), 0u);
     session.Send(kDown);
@@ -822,7 +822,7 @@ TEST_P(BackgroundedWithoutAKey, StopsAtOnceAndComesBackAtFgEveryTime) {
 // A resize while in the background: no screen over the shell, no region left; the redraw
 // at the new size comes with fg.
 TEST_P(BackgroundedWithoutAKey, AResizeInTheBackgroundDrawsNothingUntilFg) {
-  Dir dir;
+  TempDir dir;
   dir.Numbered(30);
   dir.Fifo("go.fifo");
   PtySession session(BackgroundedPicker(dir, GetParam()));
@@ -831,12 +831,14 @@ TEST_P(BackgroundedWithoutAKey, AResizeInTheBackgroundDrawsNothingUntilFg) {
   ASSERT_GT(picker, 0);
   kill(picker, SIGTSTP);
   ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_openat); }));
+  UniqueFd go(FifoWriter(session, dir.At("go.fifo")));
+  ASSERT_GE(go.get(), 0) << "the shell ran bg and waits";
   std::size_t before_resize = session.Output().size();
   session.Resize(30, 90);
   kill(picker, SIGWINCH);
   ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }));
-  ASSERT_TRUE(WriteToFifo(session, dir.At("go.fifo")));
+  ASSERT_EQ(write(go.get(), "go\n", 3), 3);
+  go.Reset();
   // The redraw that fg brings may clear the shell's line before the screen is looked at.
   ASSERT_TRUE(session.WaitFor(
       [&] { return session.Output().find("back", before_resize) != std::string::npos; }));
@@ -859,7 +861,7 @@ TEST_P(PauseBeforeFg, TheScreenComesBackEveryTime) {
   const auto& [shell, pause] = GetParam();
   termios before = StartingModes();
   for (int attempt = 1; attempt <= kTries; ++attempt) {
-    Dir dir;
+    TempDir dir;
     dir.Numbered(30);
     PtyOptions options = Picker(dir, {});
     options.argv = {

@@ -14,12 +14,6 @@
 
 namespace {
 
-struct Dir : TempDir {
-  void Write(const std::string& name, const std::string& content = "x") const {
-    File(name, content);
-  }
-};
-
 ProcessResult Skimbler(std::vector<std::string> args, const ProcessOptions& options = {}) {
   args.insert(args.begin(), SKIMBLER_PATH);
   return RunProcess(args, options);
@@ -44,8 +38,8 @@ struct ListFailureCase {
 class ListFileFailures : public ::testing::TestWithParam<ListFailureCase> {};
 
 TEST_P(ListFileFailures, GiveTheMessageAndTheErrorAsStatus) {
-  Dir dir;
-  dir.Write("locked.lst", "a\r\n");
+  TempDir dir;
+  dir.File("locked.lst", "a\r\n");
   chmod((dir.path + "/locked.lst").c_str(), 0);
   if (GetParam().status == EACCES && geteuid() == 0) GTEST_SKIP() << "root reads it all the same";
   std::string list = GetParam().list;
@@ -84,8 +78,8 @@ TEST(SkimblerProcess, MessagesEndWithTheLineEndThePlaceAndTheEnvironmentAsk) {
 }
 
 TEST(SkimblerProcess, ShortListIsPrintedInColumnsOnTheStandardOutput) {
-  Dir dir;
-  for (const char* name : {"B.TXT", "a.c", "File10", "file9", ".hidden", "Zed"}) dir.Write(name);
+  TempDir dir;
+  for (const char* name : {"B.TXT", "a.c", "File10", "file9", ".hidden", "Zed"}) dir.File(name);
   mkdir((dir.path + "/subdir").c_str(), 0755);
   ProcessResult r = Skimbler({}, {.cwd = dir.path});
   EXPECT_EQ(r.status, 0);
@@ -108,8 +102,8 @@ TEST(SkimblerProcess, ListFileFromStandardInputIsPrintedPlainly) {
 TEST(SkimblerProcess, TruncationReportWaitsForALineOnStandardInput) {
   std::string list;
   for (int i = 0; i < 1300; ++i) list += "n" + std::to_string(i) + "\r\n";
-  Dir dir;
-  dir.Write("big.lst", list);
+  TempDir dir;
+  dir.File("big.lst", list);
   ProcessResult r = Skimbler({"-i", dir.path + "/big.lst"}, {.stdin_data = "\n"});
   EXPECT_EQ(r.out.substr(0, 120),
             "Too many files were specified by the masks.\n"
@@ -121,8 +115,8 @@ TEST(SkimblerProcess, TruncationReportWaitsForALineOnStandardInput) {
 }
 
 TEST(SkimblerProcess, SelectionWithoutATerminalEndsWithTheReportAndCreatesNothing) {
-  Dir dir;
-  dir.Write("a.txt");
+  TempDir dir;
+  dir.File("a.txt");
   ProcessResult r = Skimbler({"out.lst"}, {.cwd = dir.path});
   EXPECT_NE(r.status, 0);
   EXPECT_EQ(r.out, "");

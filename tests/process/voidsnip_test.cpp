@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/facilities.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unique_fd.h"
@@ -252,6 +253,7 @@ TEST(VoidsnipProcess, UsageForAClosedStandardOutputFailsWithBadDescriptor) {
 }
 
 TEST(VoidsnipProcess, FailingUsageWriteGivesTheReportAndItsError) {
+  SKIP_UNLESS_FULL_DEVICE();
   TempDir dir;
   ProcessResult r = Voidsnip({"?"}, dir.path, "/dev/full");
   EXPECT_EQ(r.status, ENOSPC);

@@ -7,29 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-std::string Utf8(std::uint32_t point) {
-  std::string out;
-  if (point < 0x80) {
-    out += static_cast<char>(point);
-  } else if (point < 0x800) {
-    out += static_cast<char>(0xc0 | (point >> 6));
-    out += static_cast<char>(0x80 | (point & 0x3f));
-  } else if (point < 0x10000) {
-    out += static_cast<char>(0xe0 | (point >> 12));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (point & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (point >> 18));
-    out += static_cast<char>(0x80 | ((point >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (point & 0x3f));
-  }
-  return out;
-}
-
-}  // namespace
+#include "tests/support/vterm_text.h"
 
 void EmulatedTerminal::Free::operator()(VTerm* vt) const {
   vterm_free(vt);
@@ -65,16 +43,7 @@ int EmulatedTerminal::WidthAt(int row, int column) const {
 }
 
 std::string EmulatedTerminal::Row(int row, int columns) const {
-  std::string text;
-  for (int column = 1; column <= (columns > 0 ? columns : columns_); ++column) {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    if (cell.chars[0] == static_cast<std::uint32_t>(-1)) continue;  // a wide one's right half
-    if (cell.chars[0] == 0) text += ' ';
-    for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k)
-      text += Utf8(cell.chars[k]);
-  }
-  return text.erase(text.find_last_not_of(' ') + 1);
+  return ScreenRowText(screen_, row, columns > 0 ? columns : columns_);
 }
 
 int EmulatedTerminal::CursorRow() const {

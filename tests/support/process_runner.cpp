@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "tests/support/peak_memory.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -105,7 +107,7 @@ ProcessResult StartedProcess::Finish() {
   }
   pid_ = -1;
   result_.exited = Clock::now();
-  result_.peak_kib = usage.ru_maxrss;
+  result_.peak_kib = PeakKiBOf(usage);
   result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return std::move(result_);
 }

@@ -1,24 +1,69 @@
 #pragma once
 
+#include <sys/syscall.h>
 #include <sys/types.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
+#include "base/system_features.h"
+
+// What a test sees of another process's state. The calls a process waits in and its pending
+// signals are read from /proc/PID (syscall, status) and are not to be had elsewhere: a test
+// that needs them skips without them (SKIP_UNLESS_CALLS_VISIBLE). Its children and whether it
+// is stopped come from /proc where it is there, from ps(1) otherwise.
+
+inline std::string ProcessFile(pid_t pid, const std::string& name) {
+  return "/proc/" + std::to_string(pid) + "/" + name;
+}
+
+// Whether a process's system call can be seen here: /proc/PID/syscall is readable.
+inline bool CallsVisible() {
+  static const bool visible = [] {
+    std::ifstream in("/proc/self/syscall");
+    std::string first;
+    return static_cast<bool>(in >> first);
+  }();
+  return visible;
+}
+
+#define SKIP_UNLESS_CALLS_VISIBLE()                                                     \
+  do {                                                                                  \
+    if (!CallsVisible())                                                                \
+      GTEST_SKIP() << "no /proc/PID/syscall here: the test can't see the program wait " \
+                      "in a call";                                                      \
+  } while (0)
+
 // Whether the process waits inside that system call now (/proc/PID/syscall names the call
-// a sleeping process is in). Lets a test act while an open or a read is waiting.
+// a sleeping process is in). Lets a test act while an open or a read is waiting. The numbers
+// are this build's: watch the programs built with the tests, not a shell, which may be built
+// for another instruction set (an i386 build on x86-64).
 inline bool BlockedIn(pid_t pid, long call) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::ifstream in(ProcessFile(pid, "syscall"));
   std::string first;
   if (!(in >> first)) return false;
   return first == std::to_string(call);
 }
 
+// In an open of a file: openat, or open where the C library calls that (musl).
+inline bool BlockedInOpen(pid_t pid) {
+#if SKIMBLER_TESTS_HAVE_SYS_OPEN
+  if (BlockedIn(pid, SYS_open)) return true;
+#endif
+  return BlockedIn(pid, SYS_openat);
+}
+
+inline bool BlockedInRead(pid_t pid) {
+  return BlockedIn(pid, SYS_read);
+}
+
 // Whether a signal waits to be taken by the process (SigPnd or ShdPnd in /proc/PID/status
 // not all 0): until it is taken, a process seen in a call may yet leave it.
 inline bool SignalPending(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::ifstream in(ProcessFile(pid, "status"));
   for (std::string line; std::getline(in, line);) {
     bool mask = line.starts_with("SigPnd:") || line.starts_with("ShdPnd:");
     if (mask && line.find_first_not_of("0", line.find_first_not_of(" \t", 7)) != std::string::npos)
@@ -27,9 +72,44 @@ inline bool SignalPending(pid_t pid) {
   return false;
 }
 
-// Whether the process is stopped (state T in /proc/PID/stat).
+// What a command printed on its standard output ("" if it could not run).
+inline std::string CommandOutput(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
+// Whether /proc shows this process's state (stat).
+inline bool ProcStatesVisible() {
+  static const bool visible = static_cast<bool>(std::ifstream("/proc/self/stat"));
+  return visible;
+}
+
+// A child of parent, or 0: /proc/PID/task/PID/children, or ps's list of every process.
+inline pid_t ChildOf(pid_t parent) {
+  pid_t child = 0;
+  std::ifstream children(ProcessFile(parent, "task/" + std::to_string(parent) + "/children"));
+  if (children >> child) return child;
+  if (children.is_open()) return 0;
+  std::istringstream table(CommandOutput("ps -A -o pid= -o ppid="));
+  for (pid_t pid = 0, ppid = 0; table >> pid >> ppid;)
+    if (ppid == parent) return pid;
+  return 0;
+}
+
+// Whether the process is stopped: state T in /proc/PID/stat, or in ps's state column.
 inline bool Stopped(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  if (!ProcStatesVisible()) {
+    std::string state = CommandOutput("ps -o stat= -p " + std::to_string(pid));
+    std::size_t first = state.find_first_not_of(" \t");
+    return first != std::string::npos && state[first] == 'T';
+  }
+  std::ifstream in(ProcessFile(pid, "stat"));
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::size_t close = text.rfind(')');
   return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';

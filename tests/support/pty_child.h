@@ -1,16 +1,16 @@
 #pragma once
 
 // What a program started in a pseudo-terminal gets, shared by the end-to-end tests and the
-// benchmarks: sane terminal modes, a known environment, default signals, and UTF-8 text of
-// libvterm's cells.
+// benchmarks: sane terminal modes, a known environment and default signals.
 
 #include <termios.h>
 
 #include <csignal>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/system_features.h"
 
 extern char** environ;
 
@@ -19,7 +19,10 @@ namespace pty_child {
 // What a freshly opened terminal has: cooked input, echo, signals, CR LF output.
 inline termios SaneTermios() {
   termios t{};
-  t.c_iflag = BRKINT | ICRNL | IXON | IMAXBEL | IUTF8;
+  t.c_iflag = BRKINT | ICRNL | IXON | IMAXBEL;
+#if SKIMBLER_HAVE_IUTF8
+  t.c_iflag |= IUTF8;
+#endif
   t.c_oflag = OPOST | ONLCR;
   t.c_cflag = CS8 | CREAD | HUPCL;
   t.c_lflag = ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE;
@@ -84,24 +87,6 @@ inline void ResetSignals() {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-}
-
-inline void AppendUtf8(std::string& text, uint32_t c) {
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | (c >> 6));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x110000) {
-    text += static_cast<char>(0xF0 | (c >> 18));
-    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace pty_child

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -14,11 +13,14 @@
 #include <csignal>
 #include <cstring>
 
+#include "base/system_features.h"
+#include "tests/support/peak_memory.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/pty_child.h"
+#include "tests/support/vterm_text.h"
 
 namespace {
 
-using pty_child::AppendUtf8;
 using pty_child::ChildEnvironment;
 using pty_child::Pointers;
 using pty_child::ResetSignals;
@@ -63,7 +65,7 @@ int OpenRedirect(const std::string& path, int flags) {
 }
 
 int OpenPidfd(pid_t pid) {
-#ifdef SYS_pidfd_open
+#if SKIMBLER_HAVE_SYS_PIDFD_OPEN
   return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 #else
   (void)pid;
@@ -121,10 +123,10 @@ void PtySession::Start(const PtyOptions& options) {
   int stdin_fd = options.stdin_fd >= 0 ? options.stdin_fd : in.get();
   int master = -1;
   started_ = last_output_at_ = sent_at_ = exited_at_ = Clock::now();
-  pid_ = forkpty(&master, nullptr, &modes, &size);
+  pid_ = ForkPseudoTerminal(master, &modes, &size);
   if (pid_ == 0) ExecChild(options, stdin_fd, out.get(), argv.data(), envp.data());
   if (pid_ < 0) {
-    ReportErrno("forkpty");
+    ReportErrno("fork on a pseudo-terminal");
     return;
   }
   master_.Reset(master);
@@ -139,7 +141,8 @@ void PtySession::Send(std::string_view bytes) {
   pending_.append(bytes);
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kSendLimitMs);
   while (!pending_.empty() && !hung_up_ && MsUntil(deadline) > 0) PumpOnce(MsUntil(deadline));
-  sent_at_ = Clock::now();
+  // When the last byte went: the pump that wrote it may have reaped the child just after.
+  sent_at_ = pending_.empty() && !bytes.empty() ? drained_at_ : Clock::now();
 }
 
 bool PtySession::WaitForText(std::string_view text, int timeout_ms) {
@@ -212,9 +215,11 @@ void PtySession::WritePending() {
     if (n < 0 && errno == EAGAIN) return;
     if (n < 0) {
       pending_.clear();  // no one is left to read it
+      drained_at_ = Clock::now();
       return;
     }
     pending_.erase(0, static_cast<size_t>(n));
+    if (pending_.empty()) drained_at_ = Clock::now();
   }
 }
 
@@ -224,7 +229,7 @@ bool PtySession::TryReap() {
   pid_t got = wait4(pid_, &status, WNOHANG, &usage);
   if (got != pid_) return false;
   exited_at_ = Clock::now();
-  peak_kib_ = usage.ru_maxrss;
+  peak_kib_ = PeakKiBOf(usage);
   reaped_ = true;
   status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   pidfd_.Reset();
@@ -258,18 +263,8 @@ void PtySession::Resize(int rows, int cols) {
 std::string PtySession::Row(int row) const {
   int rows = 0, cols = 0;
   vterm_get_size(vt_.get(), &rows, &cols);
-  std::string text;
-  if (row < 1 || row > rows) return text;
-  for (int col = 0; col < cols;) {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col}, &cell);
-    if (cell.chars[0] == 0) text += ' ';
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-      AppendUtf8(text, cell.chars[i]);
-    }
-    col += std::max(1, static_cast<int>(cell.width));
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  if (row < 1 || row > rows) return "";
+  return ScreenRowText(screen_, row, cols);
 }
 
 std::string PtySession::Screen() const {

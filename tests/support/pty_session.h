@@ -122,6 +122,7 @@ class PtySession {
   std::size_t bytes_read_ = 0;
   long peak_kib_ = 0;
   TimePoint started_{}, last_output_at_{}, sent_at_{}, exited_at_{};
+  TimePoint drained_at_{};  // when the queued bytes were last all written
 };
 
 // Equal modes, flags and control characters (speeds and padding are not compared).

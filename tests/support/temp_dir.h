@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/numbered_names.h"
 
 // The names in a directory, "." and ".." left out, sorted.
 inline std::vector<std::string> SortedEntries(const std::string& path) {
@@ -50,6 +53,12 @@ class TempDir {
     std::ofstream(full, std::ios::binary) << content;
     return full;
   }
+  // Empty files NumberedName(1) ... NumberedName(count).
+  void Numbered(int count) const {
+    for (int i = 1; i <= count; ++i) File(NumberedName(i));
+  }
+  // A FIFO of that name; false if it could not be made.
+  bool Fifo(std::string_view name) const { return mkfifo(At(name).c_str(), 0644) == 0; }
   std::string Read(std::string_view name) const {
     std::ifstream in(At(name), std::ios::binary);
     std::stringstream text;

@@ -8,6 +8,7 @@
 
 #include "base/version.h"
 #include "picker_fixture.h"
+#include "tests/support/facilities.h"
 #include "tests/support/usage_text.h"
 
 namespace {
@@ -258,6 +259,7 @@ TEST(CommandLine, LookalikesOfTheLongOptionsNameFiles) {
 }
 
 TEST(CommandLine, AStandardOutputThatTakesNoTextIsAFailure) {
+  SKIP_UNLESS_FULL_DEVICE();
   PickerFixture f;
   int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);

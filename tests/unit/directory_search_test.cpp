@@ -64,6 +64,33 @@ TEST_F(DirectorySearchTest, NoOtherKindOfEntryComesBack) {
     EXPECT_EQ(found.count(name), 0u) << name;
 }
 
+// Names are read several bytes at a time: a control byte or a DEL at any place of a name
+// of any length keeps it back, and a name of any length without one comes back whole.
+TEST(DirectorySearch, EveryPlaceOfEveryLengthIsLookedAt) {
+  TempDir dir;
+  std::set<std::string> wanted;
+  for (std::size_t length = 1; length <= 20; ++length) {
+    std::string clean(length, 'a');
+    clean[length - 1] = static_cast<char>('a' + length);
+    dir.File(clean, "");
+    wanted.insert(clean);
+    for (std::size_t at = 0; at < length; ++at) {
+      for (char stop : {'\x1f', '\x7f', '\x01'}) {
+        std::string bad = clean;
+        bad[at] = stop;
+        dir.File(bad + "\xc3\xa9", "");
+      }
+    }
+  }
+  std::unique_ptr<DirectorySearch> search = MakePosixDirectorySearch();
+  std::set<std::string> found;
+  SearchRecord record;
+  int error = search->FindFirstEntry(dir.path + "/*.*", record);
+  for (; error == 0; error = search->FindNextEntry(record)) found.emplace(record.Name());
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(found, wanted);
+}
+
 TEST_F(DirectorySearchTest, PatternIsMatchedAgainstEachName) {
   Found expected = {"alpha.txt", "Beta.TXT", "locked.txt", "filelink.txt"};
   EXPECT_EQ(Search(At("*.txt")), expected);

@@ -1,12 +1,12 @@
 #include "base/line_end.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <string>
 
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unique_fd.h"
 
@@ -32,7 +32,7 @@ UniqueFd OpenPlace(Place place, const TempDir& dir, UniqueFd& keep) {
     case Place::DevNull:
       return UniqueFd(open("/dev/null", O_WRONLY));
     case Place::Pty:
-      if (openpty(&fds[0], &fds[1], nullptr, nullptr, nullptr) != 0) return {};
+      if (!OpenPseudoTerminal(fds[0], fds[1])) return {};
       keep.Reset(fds[0]);
       return UniqueFd(fds[1]);
     case Place::Socket:

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,13 +16,20 @@
 #include <optional>
 
 #include "base/runtime_error.h"
+#include "base/system_features.h"
 #include "console/terminal_signals.h"
 #include "picker/abandoned_file.h"
 #include "picker/command_line.h"
 #include "picker/message_routing.h"
 #include "picker/name_collection.h"
 #include "picker_fixture.h"
+#include "tests/support/error_text.h"
+#include "tests/support/facilities.h"
 #include "tests/support/faulty_list_file_operations.h"
+
+#if SKIMBLER_TESTS_HAVE_TMPFS_MOUNT
+#include <sys/mount.h>
+#endif
 
 namespace {
 
@@ -365,14 +371,20 @@ TEST_F(WriterFixture, ANewFileThatCannotBeMadeIsNotMadeInPlaceEither) {
 class FullInodeTable : public WriterFixture {
  protected:
   void SetUp() override {
+#if SKIMBLER_TESTS_HAVE_TMPFS_MOUNT
     mount_point_ = dir.At("mnt");
     mkdir(mount_point_.c_str(), 0755);
     if (mount("tmpfs", mount_point_.c_str(), "tmpfs", 0, "nr_inodes=16,size=256k") != 0)
       GTEST_SKIP() << "tmpfs cannot be mounted here: " << std::strerror(errno);
     mounted_ = true;
+#else
+    GTEST_SKIP() << "no mount call here to make a tmpfs of the test's own";
+#endif
   }
   void TearDown() override {
+#if SKIMBLER_TESTS_HAVE_TMPFS_MOUNT
     if (mounted_) umount2(mount_point_.c_str(), MNT_DETACH);
+#endif
   }
   // Takes every inode left, in a directory of its own.
   void Fill() const {
@@ -532,16 +544,15 @@ TEST_P(RuntimeReports, EndTheRunWithTheOldListKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, RuntimeReports,
-    ::testing::Values(ReportCase{"FullDisk", ListCall::Write, ENOSPC,
-                                 "28: writing the list file: No space left on device"},
-                      ReportCase{"FileSizeLimit", ListCall::Write, EFBIG,
-                                 "27: writing the list file: File too large"},
-                      ReportCase{"Sync", ListCall::Sync, EIO,
-                                 "5: flushing the list file to the disk: Input/output error"},
-                      ReportCase{"Permissions", ListCall::SetPermissions, EPERM,
-                                 "1: setting the list file's permissions: Operation not permitted"},
-                      ReportCase{"Close", ListCall::Close, EDQUOT,
-                                 "122: closing the list file: Disk quota exceeded"}),
+    ::testing::Values(
+        ReportCase{"FullDisk", ListCall::Write, ENOSPC, ErrorText(ENOSPC, "writing the list file")},
+        ReportCase{"FileSizeLimit", ListCall::Write, EFBIG,
+                   ErrorText(EFBIG, "writing the list file")},
+        ReportCase{"Sync", ListCall::Sync, EIO,
+                   ErrorText(EIO, "flushing the list file to the disk")},
+        ReportCase{"Permissions", ListCall::SetPermissions, EPERM,
+                   ErrorText(EPERM, "setting the list file's permissions")},
+        ReportCase{"Close", ListCall::Close, EDQUOT, ErrorText(EDQUOT, "closing the list file")}),
     [](const auto& row) { return row.param.name; });
 
 TEST_F(WriterFixture, AListForAStandardOutputClosedAtStartFailsWithBadDescriptor) {
@@ -551,18 +562,19 @@ TEST_F(WriterFixture, AListForAStandardOutputClosedAtStartFailsWithBadDescriptor
   for (bool marked : {false, true}) {
     state.Grid.Names[1].Selected = marked ? 1 : 0;
     EXPECT_EQ(RuntimeErrorLine("skimbler", WriteList()),
-              "skimbler: runtime error 9: writing the list file: Bad file descriptor\n");
+              RuntimeErrorReport("skimbler", EBADF, "writing the list file") + "\n");
     EXPECT_EQ(Report(), "");
     EXPECT_TRUE(state.Output.LinesForTerminal.empty());
   }
 }
 
 TEST_F(WriterFixture, AFullDeviceEndsWithTheRuntimeErrorReport) {
+  SKIP_UNLESS_FULL_DEVICE();
   search.Results["*.*"] = {{"a"}};
   Collect({"/dev/full"});
   Mark({1});
   EXPECT_EQ(RuntimeErrorLine("skimbler", WriteList()),
-            "skimbler: runtime error 28: writing the list file: No space left on device\n");
+            RuntimeErrorReport("skimbler", ENOSPC, "writing the list file") + "\n");
   EXPECT_EQ(Report(), "");
 }
 
@@ -701,7 +713,7 @@ TEST_F(WriterFixture, APipeWhoseReaderWentAwayFailsAfterTheScreen) {
   auto before = std::signal(SIGPIPE, SIG_IGN);  // as the program has it
   EXPECT_FALSE(WriteList());
   EXPECT_EQ(RuntimeErrorLine("skimbler", SendListAfterScreen(state.Output)),
-            "skimbler: runtime error 32: writing the list file: Broken pipe\n");
+            RuntimeErrorReport("skimbler", EPIPE, "writing the list file") + "\n");
   std::signal(SIGPIPE, before);
   EXPECT_FALSE(SendListAfterScreen(state.Output));  // sent once
 }
@@ -754,11 +766,14 @@ TEST_F(WriterFixture, MessagesGoWhereTheListDoesNot) {
     bool to_error;
   };
   std::string out_path = "/dev/fd/" + std::to_string(state.Devices.StandardOutputFd);
-  for (const Case& c :
-       {Case{"", true, true}, Case{out_path, true, true},
-        Case{"/proc/self/fd/" + std::to_string(state.Devices.StandardOutputFd), true, true},
-        Case{dir.At("out.lst"), true, false}, Case{"", false, false},
-        Case{dir.At("missing/out.lst"), true, false}}) {
+  std::vector<Case> cases = {Case{"", true, true}, Case{out_path, true, true},
+                             Case{dir.At("out.lst"), true, false}, Case{"", false, false},
+                             Case{dir.At("missing/out.lst"), true, false}};
+  // Where there is a /proc, its names of a descriptor reach the file too.
+  if (access("/proc/self/fd", F_OK) == 0)
+    cases.push_back(
+        Case{"/proc/self/fd/" + std::to_string(state.Devices.StandardOutputFd), true, true});
+  for (const Case& c : cases) {
     PickerOptions options;
     options.SelectMode = c.select;
     options.OutputFileName.Full = c.output;

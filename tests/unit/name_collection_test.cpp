@@ -1,6 +1,8 @@
 #include "picker/name_collection.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "picker/command_line.h"
 #include "picker/list_file_reader.h"
@@ -105,6 +107,69 @@ TEST(Truncation, ReportsOnceWhenTheListHasMoreThan1200Lines) {
     EXPECT_EQ(f.console.transcript(), c.reported ? kReport : "") << c.lines;
     EXPECT_EQ(f.console.counts().LinesRead, c.reported ? 1 : 0);
   }
+}
+
+// The table's slots are never cleared, only made in pages that read as zeros: every member of
+// an entry must start at zero for a slot to read as an empty entry.
+TEST(NameTable, EverySlotStartsAsAnEmptyEntry) {
+  NameTable table;
+  NameEntry empty;
+  ASSERT_EQ(table.Slots.size(), static_cast<std::size_t>(kTableSlots) + 1);
+  for (const NameEntry& entry : table.Slots) {
+    EXPECT_EQ(entry.Selected, empty.Selected);
+    EXPECT_EQ(entry.NameLength, empty.NameLength);
+    EXPECT_EQ(entry.NameBytes, empty.NameBytes);
+    EXPECT_EQ(entry.KeptStart, empty.KeptStart);
+    EXPECT_EQ(entry.KeptLength, empty.KeptLength);
+  }
+  NameTable copy = table;
+  copy.Store(3, "dir/", "name");
+  table = copy;
+  EXPECT_EQ(table[3].Name(), "dir/name");
+  EXPECT_EQ(table.KeptName(3), "dir/name");
+}
+
+// Past the table's end the lines are only read through, and their ends are no longer looked
+// for; what ends the list there is the end of the text or a Ctrl-Z.
+TEST(Truncation, PastTheTableTheListStillEndsAtItsEndOrACtrlZ) {
+  struct Case {
+    std::string text;
+    bool reported;
+  };
+  std::string lines = Lines(1200);
+  std::string lone_ends;
+  for (int i = 1; i <= 1200; ++i) lone_ends += "n" + std::to_string(i) + (i % 2 ? "\r" : "\n");
+  for (const Case& c :
+       {Case{lines + "\x1a" + "n1201\r\n", false}, Case{lines + "\x1a", false},
+        Case{lines + "\n", true}, Case{lines + "\r", true}, Case{lone_ends + "x", true},
+        Case{lone_ends, false}, Case{lines + "x\x1a" + Lines(3000), true}}) {
+    PickerFixture f;
+    std::vector<std::string> names = CollectFromList(f, c.text);
+    ASSERT_EQ(names.size(), 1200u);
+    EXPECT_EQ(names.back(), "n1200");
+    EXPECT_EQ(f.console.transcript(), c.reported ? kReport : "")
+        << c.text.substr(c.text.size() - 8);
+  }
+}
+
+// A Ctrl-Z past the table ends the reading: a pipe whose writer stays is not read on (a read
+// of this empty, non-blocking pipe would fail).
+TEST(Truncation, PastTheTableACtrlZEndsThePipe) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  std::string text = Lines(1300) + "\x1a";
+  ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  PickerFixture f;
+  InputStream in;
+  ASSERT_EQ(in.Open("", NoTerminalFiles(), ends[0]), 0);
+  std::int16_t count = 0;
+  SystemFailure failure = ReadListFile(in, f.state.Grid.Names, f.console, count);
+  EXPECT_FALSE(failure) << failure.What;
+  EXPECT_EQ(count, 1200);
+  EXPECT_EQ(f.console.transcript(), kReport);
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST(Truncation, RepeatsForEveryLaterMaskThatFindsSomething) {

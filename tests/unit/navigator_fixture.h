@@ -12,6 +12,7 @@
 #include "picker/painting.h"
 #include "picker_fixture.h"
 #include "tests/support/grid_rows.h"
+#include "tests/support/numbered_names.h"
 
 // Key bytes as the console gives them: 0, then the scan code.
 inline std::string ExtendedKey(std::uint8_t scan) {
@@ -66,14 +67,3 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
 
   std::optional<Navigation> nav;
 };
-
-// count names "name0001.txt" ... of 12 bytes, so that the select-mode grid has four columns.
-inline std::vector<std::string> NumberedNames(int count) {
-  std::vector<std::string> names;
-  char buffer[32];
-  for (int i = 1; i <= count; ++i) {
-    std::snprintf(buffer, sizeof buffer, "name%04d.txt", i);
-    names.emplace_back(buffer);
-  }
-  return names;
-}

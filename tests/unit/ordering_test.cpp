@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include "picker/column_layout.h"
@@ -50,6 +51,26 @@ TEST(Ordering, LowerCasesOnlyAToZAndReportsTheLongest) {
   EXPECT_EQ(f.state.Grid.Names.KeptName(1), "ABC.TXT");
 }
 
+// Names are lowered several bytes at a time: every byte value at every place of a long name.
+TEST(Ordering, LowersEveryByteValueAtEveryPlace) {
+  for (int place = 0; place < 20; ++place) {
+    std::vector<std::string> names;
+    std::vector<std::string> lowered;
+    for (int value = 0; value < 256; ++value) {
+      std::string name = "MixedCase@[Z]`{zA~" + std::string("\x80\xc1\xda\xff");
+      name[static_cast<std::size_t>(place)] = static_cast<char>(value);
+      std::string low = name;
+      for (char& c : low) c = static_cast<char>(LowerCaseChar(static_cast<std::uint8_t>(c)));
+      names.push_back(name);
+      lowered.push_back(low);
+    }
+    PickerFixture f;
+    f.SetNames(names);
+    NormaliseNames(f.state.Grid);
+    EXPECT_EQ(f.Names(), lowered) << place;
+  }
+}
+
 TEST(Ordering, MarksTravelWithTheirNames) {
   PickerFixture f;
   f.SetNames({"c", "a", "b"});
@@ -85,6 +106,46 @@ TEST(Ordering, SortsEveryOrderOfAFullTable) {
   std::vector<std::string> equal(kMaxEntries, "same");
   for (const auto& input : {ordered, reversed, shuffled, organ}) EXPECT_EQ(Sorted(input), ordered);
   EXPECT_EQ(Sorted(equal), equal);
+}
+
+// The kept names after a sort of names that differ in case or past the shown 48 bytes.
+std::vector<std::string> KeptAfter(const std::vector<std::string>& names) {
+  PickerFixture f;
+  f.SetNames(names);
+  NormaliseNames(f.state.Grid);
+  auto count = static_cast<std::int16_t>(names.size());
+  SortNames(f.state.Grid.Names, 1, count);
+  std::vector<std::string> kept;
+  for (std::int16_t k = 1; k <= count; ++k) kept.emplace_back(f.state.Grid.Names.KeptName(k));
+  return kept;
+}
+
+// Equal names (in the shown, lower-cased form) end in the order that the partition sort
+// around the middle entry leaves them in, as the design's sort does.
+TEST(Ordering, EqualNamesEndAsThePartitionSortLeavesThem) {
+  std::string x(48, 'x');
+  EXPECT_EQ(KeptAfter({"b.txt", "A.txt", "a.txt", "c", "a.TXT", "A.TXT"}),
+            (std::vector<std::string>{"a.TXT", "A.TXT", "a.txt", "A.txt", "b.txt", "c"}));
+  EXPECT_EQ(KeptAfter({x + "1", "y", x + "2", x + "3", "a", x}),
+            (std::vector<std::string>{"a", x + "3", x, x + "1", x + "2", "y"}));
+  EXPECT_EQ(KeptAfter({"Same", "other", "SAME", "same", "sAme"}),
+            (std::vector<std::string>{"other", "same", "sAme", "Same", "SAME"}));
+  // n000 to n099 twice, N and n, in a scattered order: which of each pair comes first.
+  std::vector<std::string> pairs;
+  for (int i = 0; i < 200; ++i) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", i * 37 % 100);
+    pairs.push_back((i < 100 ? "N" : "n") + std::string(digits));
+  }
+  const std::string first_of_each =
+      "nNNnnnnNNNNNnNNNnnnNnnNnnnnnnNNnnnNnNNnNNNNNnnnnnNnnnnNnnnNNNnnnnnNNnNNNNNnNnNnnnnNnNnnNnnN"
+      "NNnnNnNNN";
+  std::vector<std::string> kept = KeptAfter(pairs);
+  ASSERT_EQ(kept.size(), 200u);
+  for (std::size_t k = 0; k < 100; ++k) {
+    EXPECT_EQ(kept[2 * k].substr(1), kept[2 * k + 1].substr(1)) << k;
+    EXPECT_EQ(kept[2 * k][0], first_of_each[k]) << kept[2 * k];
+  }
 }
 
 TEST(Ordering, SortsTheOrderWorstForTheMiddlePivot) {

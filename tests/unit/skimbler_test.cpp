@@ -1,6 +1,7 @@
 #include "picker/skimbler.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -12,6 +13,8 @@ namespace {
 // A read that fails halfway through the list ends the run with what failed, before any
 // screen and with no list written.
 TEST(RunPickerTest, AListThatCannotBeReadEndsTheRunWithWhatFailed) {
+  if (access("/proc/self/mem", R_OK) != 0)
+    GTEST_SKIP() << "no /proc/self/mem here, whose first bytes can't be read";
   PickerFixture f;
   TempDir dir;
   // The first bytes of a process's memory are never mapped: reading them fails.

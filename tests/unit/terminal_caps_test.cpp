@@ -171,3 +171,34 @@ TEST(LoadedMargins, AsTerminfoSays) {
 }
 
 }  // namespace
+
+struct FormatCase {
+  const char* Label;
+  std::string Cap;
+  int First;
+  int Second;
+  std::string Formatted;  // what tiparm gives
+};
+
+class FormattedCaps : public ::testing::TestWithParam<FormatCase> {};
+
+// The plain templates are formatted without tiparm, the others by it: both as tiparm does.
+TEST_P(FormattedCaps, AreWhatTiparmGives) {
+  EXPECT_EQ(FormatCap(GetParam().Cap, GetParam().First, GetParam().Second), GetParam().Formatted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, FormattedCaps,
+    ::testing::Values(
+        FormatCase{"CursorAddress", "\x1b[%i%p1%d;%p2%dH", 0, 79, "\x1b[1;80H"},
+        FormatCase{"ParametersSwapped", "\x1b[%i%p2%d;%p1%dH", 4, 11, "\x1b[12;5H"},
+        FormatCase{"WithoutIncrement", "\x1b[%p1%dC", 123, 0, "\x1b[123C"},
+        FormatCase{"Negative", "\x1b[%p1%dC", -7, 0, "\x1b[-7C"},
+        FormatCase{"Percent", "%%%p1%d%%", 5, 0, "%5%"},
+        FormatCase{"ThirdParameterIsZero", "<%p3%d>", 5, 6, "<0>"},
+        FormatCase{"NoTemplate", "\x1b[H", 1, 2, "\x1b[H"}, FormatCase{"Empty", "", 1, 2, ""},
+        FormatCase{"CharacterByTiparm", "\x1b[%p1%c", 65, 0, "\x1b[A"},
+        FormatCase{"WidthByTiparm", "\x1b[%p1%03d", 7, 0, "\x1b[007"},
+        FormatCase{"ArithmeticByTiparm", "\x1b=%p1%' '%+%c%p2%' '%+%c", 2, 3, "\x1b=\"#"},
+        FormatCase{"ConditionalByTiparm", "%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;", 9, 0, "91"}),
+    [](const ::testing::TestParamInfo<FormatCase>& row) { return std::string(row.param.Label); });

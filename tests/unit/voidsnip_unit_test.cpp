@@ -939,8 +939,8 @@ TEST(VoidsnipRuntimeReport, StatusIsNeverZero) {
 }
 
 TEST(VoidsnipRuntimeReport, OutOfMemoryEndsWithItsReportAndTwelve) {
-  EXPECT_EXIT(EndRunOutOfMemory("voidsnip"), testing::ExitedWithCode(12),
-              "^voidsnip: runtime error 12: allocating memory: Cannot allocate memory\n$");
+  EXPECT_EXIT(EndRunOutOfMemory("voidsnip"), testing::ExitedWithCode(ENOMEM),
+              "^" + Report(ENOMEM, "allocating memory") + "$");
 }
 
 struct LineEndCase {
