@@ -1,5 +1,7 @@
 #include "console/display_text.h"
 
+#include <bit>
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -83,24 +85,21 @@ DisplayChar DecodeUtf8(std::string_view bytes, bool more_may_follow) {
 
 // The bytes of the cells from first on, as far as one character can reach and up to the
 // next frame glyph.
-std::string RunBytes(std::span<const Cell> cells, std::size_t first) {
-  constexpr std::size_t kLongestCharacter = 4;
-  std::string run;
-  for (std::size_t i = first;
-       i < cells.size() && i < first + kLongestCharacter && !cells[i].IsGlyph; ++i)
-    run += static_cast<char>(cells[i].Byte);
-  return run;
+std::string_view RunBytes(std::span<const Cell> cells, std::size_t first,
+                          std::array<char, 4>& run) {
+  std::size_t n = 0;
+  for (std::size_t i = first; i < cells.size() && n < run.size() && !cells[i].IsGlyph; ++i)
+    run[n++] = static_cast<char>(cells[i].Byte);
+  return std::string_view(run.data(), n);
 }
 
 class RowLayout {
  public:
   RowLayout(std::span<const Cell> cells, TextCharset charset, const GlyphForms& glyphs,
-            RowPadding padding)
-      : cells_(cells), charset_(charset), glyphs_(glyphs), padding_(padding) {
-    out_.reserve(cells.size());
-  }
+            RowPadding padding, std::span<LaidCell> out)
+      : cells_(cells), charset_(charset), glyphs_(glyphs), padding_(padding), out_(out) {}
 
-  std::vector<DisplayCell> Run() {
+  void Run() {
     std::size_t i = 0;
     while (i < cells_.size()) {
       const Cell& cell = cells_[i];
@@ -108,21 +107,31 @@ class RowLayout {
         AddGlyph(static_cast<FrameGlyph>(cell.Byte));
         ++i;
       } else if (cell.Byte == ' ' && EndsAName(i)) {
-        AddPadded(" ", false);
+        AddPadded(Bytes(" "), false);
         ++i;
       } else if (cell.Byte == ' ') {
-        Add(" ", 1, false, false);
+        Add(Bytes(" "), 1, false, false);
         ++i;
       } else {
         i += AddCharacter(i);
       }
     }
-    return std::move(out_);
   }
 
  private:
-  void Add(std::string text, std::int16_t width, bool joined, bool line_drawing) {
-    out_.push_back(DisplayCell{std::move(text), column_, width, joined, line_drawing});
+  static LaidCell Bytes(std::string_view text) {
+    LaidCell cell;
+    cell.Length = static_cast<std::uint8_t>(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) cell.Bytes[k] = text[k];
+    return cell;
+  }
+
+  void Add(LaidCell cell, std::int16_t width, bool joined, bool line_drawing) {
+    cell.Column = column_;
+    cell.Width = width;
+    cell.Joined = joined;
+    cell.LineDrawing = line_drawing;
+    out_[next_++] = cell;
     column_ = static_cast<std::int16_t>(column_ + width);
   }
 
@@ -136,24 +145,41 @@ class RowLayout {
   }
 
   // Text of width 1 after the blanks that make up what the row is short.
-  void AddPadded(std::string_view text, bool line_drawing) {
-    std::string padded(deficit_, ' ');
-    padded += text;
-    Add(std::move(padded), static_cast<std::int16_t>(deficit_ + 1), false, line_drawing);
+  void AddPadded(LaidCell cell, bool line_drawing) {
+    cell.Pad = static_cast<std::uint16_t>(deficit_);
+    Add(cell, static_cast<std::int16_t>(deficit_ + 1), false, line_drawing);
     deficit_ = 0;
   }
 
   void AddGlyph(FrameGlyph glyph) {
-    AddPadded(glyphs_.Text[static_cast<std::size_t>(glyph)], glyphs_.LineDrawing);
+    const std::string& text = glyphs_.Text[static_cast<std::size_t>(glyph)];
+    LaidCell cell;
+    if (text.size() <= cell.Bytes.size()) {
+      cell = Bytes(text);
+    } else {
+      cell.Length = LaidCell::kGlyphText;
+      cell.Bytes[0] = static_cast<char>(glyph);
+    }
+    AddPadded(cell, glyphs_.LineDrawing);
   }
 
   // Returns the number of cells the character took.
   std::size_t AddCharacter(std::size_t first) {
-    std::string run = RunBytes(cells_, first);
+    // Printable ASCII is one column wide in every locale.
+    std::uint8_t lead = cells_[first].Byte;
+    if (lead > 0x20 && lead < 0x7f) {
+      LaidCell cell;
+      cell.Length = 1;
+      cell.Bytes[0] = static_cast<char>(lead);
+      Add(cell, 1, false, false);
+      return 1;
+    }
+    std::array<char, 4> bytes;
+    std::string_view run = RunBytes(cells_, first, bytes);
     DisplayChar ch = DecodeDisplayChar(run, charset_, false);
-    Add(std::string(DisplayCharText(run, ch)), static_cast<std::int16_t>(ch.Width),
+    Add(Bytes(DisplayCharText(run, ch)), static_cast<std::int16_t>(ch.Width),
         ch.Printable && ch.Width == 0, false);
-    for (std::size_t k = 1; k < ch.Length; ++k) Add(std::string(), 0, true, false);
+    for (std::size_t k = 1; k < ch.Length; ++k) Add(LaidCell{}, 0, true, false);
     deficit_ += ch.Length - static_cast<std::size_t>(ch.Width);
     return ch.Length;
   }
@@ -162,7 +188,8 @@ class RowLayout {
   TextCharset charset_;
   const GlyphForms& glyphs_;
   RowPadding padding_;
-  std::vector<DisplayCell> out_;
+  std::span<LaidCell> out_;
+  std::size_t next_ = 0;
   std::int16_t column_ = 1;
   std::size_t deficit_ = 0;
 };
@@ -190,7 +217,64 @@ GlyphForms AsciiGlyphForms() {
   return GlyphForms{{"+", "+", "+", "+", "=", "|"}, false};
 }
 
+std::string_view LaidBody(const LaidCell& cell, const GlyphForms& glyphs) {
+  if (cell.Length == LaidCell::kGlyphText)
+    return glyphs.Text[static_cast<std::size_t>(static_cast<std::uint8_t>(cell.Bytes[0]))];
+  return std::string_view(cell.Bytes.data(), cell.Length);
+}
+
+std::size_t LaidTextSize(const LaidCell& cell, const GlyphForms& glyphs) {
+  return cell.Pad + LaidBody(cell, glyphs).size();
+}
+
+void AppendLaidText(const LaidCell& cell, const GlyphForms& glyphs, std::string& out) {
+  if (cell.Pad > 0) out.append(cell.Pad, ' ');
+  out += LaidBody(cell, glyphs);
+}
+
+bool LaidTextBlank(const LaidCell& cell, const GlyphForms& glyphs) {
+  return LaidBody(cell, glyphs).find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool SameLaidCell(const LaidCell& a, const LaidCell& b, const GlyphForms& glyphs) {
+  static_assert(sizeof(LaidCell) == 14, "a LaidCell without padding");
+  if (std::memcmp(&a, &b, sizeof a) == 0) return true;
+  if (a.Column != b.Column || a.Width != b.Width || a.Joined != b.Joined ||
+      a.LineDrawing != b.LineDrawing)
+    return false;
+  // Bytes past Length are zeros.
+  bool both_bytes = a.Length != LaidCell::kGlyphText && b.Length != LaidCell::kGlyphText;
+  if (a.Pad == b.Pad && both_bytes)
+    return a.Length == b.Length &&
+           std::bit_cast<std::uint32_t>(a.Bytes) == std::bit_cast<std::uint32_t>(b.Bytes);
+  std::string_view body_a = LaidBody(a, glyphs);
+  std::string_view body_b = LaidBody(b, glyphs);
+  if (a.Pad == b.Pad) return body_a == body_b;
+  // The same text may be padded otherwise where a body starts with blanks.
+  if (a.Pad + body_a.size() != b.Pad + body_b.size()) return false;
+  std::string text_a, text_b;
+  AppendLaidText(a, glyphs, text_a);
+  AppendLaidText(b, glyphs, text_b);
+  return text_a == text_b;
+}
+
+DisplayCell ToDisplayCell(const LaidCell& cell, const GlyphForms& glyphs) {
+  DisplayCell shown{std::string(), cell.Column, cell.Width, cell.Joined, cell.LineDrawing};
+  AppendLaidText(cell, glyphs, shown.Text);
+  return shown;
+}
+
+void LayOutRowCells(std::span<const Cell> cells, TextCharset charset, const GlyphForms& glyphs,
+                    RowPadding padding, std::span<LaidCell> out) {
+  RowLayout(cells, charset, glyphs, padding, out).Run();
+}
+
 std::vector<DisplayCell> LayOutRow(std::span<const Cell> cells, TextCharset charset,
                                    const GlyphForms& glyphs, RowPadding padding) {
-  return RowLayout(cells, charset, glyphs, padding).Run();
+  std::vector<LaidCell> laid(cells.size());
+  LayOutRowCells(cells, charset, glyphs, padding, laid);
+  std::vector<DisplayCell> shown;
+  shown.reserve(laid.size());
+  for (const LaidCell& cell : laid) shown.push_back(ToDisplayCell(cell, glyphs));
+  return shown;
 }

@@ -55,6 +55,31 @@ struct DisplayCell {
   bool operator==(const DisplayCell&) const = default;
 };
 
+// A DisplayCell in a form that copies and compares without building text: Pad blanks, then
+// Length bytes of Bytes, or where Length is kGlyphText the text of the frame glyph Bytes[0].
+struct LaidCell {
+  static constexpr std::uint8_t kGlyphText = 0xff;
+
+  std::int16_t Column = 1;
+  std::int16_t Width = 0;
+  std::uint16_t Pad = 0;
+  std::uint8_t Length = 0;
+  bool Joined = false;
+  bool LineDrawing = false;
+  std::uint8_t Spare = 0;  // no padding: equal bytes are equal cells
+  std::array<char, 4> Bytes{};
+};
+
+// What a laid-out cell sends after its padding blanks.
+std::string_view LaidBody(const LaidCell& cell, const GlyphForms& glyphs);
+std::size_t LaidTextSize(const LaidCell& cell, const GlyphForms& glyphs);
+void AppendLaidText(const LaidCell& cell, const GlyphForms& glyphs, std::string& out);
+// Where the text holds nothing but blanks (or nothing at all).
+bool LaidTextBlank(const LaidCell& cell, const GlyphForms& glyphs);
+// As DisplayCell's ==: the same text in the same columns.
+bool SameLaidCell(const LaidCell& a, const LaidCell& b, const GlyphForms& glyphs);
+DisplayCell ToDisplayCell(const LaidCell& cell, const GlyphForms& glyphs);
+
 // Where a row short of columns is made up with extra blanks: at the gap after a name (a blank
 // not within a written text, followed by a blank, a frame glyph or the row's end) and at a
 // frame glyph, as the screen does; or at a frame glyph only, as text written between two column
@@ -69,3 +94,6 @@ enum class RowPadding : std::uint8_t { AtGapsAndGlyphs, AtGlyphs };
 std::vector<DisplayCell> LayOutRow(std::span<const Cell> cells, TextCharset charset,
                                    const GlyphForms& glyphs,
                                    RowPadding padding = RowPadding::AtGapsAndGlyphs);
+// The same into out, which holds one LaidCell for each of the cells.
+void LayOutRowCells(std::span<const Cell> cells, TextCharset charset, const GlyphForms& glyphs,
+                    RowPadding padding, std::span<LaidCell> out);

@@ -36,7 +36,7 @@ void ScreenModel::MoveCursor(std::int16_t column, std::int16_t row) {
 
 void ScreenModel::ClearWindow() {
   for (std::int16_t y = top_; y <= bottom_; ++y)
-    for (std::int16_t x = left_; x <= right_; ++x) CellAt(x, y) = Cell{};
+    std::fill(&CellAt(left_, y), &CellAt(right_, y) + 1, Cell{});
   cursor_x_ = left_;
   cursor_y_ = top_;
 }

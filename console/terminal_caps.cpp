@@ -169,6 +169,87 @@ std::string FormatCap(const std::string& cap, int first, int second) {
   return text ? std::string(text) : std::string();
 }
 
+CapTemplate::CapTemplate(const std::string& cap) : cap_(cap) {
+  compiled_ = Compile();
+}
+
+// As FormatPlain reads the template, with the parameters' places kept in place of values.
+bool CapTemplate::Compile() {
+  if (cap_.empty()) return true;
+  struct Pushed {
+    std::int8_t Param;
+    std::int8_t Add;
+  };
+  std::array<Pushed, 8> stack{};
+  std::size_t depth = 0;
+  int increments = 0;
+  for (std::size_t i = 0; i < cap_.size(); ++i) {
+    if (cap_[i] != '%') {
+      literal_ += cap_[i];
+      continue;
+    }
+    if (++i == cap_.size()) return false;
+    switch (cap_[i]) {
+      case '%':
+        literal_ += '%';
+        break;
+      case 'i':
+        if (++increments > 1) return false;
+        break;
+      case 'p':
+        if (++i == cap_.size() || cap_[i] < '1' || cap_[i] > '9' || depth == stack.size())
+          return false;
+        stack[depth++] = cap_[i] <= '2' ? Pushed{static_cast<std::int8_t>(cap_[i] - '1'),
+                                                 static_cast<std::int8_t>(increments)}
+                                        : Pushed{2, 0};
+        break;
+      case 'd':
+        if (depth == 0 || piece_count_ == kMostPieces || literal_.size() > UINT16_MAX) return false;
+        --depth;
+        pieces_[piece_count_++] = Piece{static_cast<std::uint16_t>(literal_.size()),
+                                        stack[depth].Param, stack[depth].Add};
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+int CapTemplate::Value(const Piece& piece, int first, int second) const {
+  if (piece.Param == 2) return 0;
+  return (piece.Param == 0 ? first : second) + piece.Add;
+}
+
+void CapTemplate::AppendTo(std::string& out, int first, int second) const {
+  if (!compiled_) {
+    out += FormatCap(cap_, first, second);
+    return;
+  }
+  std::size_t at = 0;
+  for (std::size_t p = 0; p < piece_count_; ++p) {
+    const Piece& piece = pieces_[p];
+    out.append(literal_, at, piece.LiteralEnd - at);
+    char digits[16];
+    out.append(digits,
+               std::to_chars(digits, digits + sizeof digits, Value(piece, first, second)).ptr);
+    at = piece.LiteralEnd;
+  }
+  out.append(literal_, at);
+}
+
+std::size_t CapTemplate::Size(int first, int second) const {
+  if (!compiled_) return FormatCap(cap_, first, second).size();
+  std::size_t size = literal_.size();
+  for (std::size_t p = 0; p < piece_count_; ++p) {
+    char digits[16];
+    size += static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, Value(pieces_[p], first, second)).ptr -
+        digits);
+  }
+  return size;
+}
+
 GlyphForms LineDrawingGlyphForms(const TerminalCaps& caps) {
   if (caps.EnterLineDrawing.empty() || caps.ExitLineDrawing.empty()) return AsciiGlyphForms();
   // The VT100 characters of the single-line corners and edges, in FrameGlyph order.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "console/display_text.h"
@@ -47,6 +49,36 @@ TerminalCaps LoadTerminalCaps(int fd);
 // The capability with its parameters filled in and any padding left out; "" for an
 // absent capability.
 std::string FormatCap(const std::string& cap, int first = 0, int second = 0);
+
+// A capability read once, so that filling it in costs no more than its digits: the bytes
+// FormatCap gives, for the capabilities a screen update formats many times.
+class CapTemplate {
+ public:
+  CapTemplate() = default;
+  explicit CapTemplate(const std::string& cap);
+
+  void AppendTo(std::string& out, int first = 0, int second = 0) const;
+  std::size_t Size(int first = 0, int second = 0) const;
+
+ private:
+  // The literal bytes up to LiteralEnd, then the parameter (0 or 1, plus Add; 2 for one
+  // that is always 0), or nothing where Param is -1.
+  struct Piece {
+    std::uint16_t LiteralEnd = 0;
+    std::int8_t Param = -1;
+    std::int8_t Add = 0;
+  };
+  static constexpr std::size_t kMostPieces = 8;
+
+  bool Compile();
+  int Value(const Piece& piece, int first, int second) const;
+
+  std::string cap_;
+  bool compiled_ = false;  // false: formatted by FormatCap every time
+  std::string literal_;
+  std::array<Piece, kMostPieces> pieces_{};
+  std::size_t piece_count_ = 0;
+};
 
 // The frame glyphs in the terminal's line-drawing set, or the plain stand-ins where it
 // has none (or lacks one of the six).

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 TerminalRenderer::TerminalRenderer(TerminalCaps caps, TextCharset charset, GlyphForms glyphs)
     : caps_(std::move(caps)),
+      cursor_address_(caps_.CursorAddress),
+      column_address_(caps_.ColumnAddress),
+      cursor_right_(caps_.CursorRight),
       corner_(CornerFor(caps_)),
       charset_(charset),
       glyphs_(std::move(glyphs)) {
   blank_.Cells.fill(Cell{});
-  blank_.Layout = LayOutRow(blank_.Cells, charset_, glyphs_);
+  LayOutRowCells(blank_.Cells, charset_, glyphs_, RowPadding::AtGapsAndGlyphs, blank_.Layout);
   shown_.fill(blank_);
 }
 
@@ -44,9 +48,7 @@ using RowCells = std::array<Cell, ScreenModel::kColumns>;
 
 RowCells CellsOf(const ScreenModel& model, int row) {
   RowCells cells;
-  for (int x = 1; x <= ScreenModel::kColumns; ++x)
-    cells[static_cast<std::size_t>(x - 1)] =
-        model.At(static_cast<std::int16_t>(x), static_cast<std::int16_t>(row));
+  std::copy_n(&model.At(1, static_cast<std::int16_t>(row)), cells.size(), cells.begin());
   return cells;
 }
 
@@ -71,7 +73,8 @@ int CellEnd(const RowCells& cells, int x) {
 
 int TerminalRenderer::ViewLeftFor(const ScreenModel& model) const {
   RowCells cells = CellsOf(model, model.ScreenCursorRow());
-  std::vector<DisplayCell> layout = LayOutRow(cells, charset_, glyphs_);
+  LaidRow layout;
+  LayOutRowCells(cells, charset_, glyphs_, RowPadding::AtGapsAndGlyphs, layout);
   int x = model.ScreenCursorColumn();
   if (x > ScreenModel::kColumns)
     return std::max(layout.back().Column + layout.back().Width - columns_, 0);
@@ -79,7 +82,7 @@ int TerminalRenderer::ViewLeftFor(const ScreenModel& model) const {
   int first = layout[static_cast<std::size_t>(x - 1)].Column;
   int last = first;
   for (int k = x; k <= end; ++k) {
-    const DisplayCell& cell = layout[static_cast<std::size_t>(k - 1)];
+    const LaidCell& cell = layout[static_cast<std::size_t>(k - 1)];
     last = std::max(last, cell.Column + cell.Width - 1);
   }
   return std::clamp(last - columns_, 0, first - 1);
@@ -95,30 +98,59 @@ int TerminalRenderer::PaintLimit(int row) const {
 }
 
 std::string TerminalRenderer::CursorAddress(int row, int column) const {
-  return FormatCap(caps_.CursorAddress, row - 1, column - 1);
+  std::string address;
+  cursor_address_.AppendTo(address, row - 1, column - 1);
+  return address;
 }
 
-std::string TerminalRenderer::MoveOnRow(int column) const {
-  std::string best = CursorAddress(cursor_row_, column);
-  auto consider = [&best](std::string candidate) {
-    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+std::size_t TerminalRenderer::CursorAddressSize(int row, int column) const {
+  return cursor_address_.Size(row - 1, column - 1);
+}
+
+void TerminalRenderer::MoveOnRow(int column, std::string& out) const {
+  // The candidates by their sizes first: only the one chosen is formatted.
+  enum class Move { Address, Column, Right, Return, ReturnRight };
+  Move best = Move::Address;
+  std::size_t best_size = CursorAddressSize(cursor_row_, column);
+  auto consider = [&](Move move, std::size_t size) {
+    if (size > 0 && size < best_size) {
+      best = move;
+      best_size = size;
+    }
   };
-  consider(FormatCap(caps_.ColumnAddress, column - 1));
-  if (column > cursor_column_) consider(FormatCap(caps_.CursorRight, column - cursor_column_));
+  consider(Move::Column, column_address_.Size(column - 1));
+  if (column > cursor_column_) consider(Move::Right, cursor_right_.Size(column - cursor_column_));
   if (!caps_.CarriageReturn.empty()) {
-    if (column == 1) consider(caps_.CarriageReturn);
+    if (column == 1) consider(Move::Return, caps_.CarriageReturn.size());
     if (column > 1 && !caps_.CursorRight.empty())
-      consider(caps_.CarriageReturn + FormatCap(caps_.CursorRight, column - 1));
+      consider(Move::ReturnRight, caps_.CarriageReturn.size() + cursor_right_.Size(column - 1));
   }
-  return best;
+  switch (best) {
+    case Move::Address:
+      cursor_address_.AppendTo(out, cursor_row_ - 1, column - 1);
+      break;
+    case Move::Column:
+      column_address_.AppendTo(out, column - 1);
+      break;
+    case Move::Right:
+      cursor_right_.AppendTo(out, column - cursor_column_);
+      break;
+    case Move::Return:
+      out += caps_.CarriageReturn;
+      break;
+    case Move::ReturnRight:
+      out += caps_.CarriageReturn;
+      cursor_right_.AppendTo(out, column - 1);
+      break;
+  }
 }
 
 void TerminalRenderer::MoveTo(int row, int column, std::string& out) {
   if (row == cursor_row_ && column == cursor_column_) return;
   if (row == cursor_row_ && cursor_column_ > 0 && cursor_column_ <= columns_)
-    out += MoveOnRow(column);
+    MoveOnRow(column, out);
   else
-    out += CursorAddress(row, column);
+    cursor_address_.AppendTo(out, row - 1, column - 1);
   cursor_row_ = row;
   cursor_column_ = column;
 }
@@ -219,13 +251,19 @@ void TerminalRenderer::SetRegion(int top, int bottom, std::string& out) {
 
 void TerminalRenderer::PaintRows(const ScreenModel& model, std::string& out) {
   for (int row = 1; row <= VisibleRows(); ++row) {
-    ShownRow next;
-    next.Cells = CellsOf(model, row + view_top_);
+    const Cell* cells = &model.At(1, static_cast<std::int16_t>(row + view_top_));
     ShownRow& shown = shown_[static_cast<std::size_t>(row - 1)];
-    if (shown.Known && shown.StaleColumn == 0 && next.Cells == shown.Cells) continue;
-    next.Layout = LayOutRow(next.Cells, charset_, glyphs_);
+    // Cells are bytes and flags without padding: equal bytes are equal cells.
+    if (shown.Known && shown.StaleColumn == 0 &&
+        std::memcmp(cells, shown.Cells.data(), sizeof shown.Cells) == 0)
+      continue;
+    ShownRow& next = next_row_;
+    std::copy_n(cells, next.Cells.size(), next.Cells.begin());
+    next.Known = true;
+    next.StaleColumn = 0;
+    LayOutRowCells(next.Cells, charset_, glyphs_, RowPadding::AtGapsAndGlyphs, next.Layout);
     PaintRow(row, next, out);
-    shown = std::move(next);
+    shown = next;
   }
   SetLineDrawing(false, out);
   PlaceCursor(model, out);
@@ -349,29 +387,29 @@ void TerminalRenderer::ShiftShownRows(int top, int bottom, int lines) {
 std::size_t TerminalRenderer::GapMoveBytes(int from, int to) const {
   from = std::max(from, 1);
   to = std::max(to, from + 1);
-  std::string best = CursorAddress(1, to);
-  for (std::string candidate :
-       {FormatCap(caps_.ColumnAddress, to - 1), FormatCap(caps_.CursorRight, to - from)})
-    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
-  return best.size();
+  std::size_t best = CursorAddressSize(1, to);
+  for (std::size_t candidate : {column_address_.Size(to - 1), cursor_right_.Size(to - from)})
+    if (candidate > 0 && candidate < best) best = candidate;
+  return best;
 }
 
 void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out) {
   const ShownRow& old = shown_[static_cast<std::size_t>(row - 1)];
-  const std::vector<DisplayCell>& now = next.Layout;
+  const LaidRow& now = next.Layout;
   std::size_t n = now.size();
-  std::vector<bool> changed(n);
-  auto stale = [&](const DisplayCell& cell) {
+  Changed changed{};
+  auto stale = [&](const LaidCell& cell) {
     int column = ViewColumn(cell);
     return cell.Width > 0 && column <= old.StaleColumn &&
            old.StaleColumn <= column + cell.Width - 1;
   };
   for (std::size_t i = 0; i < n; ++i)
-    changed[i] = !old.Known || !(old.Layout[i] == now[i]) || stale(now[i]);
+    changed[i] = !old.Known || !SameLaidCell(old.Layout[i], now[i], glyphs_) || stale(now[i]);
   // The terminal keeps a mark on its character until the character is written again.
   for (std::size_t i = n; i-- > 0;)
     if (changed[i] && old.Known && old.Layout[i].Joined && i > 0) changed[i - 1] = true;
 
+  std::size_t blank_tail = BlankTail(now);
   std::size_t i = 0;
   while (i < n) {
     if (!changed[i]) {
@@ -389,27 +427,28 @@ void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out)
       if (next_change == n) break;
       // Sending a short gap of equal cells again is cheaper than moving over it.
       std::size_t gap_bytes = 0;
-      for (std::size_t k = end; k < next_change; ++k) gap_bytes += now[k].Text.size();
+      for (std::size_t k = end; k < next_change; ++k) gap_bytes += LaidTextSize(now[k], glyphs_);
       if (gap_bytes > GapMoveBytes(ViewColumn(now[end]), ViewColumn(now[next_change]))) break;
       end = next_change;
     }
-    PaintRun(row, now, first, end, BlankTail(now), out);
+    PaintRun(row, now, first, end, blank_tail, out);
     i = end;
   }
   ClearPastLayout(row, old, now, out);
   if (row == rows_ && corner_ == Corner::ByInsert) PaintCornerByInsert(row, now, changed, out);
 }
 
-void TerminalRenderer::PaintCornerByInsert(int row, const std::vector<DisplayCell>& cells,
-                                           const std::vector<bool>& changed, std::string& out) {
+void TerminalRenderer::PaintCornerByInsert(int row, const LaidRow& cells, const Changed& changed,
+                                           std::string& out) {
   // The cell that starts at a column and is one character one column wide, with no mark
   // joined to it.
   auto single = [&](int column) -> std::size_t {
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      const DisplayCell& cell = cells[i];
-      if (ViewColumn(cell) != column || cell.Text.empty()) continue;
+      const LaidCell& cell = cells[i];
+      std::size_t size = LaidTextSize(cell, glyphs_);
+      if (ViewColumn(cell) != column || size == 0) continue;
       bool alone = i + 1 == cells.size() || !cells[i + 1].Joined;
-      bool padded = cell.Text.size() > 1 && cell.Text[0] == ' ';
+      bool padded = size > 1 && (cell.Pad > 0 || LaidBody(cell, glyphs_)[0] == ' ');
       return cell.Width == 1 && !cell.Joined && alone && !padded ? i : cells.size();
     }
     return cells.size();
@@ -420,26 +459,27 @@ void TerminalRenderer::PaintCornerByInsert(int row, const std::vector<DisplayCel
   if (corner == cells.size() || before == cells.size() || !changed[corner]) return;
   MoveTo(row, columns_ - 1, out);
   SetLineDrawing(cells[corner].LineDrawing, out);
-  out += cells[corner].Text;
+  AppendLaidText(cells[corner], glyphs_, out);
   cursor_column_ = columns_;
   MoveTo(row, columns_ - 1, out);
   out += caps_.InsertCharacter;
   SetLineDrawing(cells[before].LineDrawing, out);
-  out += cells[before].Text;
+  AppendLaidText(cells[before], glyphs_, out);
   cursor_column_ = columns_;
 }
 
 namespace {
 
 // The layout column where a row's last character ends.
-int LayoutEnd(const std::vector<DisplayCell>& cells) {
+template <typename Row>
+int LayoutEnd(const Row& cells) {
   return cells.back().Column + cells.back().Width - 1;
 }
 
 }  // namespace
 
-void TerminalRenderer::ClearPastLayout(int row, const ShownRow& old,
-                                       const std::vector<DisplayCell>& now, std::string& out) {
+void TerminalRenderer::ClearPastLayout(int row, const ShownRow& old, const LaidRow& now,
+                                       std::string& out) {
   int first = std::max(LayoutEnd(now) - view_left_ + 1, 1);
   int last =
       std::min(old.Known ? std::max(LayoutEnd(old.Layout) - view_left_, old.StaleColumn) : columns_,
@@ -448,9 +488,9 @@ void TerminalRenderer::ClearPastLayout(int row, const ShownRow& old,
   // A character of the old row that reaches past the new end, even by its right half: a
   // narrow one written over a wide one's left half leaves that half blank on xterm, but
   // another terminal may keep it.
-  auto shown_past = [&](const DisplayCell& cell) {
+  auto shown_past = [&](const LaidCell& cell) {
     return ViewColumn(cell) + cell.Width - 1 >= first &&
-           (cell.LineDrawing || cell.Text.find_first_not_of(' ') != std::string::npos);
+           (cell.LineDrawing || !LaidTextBlank(cell, glyphs_));
   };
   if (old.Known && old.StaleColumn < first &&
       std::none_of(old.Layout.begin(), old.Layout.end(), shown_past))
@@ -469,17 +509,16 @@ void TerminalRenderer::ClearPastLayout(int row, const ShownRow& old,
   if (cursor_column_ > columns_) cursor_row_ = cursor_column_ = 0;
 }
 
-std::size_t TerminalRenderer::BlankTail(const std::vector<DisplayCell>& cells) {
+std::size_t TerminalRenderer::BlankTail(const LaidRow& cells) const {
   std::size_t tail = cells.size();
-  while (tail > 0 && !cells[tail - 1].LineDrawing &&
-         cells[tail - 1].Text.find_first_not_of(' ') == std::string::npos)
+  while (tail > 0 && !cells[tail - 1].LineDrawing && LaidTextBlank(cells[tail - 1], glyphs_))
     --tail;
   return tail;
 }
 
-void TerminalRenderer::PaintLeftEdge(int row, const DisplayCell& cell, int limit,
-                                     std::string& out) {
-  int shown = ViewColumn(cell) + cell.Width - 1;
+void TerminalRenderer::PaintLeftEdge(int row, const LaidCell& laid, int limit, std::string& out) {
+  DisplayCell cell = ToDisplayCell(laid, glyphs_);
+  int shown = ViewColumn(laid) + laid.Width - 1;
   MoveTo(row, 1, out);
   // Padding blanks come before the one character they pad; a wide character cut by the
   // edge shows as blanks, and so does a character past the right edge of a narrow view.
@@ -492,13 +531,13 @@ void TerminalRenderer::PaintLeftEdge(int row, const DisplayCell& cell, int limit
   cursor_column_ += std::min(shown, limit);
 }
 
-void TerminalRenderer::PaintRun(int row, const std::vector<DisplayCell>& cells, std::size_t first,
-                                std::size_t end, std::size_t blank_tail, std::string& out) {
+void TerminalRenderer::PaintRun(int row, const LaidRow& cells, std::size_t first, std::size_t end,
+                                std::size_t blank_tail, std::string& out) {
   int limit = PaintLimit(row);
   bool lead_shown = false;  // whether a joined cell's character went out whole
   for (std::size_t k = first; k < end; ++k) {
-    const DisplayCell& cell = cells[k];
-    if (cell.Text.empty()) continue;
+    const LaidCell& cell = cells[k];
+    if (LaidTextSize(cell, glyphs_) == 0) continue;
     if (cell.Joined && !lead_shown) continue;
     int column = ViewColumn(cell);
     if (column > limit) break;
@@ -528,7 +567,7 @@ void TerminalRenderer::PaintRun(int row, const std::vector<DisplayCell>& cells, 
       break;
     }
     SetLineDrawing(cell.LineDrawing, out);
-    out += cell.Text;
+    AppendLaidText(cell, glyphs_, out);
     cursor_column_ += cell.Width;
   }
   // Past the last column the cursor may wait to wrap, or have wrapped.
@@ -538,7 +577,7 @@ void TerminalRenderer::PaintRun(int row, const std::vector<DisplayCell>& cells, 
 void TerminalRenderer::PlaceCursor(const ScreenModel& model, std::string& out) {
   int row = std::clamp(model.ScreenCursorRow() - view_top_, 1, VisibleRows());
   int x = model.ScreenCursorColumn();
-  const std::vector<DisplayCell>& layout = shown_[static_cast<std::size_t>(row - 1)].Layout;
+  const LaidRow& layout = shown_[static_cast<std::size_t>(row - 1)].Layout;
   int column = x <= ScreenModel::kColumns ? layout[static_cast<std::size_t>(x - 1)].Column
                                           : layout.back().Column + layout.back().Width;
   MoveTo(row, std::clamp(column - view_left_, 1, columns_), out);

@@ -52,9 +52,12 @@ class TerminalRenderer {
   int ViewLeft() const { return view_left_; }
 
  private:
+  using LaidRow = std::array<LaidCell, ScreenModel::kColumns>;
+  using Changed = std::array<bool, ScreenModel::kColumns>;
+
   struct ShownRow {
     std::array<Cell, ScreenModel::kColumns> Cells;
-    std::vector<DisplayCell> Layout;
+    LaidRow Layout;
     bool Known = true;    // false: what the terminal shows there is not known
     int StaleColumn = 0;  // a terminal column whose cell is not known; 0: none
   };
@@ -72,9 +75,9 @@ class TerminalRenderer {
   View ViewFor(const ScreenModel& model) const;
   int ViewLeftFor(const ScreenModel& model) const;
   // The terminal column where a laid-out cell starts in the view.
-  int ViewColumn(const DisplayCell& cell) const { return cell.Column - view_left_; }
+  int ViewColumn(const LaidCell& cell) const { return cell.Column - view_left_; }
   // Sends what shows of a cell that starts left of the view, in its first columns.
-  void PaintLeftEdge(int row, const DisplayCell& cell, int limit, std::string& out);
+  void PaintLeftEdge(int row, const LaidCell& cell, int limit, std::string& out);
   void Clear(std::string& out);
   void ApplyScrolls(std::vector<ScrollEvent> scrolls, std::string& out);
   bool HardwareScroll(int top, int bottom, int lines, std::string& out);
@@ -82,14 +85,13 @@ class TerminalRenderer {
   bool ScrollWithLineEdits(int top, int bottom, int lines, std::string& out);
   void ShiftShownRows(int top, int bottom, int lines);
   void PaintRow(int row, const ShownRow& next, std::string& out);
-  void PaintRun(int row, const std::vector<DisplayCell>& cells, std::size_t first, std::size_t end,
+  void PaintRun(int row, const LaidRow& cells, std::size_t first, std::size_t end,
                 std::size_t blank_tail, std::string& out);
   // Where the blanks that end a row begin.
-  static std::size_t BlankTail(const std::vector<DisplayCell>& cells);
+  std::size_t BlankTail(const LaidRow& cells) const;
   // A row laid out short of the screen's edge leaves the terminal's columns past its end as
   // they were: what the row showed there before goes, blanked or erased.
-  void ClearPastLayout(int row, const ShownRow& old, const std::vector<DisplayCell>& now,
-                       std::string& out);
+  void ClearPastLayout(int row, const ShownRow& old, const LaidRow& now, std::string& out);
   void PlaceCursor(const ScreenModel& model, std::string& out);
   // Sets the scroll region to the window's rows ahead of the first scroll, so that the key
   // that scrolls first pays no more than the others.
@@ -98,25 +100,29 @@ class TerminalRenderer {
   void SetRegion(int top, int bottom, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   // The shortest way to the column on the cursor's row, as far as the caps allow.
-  std::string MoveOnRow(int column) const;
+  void MoveOnRow(int column, std::string& out) const;
   // What a move over a gap of equal cells on one row costs, from column from to column to.
   std::size_t GapMoveBytes(int from, int to) const;
   // Brings every terminal row to the model's row in the view, after any scrolls.
   void PaintRows(const ScreenModel& model, std::string& out);
   void SetLineDrawing(bool on, std::string& out);
   std::string CursorAddress(int row, int column) const;
+  std::size_t CursorAddressSize(int row, int column) const;
   // The last terminal column a row may be painted to.
   int PaintLimit(int row) const;
   // The bottom-right cell by inserting it from the cell before: a character sent there, the
   // cursor back, a character inserted and the one before sent again. Only for characters
   // one column wide.
-  void PaintCornerByInsert(int row, const std::vector<DisplayCell>& cells,
-                           const std::vector<bool>& changed, std::string& out);
+  void PaintCornerByInsert(int row, const LaidRow& cells, const Changed& changed, std::string& out);
 
   enum class Corner { Written, ByInsert, LeftAlone };
   static Corner CornerFor(const TerminalCaps& caps);
 
   TerminalCaps caps_;
+  // The moves a screen update formats most.
+  CapTemplate cursor_address_;
+  CapTemplate column_address_;
+  CapTemplate cursor_right_;
   Corner corner_;
   TextCharset charset_;
   GlyphForms glyphs_;
@@ -125,6 +131,7 @@ class TerminalRenderer {
   bool clear_pending_ = true;
   std::array<ShownRow, ScreenModel::kRows> shown_;
   ShownRow blank_;
+  ShownRow next_row_;  // where a row is laid out before it is painted
   // The terminal's cursor, from 1; 0 when it is not known.
   int cursor_row_ = 0;
   int cursor_column_ = 0;

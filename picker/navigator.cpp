@@ -211,13 +211,26 @@ std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch) {
   return 0;
 }
 
-Navigation StartNavigation(Clock& clock, NameGrid& grid, bool select_mode) {
+namespace {
+
+Navigation UntimedNavigation(Clock& clock, NameGrid& grid, bool select_mode) {
   Navigation nav{clock, grid, select_mode, NavigatorState{}, ScreenMoves{}};
-  NavigatorState& s = nav.State;
-  s.CursorX = grid.ColumnX[1];
+  nav.State.CursorX = grid.ColumnX[1];
   PlaceCursor(nav);
-  TimeStamp start = TenSecondsEarlier(clock.ReadTimeOfDay());
-  s.TypeAheadTime = s.LastSKeyTime = start;
+  return nav;
+}
+
+// No run of type-ahead or s goes on from before the start.
+void StartTypeAheadClock(Navigation& nav) {
+  TimeStamp start = TenSecondsEarlier(nav.TimeOfDay.ReadTimeOfDay());
+  nav.State.TypeAheadTime = nav.State.LastSKeyTime = start;
+}
+
+}  // namespace
+
+Navigation StartNavigation(Clock& clock, NameGrid& grid, bool select_mode) {
+  Navigation nav = UntimedNavigation(clock, grid, select_mode);
+  StartTypeAheadClock(nav);
   return nav;
 }
 
@@ -232,8 +245,11 @@ void HandleKey(Navigation& nav, std::uint8_t key) {
 }
 
 bool NavigateNames(Console& console, Clock& clock, NameGrid& grid, bool select_mode) {
-  Navigation nav = StartNavigation(clock, grid, select_mode);
+  Navigation nav = UntimedNavigation(clock, grid, select_mode);
   DrawMoves(console, grid, select_mode, nav.Moves);
+  // The first reading of the clock loads the time zone: after the first screen is out.
+  console.Flush();
+  StartTypeAheadClock(nav);
   while (!nav.State.Done) {
     HandleKey(nav, console.ReadKeyByte());
     DrawMoves(console, grid, select_mode, nav.Moves);
