@@ -5,6 +5,7 @@
 #include "utf8_locale_test.h"
 
 #include <clocale>
+#include <cwchar>
 #include <random>
 #include <string>
 #include <vector>
@@ -210,7 +211,12 @@ TEST_F(DisplayTextTest, NarrowCharactersArePaddedInTheGapAfterTheirName) {
            {10}},
           {"zero-width space is not shown", Cells("a\xe2\x80\x8b b  c"), "a? b    c", {9}},
           {"C1 control inside a name", Cells("a\xc2\x85 b  c"), "a? b   c", {8}},
-          {"unassigned code point", Cells("\xcd\xb8 x  y"), "? x   y", {7}},
+          {"noncharacter", Cells("\xef\xbf\xbf x  y"), "? x    y", {8}},
+          // glibc has no width for an unassigned code point; musl gives it a column.
+          {"unassigned code point",
+           Cells("\xcd\xb8 x  y"),
+           wcwidth(0x378) < 0 ? "? x   y" : "\xcd\xb8 x   y",
+           {7}},
       },
       TextCharset::Utf8, UnicodeGlyphForms());
 }
