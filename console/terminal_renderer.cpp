@@ -376,10 +376,10 @@ void TerminalRenderer::ShiftShownRows(int top, int bottom, int lines) {
   auto row = [&](int r) -> ShownRow& { return shown_[static_cast<std::size_t>(r - 1)]; };
   int count = std::abs(lines);
   if (lines > 0) {
-    for (int r = top; r <= bottom - count; ++r) row(r) = std::move(row(r + count));
+    for (int r = top; r <= bottom - count; ++r) row(r) = row(r + count);
     for (int r = bottom - count + 1; r <= bottom; ++r) row(r) = blank_;
   } else {
-    for (int r = bottom; r >= top + count; --r) row(r) = std::move(row(r - count));
+    for (int r = bottom; r >= top + count; --r) row(r) = row(r - count);
     for (int r = top; r < top + count; ++r) row(r) = blank_;
   }
 }
