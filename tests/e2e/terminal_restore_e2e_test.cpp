@@ -780,11 +780,14 @@ int FifoWriter(PtySession& session, const std::string& path) {
   return fd;
 }
 
-bool ScreenBack(PtySession& session) {
-  return session.WaitFor([&] {
-    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
-           session.Row(3).find(NumberedName(2)) != std::string::npos;
-  });
+// bound_ms, against a hang only, counts from before a pause the shell makes.
+bool ScreenBack(PtySession& session, int bound_ms = 5000) {
+  return session.WaitFor(
+      [&] {
+        return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+               session.Row(3).find(NumberedName(2)) != std::string::npos;
+      },
+      bound_ms);
 }
 
 class BackgroundedWithoutAKey : public ::testing::TestWithParam<const char*> {};
@@ -904,7 +907,8 @@ TEST_P(PauseBeforeFg, TheScreenComesBackEveryTime) {
     ASSERT_GT(picker, 0);
     kill(picker, SIGTSTP);
     ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-    ASSERT_TRUE(ScreenBack(session)) << "try " << attempt << "\n" << session.Screen();
+    int bound_ms = 5000 + static_cast<int>(std::stod(pause) * 1000);
+    ASSERT_TRUE(ScreenBack(session, bound_ms)) << "try " << attempt << "\n" << session.Screen();
     session.Send(kDown);
     ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 3; })) << "keys are taken";
     session.Send("\033");
