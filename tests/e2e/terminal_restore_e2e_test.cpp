@@ -790,6 +790,20 @@ bool ScreenBack(PtySession& session, int bound_ms = 5000) {
       bound_ms);
 }
 
+// The picker on its screen, stopped, and the shell past bg waiting on go.fifo: the picker's
+// id and the FIFO's writing end.
+::testing::AssertionResult StoppedThenBg(PtySession& session, const TempDir& dir, pid_t& picker,
+                                         UniqueFd& go) {
+  if (!SelectionShown(session)) return ::testing::AssertionFailure() << session.Screen();
+  picker = ChildOf(session.pid());
+  if (picker <= 0) return ::testing::AssertionFailure() << "no picker under the shell";
+  kill(picker, SIGTSTP);
+  if (!session.WaitForText("stopped")) return ::testing::AssertionFailure() << session.Screen();
+  go.Reset(FifoWriter(session, dir.At("go.fifo")));
+  if (go.get() < 0) return ::testing::AssertionFailure() << "the shell ran bg and waits";
+  return ::testing::AssertionSuccess();
+}
+
 class BackgroundedWithoutAKey : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(BackgroundedWithoutAKey, StopsAtOnceAndComesBackAtFgEveryTime) {
@@ -800,13 +814,9 @@ TEST_P(BackgroundedWithoutAKey, StopsAtOnceAndComesBackAtFgEveryTime) {
     dir.Numbered(30);
     dir.Fifo("go.fifo");
     PtySession session(BackgroundedPicker(dir, GetParam()));
-    ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-    pid_t picker = ChildOf(session.pid());
-    ASSERT_GT(picker, 0);
-    kill(picker, SIGTSTP);
-    ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-    UniqueFd go(FifoWriter(session, dir.At("go.fifo")));
-    ASSERT_GE(go.get(), 0) << "the shell ran bg and waits";
+    pid_t picker = 0;
+    UniqueFd go;
+    ASSERT_TRUE(StoppedThenBg(session, dir, picker, go));
     ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }))
         << "continued into the background, the picker stops on its read; try " << attempt;
     ASSERT_EQ(write(go.get(), "go\n", 3), 3);
@@ -829,13 +839,9 @@ TEST_P(BackgroundedWithoutAKey, AResizeInTheBackgroundDrawsNothingUntilFg) {
   dir.Numbered(30);
   dir.Fifo("go.fifo");
   PtySession session(BackgroundedPicker(dir, GetParam()));
-  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
-  ASSERT_GT(picker, 0);
-  kill(picker, SIGTSTP);
-  ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-  UniqueFd go(FifoWriter(session, dir.At("go.fifo")));
-  ASSERT_GE(go.get(), 0) << "the shell ran bg and waits";
+  pid_t picker = 0;
+  UniqueFd go;
+  ASSERT_TRUE(StoppedThenBg(session, dir, picker, go));
   std::size_t before_resize = session.Output().size();
   session.Resize(30, 90);
   kill(picker, SIGWINCH);
@@ -862,13 +868,9 @@ TEST_P(BackgroundedWithoutAKey, AShrinkSeenOnlyByTheShellIsDrawnAtTheNewSizeAtFg
   dir.Numbered(30);
   dir.Fifo("go.fifo");
   PtySession session(BackgroundedPicker(dir, GetParam()));
-  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
-  ASSERT_GT(picker, 0);
-  kill(picker, SIGTSTP);
-  ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
-  UniqueFd go(FifoWriter(session, dir.At("go.fifo")));
-  ASSERT_GE(go.get(), 0) << "the shell ran bg and waits";
+  pid_t picker = 0;
+  UniqueFd go;
+  ASSERT_TRUE(StoppedThenBg(session, dir, picker, go));
   ASSERT_TRUE(Eventually(session, [&] { return Stopped(picker); }));
   session.Resize(12, 50);
   ASSERT_EQ(write(go.get(), "go\n", 3), 3);
