@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "bench/bench_directories.h"
@@ -17,12 +18,12 @@ struct Timed {
   std::string Marker;
 };
 
-// One figure: the floor and skimbler, the goal for their ratio.
+// One figure: the floor and skimbler, the goal for their ratio (none: shown only).
 struct Figure {
   std::string Title;
   Timed Floor;
   Timed Skimbler;
-  double Goal;
+  std::optional<double> Goal;
   int Pairs;
 };
 
@@ -78,6 +79,18 @@ std::vector<Figure> Figures(const std::string& skimbler, const FloorPairs& pairs
        {{skimbler, "out.lst"}, twelve_hundred, first},
        1.15,
        pairs.Screens},
+      // The same screens beside the floor that also sets up the locale and the terminal as a
+      // picker must (setlocale, setupterm): how much of the rest is skimbler's own.
+      {"first screen, 10 files, floor with the terminal set up",
+       {{FLOOR_TERMINAL_PATH}, ten, first},
+       {{skimbler, "out.lst"}, ten, first},
+       std::nullopt,
+       pairs.Screens},
+      {"first screen, 1,200 files, floor with the terminal set up",
+       {{FLOOR_TERMINAL_PATH}, twelve_hundred, first},
+       {{skimbler, "out.lst"}, twelve_hundred, first},
+       std::nullopt,
+       pairs.Screens},
       {"1,000,000 files to the note",
        {{FLOOR_COUNT_PATH}, million, "entries"},
        {{skimbler, "out.lst"}, million, note},
@@ -104,7 +117,8 @@ void AddFloorFigures(FigureTable& table, const std::string& skimbler, const Floo
     MeasurePairs(figure, floor, ours);
     table.Add(figure.Title + ": floor", Unit::Ms, floor);
     table.Add(figure.Title + ": skimbler", Unit::Ms, ours);
-    table.Add(figure.Title + ": skimbler / floor", Unit::Ratio, Ratios(ours, floor),
-              Limit{figure.Goal, false});
+    std::optional<Limit> goal;
+    if (figure.Goal) goal = Limit{*figure.Goal, false};
+    table.Add(figure.Title + ": skimbler / floor", Unit::Ratio, Ratios(ours, floor), goal);
   }
 }

@@ -1,13 +1,20 @@
 /* The first screen's floor: what a picker's first screen can't do without. Reads the
    current directory, keeps the regular names that don't begin with a dot, lower-cases and
    sorts them, lays them out in columns of 77 cells as a picker with marks would, and
-   writes the rows of the first screen in one write. */
+   writes the rows of the first screen in one write. Built with FLOOR_TERMINAL, it first sets
+   up the terminal as every picker must. */
+#ifndef _DEFAULT_SOURCE
 #define _DEFAULT_SOURCE
+#endif
 #include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+#ifdef FLOOR_TERMINAL
+#include "bench/floor_terminal.h"
+#endif
 
 enum { kWidth = 77, kRows = 21, kScreenBytes = 16384 };
 
@@ -34,9 +41,13 @@ static int Compare(const void* a, const void* b) {
 
 int main(void) {
   static char screen[kScreenBytes];
-  DIR* directory = opendir(".");
+  DIR* directory;
   struct dirent* entry;
   size_t longest = 0, columns, rows, step, k, used;
+#ifdef FLOOR_TERMINAL
+  SetUpTheTerminal();
+#endif
+  directory = opendir(".");
   if (directory == NULL) return 1;
   while ((entry = readdir(directory)) != NULL)
     if (entry->d_type == DT_REG && entry->d_name[0] != '.') Keep(entry->d_name);

@@ -1,5 +1,6 @@
 #include "console/display_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <cwchar>
@@ -100,6 +101,7 @@ class RowLayout {
       : cells_(cells), charset_(charset), glyphs_(glyphs), padding_(padding), out_(out) {}
 
   void Run() {
+    if (OneColumnEach()) return LayOutOneColumnEach();
     std::size_t i = 0;
     while (i < cells_.size()) {
       const Cell& cell = cells_[i];
@@ -133,6 +135,29 @@ class RowLayout {
     cell.LineDrawing = line_drawing;
     out_[next_++] = cell;
     column_ = static_cast<std::int16_t>(column_ + width);
+  }
+
+  // Frame glyphs, blanks and printable ASCII only: each cell is one column, and nothing is
+  // ever short to be made up at a gap. The usual row, laid out without the general steps.
+  bool OneColumnEach() const {
+    return std::all_of(cells_.begin(), cells_.end(), [](const Cell& cell) {
+      return cell.IsGlyph || (cell.Byte >= 0x20 && cell.Byte < 0x7f);
+    });
+  }
+
+  void LayOutOneColumnEach() {
+    for (const Cell& cell : cells_) {
+      if (cell.IsGlyph) {
+        AddGlyph(static_cast<FrameGlyph>(cell.Byte));
+        continue;
+      }
+      LaidCell& laid = out_[next_++];
+      laid = LaidCell{};
+      laid.Column = column_++;
+      laid.Width = 1;
+      laid.Length = 1;
+      laid.Bytes[0] = static_cast<char>(cell.Byte);
+    }
   }
 
   // A blank before another blank, a frame glyph or the row's end: the gap after a name,

@@ -403,11 +403,16 @@ void TerminalRenderer::PaintRow(int row, const ShownRow& next, std::string& out)
     return cell.Width > 0 && column <= old.StaleColumn &&
            old.StaleColumn <= column + cell.Width - 1;
   };
-  for (std::size_t i = 0; i < n; ++i)
-    changed[i] = !old.Known || !SameLaidCell(old.Layout[i], now[i], glyphs_) || stale(now[i]);
-  // The terminal keeps a mark on its character until the character is written again.
-  for (std::size_t i = n; i-- > 0;)
-    if (changed[i] && old.Known && old.Layout[i].Joined && i > 0) changed[i - 1] = true;
+  if (!old.Known) {
+    changed.fill(true);
+  } else {
+    for (std::size_t i = 0; i < n; ++i)
+      changed[i] =
+          !SameLaidCell(old.Layout[i], now[i], glyphs_) || (old.StaleColumn != 0 && stale(now[i]));
+    // The terminal keeps a mark on its character until the character is written again.
+    for (std::size_t i = n; i-- > 1;)
+      if (changed[i] && old.Layout[i].Joined) changed[i - 1] = true;
+  }
 
   std::size_t blank_tail = BlankTail(now);
   std::size_t i = 0;
@@ -569,9 +574,24 @@ void TerminalRenderer::PaintRun(int row, const LaidRow& cells, std::size_t first
     SetLineDrawing(cell.LineDrawing, out);
     AppendLaidText(cell, glyphs_, out);
     cursor_column_ += cell.Width;
+    k = AppendPlainCells(cells, k + 1, std::min(end, blank_tail), limit, out) - 1;
   }
   // Past the last column the cursor may wait to wrap, or have wrapped.
   if (cursor_column_ > columns_) cursor_row_ = cursor_column_ = 0;
+}
+
+std::size_t TerminalRenderer::AppendPlainCells(const LaidRow& cells, std::size_t from,
+                                               std::size_t end, int limit, std::string& out) {
+  std::size_t k = from;
+  for (; k < end; ++k) {
+    const LaidCell& cell = cells[k];
+    bool plain = cell.Pad == 0 && cell.Length == 1 && cell.Width == 1 && !cell.Joined &&
+                 cell.LineDrawing == line_drawing_;
+    if (!plain || ViewColumn(cell) != cursor_column_ || cursor_column_ > limit) break;
+    out += cell.Bytes[0];
+    ++cursor_column_;
+  }
+  return k;
 }
 
 void TerminalRenderer::PlaceCursor(const ScreenModel& model, std::string& out) {

@@ -87,6 +87,11 @@ class TerminalRenderer {
   void PaintRow(int row, const ShownRow& next, std::string& out);
   void PaintRun(int row, const LaidRow& cells, std::size_t first, std::size_t end,
                 std::size_t blank_tail, std::string& out);
+  // Sends the one-byte, one-column cells from on that stand where the cursor is, in the
+  // current character set, up to end or the limit: what PaintRun would send for each, with
+  // no move or set between them. Returns where it stopped.
+  std::size_t AppendPlainCells(const LaidRow& cells, std::size_t from, std::size_t end, int limit,
+                               std::string& out);
   // Where the blanks that end a row begin.
   std::size_t BlankTail(const LaidRow& cells) const;
   // A row laid out short of the screen's edge leaves the terminal's columns past its end as

@@ -5,6 +5,7 @@
 #include "utf8_locale_test.h"
 
 #include <clocale>
+#include <cstring>
 #include <cwchar>
 #include <random>
 #include <string>
@@ -306,6 +307,38 @@ TEST_F(DisplayTextTest, RandomRowsStaySound) {
     ExpectSound(cells, LayOutRow(cells, TextCharset::Bytes, AsciiGlyphForms()), TextCharset::Bytes,
                 label);
     if (HasFailure()) break;
+  }
+}
+
+// A row of frame glyphs, blanks and printable ASCII is laid out by a shorter way; a control
+// byte after it sends the same cells the general way. Both must lay them out alike.
+TEST_F(DisplayTextTest, AsciiRowsLayOutAsTheGeneralWayDoes) {
+  GlyphForms line_drawing = AsciiGlyphForms();
+  line_drawing.LineDrawing = true;
+  const GlyphForms forms[] = {UnicodeGlyphForms(), AsciiGlyphForms(), line_drawing};
+  std::mt19937 random(777);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<Cell> cells;
+    std::size_t length = random() % 80;
+    for (std::size_t i = 0; i < length; ++i) {
+      auto pick = static_cast<std::uint32_t>(random() % 10);
+      if (pick == 0)
+        cells.push_back(Cell{static_cast<std::uint8_t>(random() % 6), true});
+      else if (pick < 5)
+        cells.push_back(Cell{' ', false, random() % 2 == 0});
+      else
+        cells.push_back(Cell{static_cast<std::uint8_t>(0x21 + random() % 94), false});
+    }
+    const GlyphForms& glyphs = forms[round % 3];
+    auto padding = round % 2 == 0 ? RowPadding::AtGapsAndGlyphs : RowPadding::AtGlyphs;
+    std::vector<LaidCell> shorter(length + 1), general(length + 1);
+    std::vector<Cell> plain = cells, mixed = cells;
+    plain.push_back(Cell{' ', false});
+    mixed.push_back(Cell{0x01, false});
+    LayOutRowCells(plain, TextCharset::Utf8, glyphs, padding, shorter);
+    LayOutRowCells(mixed, TextCharset::Utf8, glyphs, padding, general);
+    ASSERT_EQ(std::memcmp(shorter.data(), general.data(), length * sizeof(LaidCell)), 0)
+        << "round " << round;
   }
 }
 
