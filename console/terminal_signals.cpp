@@ -87,24 +87,32 @@ void Install(int signal_number, void (*handler)(int), struct sigaction* previous
   sigaction(signal_number, &action, previous);
 }
 
+// SIGCONT is held in every handler here, so one that came during a handler waits.
+bool ContinuePending() {
+  sigset_t pending;
+  return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT);
+}
+
 void OnStop(int signal_number) {
   int saved_errno = errno;
   // Also when the job's shell stopped first and its shell has taken the terminal: the modes
   // and the region must not stay for it.
   GiveTerminalBack();
   // Stop the way the default action would; the continue comes to OnContinue once this
-  // handler has returned.
-  signal(signal_number, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, signal_number);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(signal_number);
-  Install(signal_number, OnStop);
+  // handler has returned. A continue that came while the terminal was given back has
+  // already been: a stop now would discard it and wait for another that may never come.
+  if (!ContinuePending()) {
+    signal(signal_number, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, signal_number);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(signal_number);
+    Install(signal_number, OnStop);
+  }
   // An orphaned process group is not stopped: the terminal comes back here. A pending
   // continue takes it back once this handler returns.
-  sigset_t pending;
-  if (sigpending(&pending) != 0 || !sigismember(&pending, SIGCONT)) TerminalContinued();
+  if (!ContinuePending()) TerminalContinued();
   errno = saved_errno;
 }
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -928,6 +930,57 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(pause.begin(), pause.end(), '.', '_');
       return std::string(std::get<0>(row.param)) + "_" + pause + "s";
     });
+
+// Until ready holds or timeout_ms pass, reading nothing of the terminal's output.
+bool WithoutReading(const std::function<bool()>& ready, int timeout_ms = 5000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A continue that comes while the stop's handler gives the terminal back (its write waits
+// for a reader that has stopped reading) has already been once the handler goes on: the
+// picker must not stop after it and wait for another continue that nobody sends.
+TEST(StopHandler, AContinueWhileTheTerminalIsGivenBackIsNotLost) {
+  SKIP_UNLESS_CALLS_VISIBLE();
+  TempDir dir;
+  dir.Numbered(30);
+  PtyOptions options = Picker(dir, {});
+  options.argv = {"/bin/sh", "-c", "set -m\n\"$0\" \"$@\"\necho \"status $?\"", SKIMBLER_PATH,
+                  "out.lst"};
+  PtySession session(options);
+  ASSERT_TRUE(SelectionShown(session)) << session.Screen();
+  pid_t picker = ChildOf(session.pid());
+  ASSERT_GT(picker, 0);
+  // Redraws at one size and another, unread, until the terminal holds no more.
+  int resizes = 0;
+  ASSERT_TRUE(WithoutReading(
+      [&] {
+        session.Resize(++resizes % 2 == 0 ? 25 : 24, 80);
+        return WithoutReading([&] { return BlockedIn(picker, SYS_write); }, 20);
+      },
+      30000))
+      << "the picker's writes never waited";
+  kill(picker, SIGTSTP);
+  ASSERT_TRUE(WithoutReading([&] {
+    // The main flow holds SIGCONT around its writes too; the stop only in its handler.
+    return HoldsSignal(picker, SIGTSTP) && !SignalPending(picker) &&
+           (BlockedIn(picker, SYS_write) || BlockedIn(picker, SYS_ioctl));
+  })) << "the stop's handler gives the terminal back and waits";
+  kill(picker, SIGCONT);
+  ASSERT_TRUE(WithoutReading([&] { return SignalPending(picker); }));
+  ASSERT_TRUE(session.WaitFor([&] {
+    return session.Screen().find("status") != std::string::npos ||
+           (session.Row(24) == kHelp && session.Row(3).find(NumberedName(2)) != std::string::npos);
+  })) << session.Screen();
+  EXPECT_EQ(session.Screen().find("status"), std::string::npos) << "stopped after the continue";
+  session.Send("\033");
+  ASSERT_TRUE(session.WaitForText("status 0")) << session.Screen();
+  EXPECT_EQ(session.WaitExit(), 0);
+}
 
 // Stopped while the list is written (the screen closed), then a resize only the shell saw:
 // the screen drawn for the old size would scatter over the shell's lines, so fg draws none.

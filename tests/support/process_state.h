@@ -72,6 +72,16 @@ inline bool SignalPending(pid_t pid) {
   return false;
 }
 
+// Whether the process holds the signal off now (SigBlk in /proc/PID/status): a handler holds
+// the signal it handles while it runs.
+inline bool HoldsSignal(pid_t pid, int signal_number) {
+  std::ifstream in(ProcessFile(pid, "status"));
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("SigBlk:"))
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal_number - 1) & 1) != 0;
+  return false;
+}
+
 // What a command printed on its standard output ("" if it could not run).
 inline std::string CommandOutput(const std::string& command) {
   std::string text;
