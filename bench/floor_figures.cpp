@@ -101,6 +101,11 @@ std::vector<Figure> Figures(const std::string& skimbler, const FloorPairs& pairs
        {{skimbler, "out.lst", "-i", list}, kBenchRoot, note},
        1.30,
        pairs.Screens},
+      {"-i list of 1,000,000 lines to the note, floor with the terminal set up",
+       {{FLOOR_LINES_TERMINAL_PATH, list}, kBenchRoot, "lines"},
+       {{skimbler, "out.lst", "-i", list}, kBenchRoot, note},
+       std::nullopt,
+       pairs.Screens},
   };
 }
 
