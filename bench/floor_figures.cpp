@@ -82,12 +82,12 @@ std::vector<Figure> Figures(const std::string& skimbler, const FloorPairs& pairs
       // The same screens beside the floor that also sets up the locale and the terminal as a
       // picker must (setlocale, setupterm): how much of the rest is skimbler's own.
       {"first screen, 10 files, floor with the terminal set up",
-       {{FLOOR_TERMINAL_PATH}, ten, first},
+       {{FLOOR_SCREEN_TERMINAL_PATH}, ten, first},
        {{skimbler, "out.lst"}, ten, first},
        std::nullopt,
        pairs.Screens},
       {"first screen, 1,200 files, floor with the terminal set up",
-       {{FLOOR_TERMINAL_PATH}, twelve_hundred, first},
+       {{FLOOR_SCREEN_TERMINAL_PATH}, twelve_hundred, first},
        {{skimbler, "out.lst"}, twelve_hundred, first},
        std::nullopt,
        pairs.Screens},
