@@ -63,8 +63,25 @@ sigset_t HandledSet() {
 
 sigset_t g_handled_set;
 
+void Install(int signal_number, void (*handler)(int), struct sigaction* previous = nullptr);
+
+// Whether the signal, held here, is still there to act once set back to its default: a
+// pending signal whose default is to discard it is dropped when that default is set (POSIX),
+// so the system itself says which signals its default discards (SIGIO on macOS and the BSDs).
+bool DefaultActsOn(int signal_number) {
+  sigset_t pending;
+  return sigpending(&pending) == 0 && sigismember(&pending, signal_number);
+}
+
+void Unblock(int signal_number) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 void OnEndingSignal(int signal_number) {
-  EndRunBySignal(signal_number);
+  HandleEndingSignal(signal_number);
 }
 
 void OnResize(int) {
@@ -77,7 +94,7 @@ void OnContinue(int) {
   errno = saved_errno;
 }
 
-void Install(int signal_number, void (*handler)(int), struct sigaction* previous = nullptr) {
+void Install(int signal_number, void (*handler)(int), struct sigaction* previous) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = g_handled_set;
@@ -122,10 +139,15 @@ const struct sigaction* PreviousAction(int signal_number) {
   return nullptr;
 }
 
-// Restores, then gives the signal back to what had it before (the default action, or a
-// sanitizer's report). A fault of an instruction comes again as the instruction runs again,
-// with its own address; a signal that was sent is sent again.
+// Restores, then gives the fault back to what had it before (the default action, or a
+// sanitizer's report): the instruction runs again and faults again, with its own address.
+// A fault signal that was sent (kill -SEGV) ends the run as every ending signal does; other
+// faults (abort, a trap) are raised again for what had them before.
 void OnFault(int signal_number, siginfo_t* info, void*) {
+  bool refaults = info != nullptr && IsFaultCode(signal_number, info->si_code);
+  bool fault_signal = signal_number == SIGSEGV || signal_number == SIGBUS ||
+                      signal_number == SIGFPE || signal_number == SIGILL;
+  if (fault_signal && !refaults) HandleEndingSignal(signal_number);
   GiveTerminalBack();
   RunDiscardHook();
   const struct sigaction* previous = PreviousAction(signal_number);
@@ -134,9 +156,6 @@ void OnFault(int signal_number, siginfo_t* info, void*) {
   } else {
     signal(signal_number, SIG_DFL);
   }
-  bool refaults = info != nullptr && info->si_code > 0 &&
-                  (signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE ||
-                   signal_number == SIGILL);
   if (!refaults) raise(signal_number);
 }
 
@@ -164,6 +183,129 @@ void Take(int signal_number, void (*install)(int, struct sigaction*), bool keep_
     return;
   }
   g_handled.push_back(h);
+}
+
+// Each fault signal's own codes, as far as this system's headers define them.
+bool IsSegvCode(int code) {
+  switch (code) {
+#ifdef SEGV_MAPERR
+    case SEGV_MAPERR:
+#endif
+#ifdef SEGV_ACCERR
+    case SEGV_ACCERR:
+#endif
+#ifdef SEGV_BNDERR
+    case SEGV_BNDERR:
+#endif
+#ifdef SEGV_PKUERR
+    case SEGV_PKUERR:
+#endif
+#ifdef SEGV_MTEAERR
+    case SEGV_MTEAERR:
+#endif
+#ifdef SEGV_MTESERR
+    case SEGV_MTESERR:
+#endif
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsBusCode(int code) {
+  switch (code) {
+#ifdef BUS_ADRALN
+    case BUS_ADRALN:
+#endif
+#ifdef BUS_ADRERR
+    case BUS_ADRERR:
+#endif
+#ifdef BUS_OBJERR
+    case BUS_OBJERR:
+#endif
+#ifdef BUS_MCEERR_AR
+    case BUS_MCEERR_AR:
+#endif
+#ifdef BUS_MCEERR_AO
+    case BUS_MCEERR_AO:
+#endif
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsFpeCode(int code) {
+  switch (code) {
+#ifdef FPE_INTDIV
+    case FPE_INTDIV:
+#endif
+#ifdef FPE_INTOVF
+    case FPE_INTOVF:
+#endif
+#ifdef FPE_FLTDIV
+    case FPE_FLTDIV:
+#endif
+#ifdef FPE_FLTOVF
+    case FPE_FLTOVF:
+#endif
+#ifdef FPE_FLTUND
+    case FPE_FLTUND:
+#endif
+#ifdef FPE_FLTRES
+    case FPE_FLTRES:
+#endif
+#ifdef FPE_FLTINV
+    case FPE_FLTINV:
+#endif
+#ifdef FPE_FLTSUB
+    case FPE_FLTSUB:
+#endif
+#ifdef FPE_FLTUNK
+    case FPE_FLTUNK:
+#endif
+#ifdef FPE_CONDTRAP
+    case FPE_CONDTRAP:
+#endif
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsIllCode(int code) {
+  switch (code) {
+#ifdef ILL_ILLOPC
+    case ILL_ILLOPC:
+#endif
+#ifdef ILL_ILLOPN
+    case ILL_ILLOPN:
+#endif
+#ifdef ILL_ILLADR
+    case ILL_ILLADR:
+#endif
+#ifdef ILL_ILLTRP
+    case ILL_ILLTRP:
+#endif
+#ifdef ILL_PRVOPC
+    case ILL_PRVOPC:
+#endif
+#ifdef ILL_PRVREG
+    case ILL_PRVREG:
+#endif
+#ifdef ILL_COPROC
+    case ILL_COPROC:
+#endif
+#ifdef ILL_BADSTK
+    case ILL_BADSTK:
+#endif
+#ifdef ILL_BADIADDR
+    case ILL_BADIADDR:
+#endif
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -212,6 +354,46 @@ bool TakeResizeNotice() {
   if (!g_resized) return false;
   g_resized = 0;
   return true;
+}
+
+bool IsFaultCode(int signal_number, int code) {
+  switch (signal_number) {
+    case SIGSEGV:
+      return IsSegvCode(code);
+    case SIGBUS:
+      return IsBusCode(code);
+    case SIGFPE:
+      return IsFpeCode(code);
+    case SIGILL:
+      return IsIllCode(code);
+    default:
+      return false;
+  }
+}
+
+void HandleEndingSignal(int signal_number) {
+  int saved_errno = errno;
+  sigset_t held, before;
+  sigemptyset(&held);
+  sigaddset(&held, signal_number);
+  sigprocmask(SIG_BLOCK, &held, &before);
+  // Raised again while held, then set to its default: what stays pending is what the default
+  // acts on.
+  raise(signal_number);
+  signal(signal_number, SIG_DFL);
+  if (DefaultActsOn(signal_number)) {
+    RestoreTerminal();
+    RunDiscardHook();
+    Unblock(signal_number);
+    // The default ends the process; a system that lets the signal through still ends the run.
+    _exit(128 + signal_number);
+  }
+  // Discarded: the run goes on, with the terminal taken back as after a continue.
+  Install(signal_number, OnEndingSignal);
+  GiveTerminalBack();
+  TerminalContinued();
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = saved_errno;
 }
 
 void EndRunBySignal(int signal_number) {

@@ -31,5 +31,16 @@ class WakeSignalsHeld {
 // True once after a resize.
 bool TakeResizeNotice();
 
+// Whether code is one of signal_number's own fault codes (SEGV_MAPERR, BUS_ADRALN,
+// FPE_INTDIV, ILL_ILLOPC, ...): a fault the processor raised, which comes again as the
+// instruction runs again. Any other code (SI_USER, SI_QUEUE, ...) is a signal that was sent.
+bool IsFaultCode(int signal_number, int code);
+
+// What every ending signal's handler does, async-signal-safe: the terminal given back and
+// the signal raised again with its default action, which ends the run as that signal does
+// (128 plus the signal to a shell). Where that default discards the signal on this system,
+// the terminal is taken back, the screen redrawn and the run goes on, as after a continue.
+void HandleEndingSignal(int signal_number);
+
 // Restores the terminal and ends the process with 128 + signal_number, as that signal does.
 [[noreturn]] void EndRunBySignal(int signal_number);

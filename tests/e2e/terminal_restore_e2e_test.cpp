@@ -221,14 +221,12 @@ TEST(RestoreUnderAShell, ANoughtByNoughtSizeReportLeavesNoRegion) {
 
 // ---- Fault signals: the terminal first, then the signal's own course.
 
+// A sent SIGSEGV (kill -SEGV) is no fault: it ends the run by its default action, also
+// under a sanitizer whose handler would report a fault.
 TEST(FaultSignals, RestoreTheTerminalAndStillEndByTheSignal) {
-#if defined(__SANITIZE_ADDRESS__)
-  const int segv_status = 1;  // the sanitizer's report of the signal
-#else
-  const int segv_status = 128 + SIGSEGV;
-#endif
   for (auto [signal_number, status] :
-       {std::pair{SIGSEGV, segv_status}, std::pair{SIGABRT, 128 + SIGABRT}}) {
+       {std::pair{SIGSEGV, 128 + SIGSEGV}, std::pair{SIGBUS, 128 + SIGBUS},
+        std::pair{SIGABRT, 128 + SIGABRT}}) {
     TempDir dir;
     dir.Numbered(30);
     dir.File("out.lst", "keep me\r\n");

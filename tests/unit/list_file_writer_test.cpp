@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -578,6 +579,15 @@ TEST_F(WriterFixture, AFullDeviceEndsWithTheRuntimeErrorReport) {
   EXPECT_EQ(Report(), "");
 }
 
+// The status a shell shows for a death test's child: its exit code, or 128 plus the signal
+// that ended it (an ending signal is raised again with its default action).
+auto EndsAsAShellShows(int status) {
+  return [status](int wait_status) {
+    if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status) == status;
+    return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == status;
+  };
+}
+
 TEST_F(WriterFixture, AnEndingSignalDuringTheWriteLeavesTheOldListAndNoNewFile) {
   ReadyToReplace("keep\r\n");
   ops.BeforeCall = [](ListCall call) {
@@ -590,7 +600,7 @@ TEST_F(WriterFixture, AnEndingSignalDuringTheWriteLeavesTheOldListAndNoNewFile) 
         SetDiscardHook(RemoveAbandonedFile);
         WriteList();
       },
-      ::testing::ExitedWithCode(128 + SIGTERM), "");
+      EndsAsAShellShows(128 + SIGTERM), "");
   EXPECT_EQ(dir.Read("out"), "keep\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
 }
@@ -629,7 +639,7 @@ TEST_P(CommitSignals, TheStatusSaysWhetherTheListWasReplaced) {
         // As the top ends an orderly run; a missing report ends otherwise.
         std::_Exit(Report() == report ? state.Output.ExitStatus : 99);
       },
-      ::testing::ExitedWithCode(c.status), "");
+      EndsAsAShellShows(c.status), "");
   EXPECT_EQ(dir.Read("out"), c.replaced ? "a\r\nb\r\nc\r\n" : "keep\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
 }
