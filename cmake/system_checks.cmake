@@ -1,8 +1,11 @@
-# Which of the calls beyond POSIX this system has. Each is found by a check of the call itself,
-# never by the system's name; the code asks only the SKIMBLER_HAVE_* macros of the generated
-# base/system_features.h, and each has a POSIX path beside it.
+# Which of the calls beyond POSIX this system has. Each is found by a check of the call itself
+# against the target's headers and libraries (never the build machine's files, never a
+# program run), and never by the system's name; the code asks only the SKIMBLER_HAVE_* macros
+# of the generated base/system_features.h, and each has a POSIX path beside it.
 # SKIMBLER_POSIX_ONLY answers no to every check: the build of a system without the Linux and
-# glibc extras, which stands in on Linux for macOS and FreeBSD.
+# glibc extras, which stands in on Linux for macOS and FreeBSD. SKIMBLER_ANSWER_<CALL> (0 or
+# 1, for SKIMBLER_HAVE_<CALL>) answers one check as another system's headers would: 0 turns
+# the call off, 1 still needs the check to find it.
 include(CheckCXXSymbolExists)
 include(CheckCXXSourceCompiles)
 include(CheckIncludeFileCXX)
@@ -13,15 +16,26 @@ option(SKIMBLER_POSIX_ONLY "Build as on a system with POSIX calls only (no Linux
 # Files over 2 GiB and times past 2038 on 32-bit systems too.
 add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 
-set(CMAKE_REQUIRED_DEFINITIONS -D_GNU_SOURCE -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64)
+if(NOT SKIMBLER_STRICT_POSIX)
+  set(CMAKE_REQUIRED_DEFINITIONS -D_GNU_SOURCE -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64)
+endif()
 
 # skimbler_check(VAR symbol "headers"), skimbler_check_source(VAR "source") and
-# skimbler_check_include(VAR header): VAR is 1 where the call is there and the build is not
-# POSIX-only, 0 otherwise.
+# skimbler_check_include(VAR header): VAR is 1 where the call is there and the build's answer
+# does not turn it off, 0 otherwise.
 macro(skimbler_answer var)
+  string(REPLACE "SKIMBLER_HAVE_" "SKIMBLER_ANSWER_" skimbler_answer_name ${var})
   set(${var} 0)
   if(NOT SKIMBLER_POSIX_ONLY AND ${var}_FOUND)
     set(${var} 1)
+  endif()
+  if(DEFINED ${skimbler_answer_name})
+    if(${skimbler_answer_name} AND NOT ${var})
+      message(FATAL_ERROR "${skimbler_answer_name} is 1, but the check found no such call here")
+    endif()
+    if(NOT ${skimbler_answer_name})
+      set(${var} 0)
+    endif()
   endif()
 endmacro()
 
@@ -47,8 +61,6 @@ macro(skimbler_check_include var header)
 endmacro()
 
 skimbler_check(SKIMBLER_HAVE_PPOLL ppoll "poll.h;signal.h")
-skimbler_check(SKIMBLER_HAVE_GETRANDOM getrandom "sys/random.h")
-skimbler_check(SKIMBLER_HAVE_GETENTROPY getentropy "unistd.h")
 skimbler_check(SKIMBLER_HAVE_PIPE2 pipe2 "unistd.h;fcntl.h")
 skimbler_check(SKIMBLER_HAVE_O_PATH O_PATH "fcntl.h")
 skimbler_check(SKIMBLER_HAVE_O_EMPTY_PATH O_EMPTY_PATH "fcntl.h")
@@ -65,15 +77,17 @@ skimbler_check_source(SKIMBLER_HAVE_SYS_RENAMEAT2 "
 #include <unistd.h>
 #include <linux/fs.h>
 int main() { return (int)syscall(SYS_renameat2, AT_FDCWD, \"a\", AT_FDCWD, \"b\", RENAME_NOREPLACE); }")
-skimbler_check_source(SKIMBLER_HAVE_RENAMEX_NP "
+# The call that takes the directories' descriptors (macOS).
+skimbler_check_source(SKIMBLER_HAVE_RENAMEATX_NP "
+#include <fcntl.h>
 #include <stdio.h>
-int main() { return renamex_np(\"a\", \"b\", RENAME_EXCL); }")
-# /proc/self/fd: a descriptor's file reached by a name of its own.
-if(SKIMBLER_POSIX_ONLY OR NOT EXISTS /proc/self/fd)
-  set(SKIMBLER_HAVE_PROC_FD 0)
-else()
-  set(SKIMBLER_HAVE_PROC_FD 1)
-endif()
+int main() { return renameatx_np(AT_FDCWD, \"a\", AT_FDCWD, \"b\", RENAME_EXCL); }")
+# /proc/self/fd: a path-only descriptor's file opened again by a name of its own. No header
+# says whether the target mounts /proc: the path is built where O_PATH is there, and where
+# /proc is not mounted when it runs, the open says so (ENOENT) and the POSIX open is taken.
+# SKIMBLER_ANSWER_PROC_FD=0 leaves it out.
+set(SKIMBLER_HAVE_PROC_FD_FOUND ${SKIMBLER_HAVE_O_PATH})
+skimbler_answer(SKIMBLER_HAVE_PROC_FD)
 
 # The pseudo-terminal calls of the tests: <pty.h> (glibc, musl), <util.h> (macOS, NetBSD,
 # OpenBSD), <libutil.h> (FreeBSD).
@@ -109,6 +123,7 @@ check_cxx_source_compiles("
 int main() { return mount(\"tmpfs\", \"/m\", \"tmpfs\", 0, \"size=1k\") + umount2(\"/m\", MNT_DETACH); }"
   SKIMBLER_TESTS_HAVE_TMPFS_MOUNT)
 unset(CMAKE_REQUIRED_DEFINITIONS)
+unset(skimbler_answer_name)
 
 if(SKIMBLER_POSIX_ONLY)
   set(SKIMBLER_POSIX_ONLY_01 1)

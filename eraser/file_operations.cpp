@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -59,16 +58,7 @@ const char* Name(const NameAt& name) {
   return name.Name.c_str();
 }
 
-// A directory's descriptor and path, for the call that takes paths only (renamex_np).
-using DirectoryPaths = std::map<int, std::string>;
-
-[[maybe_unused]] std::string PathOf(const NameAt& name, const DirectoryPaths& paths) {
-  auto found = paths.find(name.Directory);
-  return found == paths.end() ? name.Name : found->second + "/" + name.Name;
-}
-
-int RenameNoReplace(const NameAt& from, const NameAt& to, const DirectoryPaths& paths) {
-  (void)paths;
+int RenameNoReplace(const NameAt& from, const NameAt& to) {
 #if SKIMBLER_HAVE_RENAMEAT2
   return Status(renameat2(from.Directory, Name(from), to.Directory, Name(to), RENAME_NOREPLACE));
 #elif SKIMBLER_HAVE_SYS_RENAMEAT2
@@ -76,8 +66,9 @@ int RenameNoReplace(const NameAt& from, const NameAt& to, const DirectoryPaths& 
   long result = syscall(SYS_renameat2, from.Directory, Name(from), to.Directory, Name(to),
                         static_cast<unsigned>(RENAME_NOREPLACE));
   return result == 0 ? 0 : errno;
-#elif SKIMBLER_HAVE_RENAMEX_NP
-  return Status(renamex_np(PathOf(from, paths).c_str(), PathOf(to, paths).c_str(), RENAME_EXCL));
+#elif SKIMBLER_HAVE_RENAMEATX_NP
+  // macOS: the same call, by the held directories too.
+  return Status(renameatx_np(from.Directory, Name(from), to.Directory, Name(to), RENAME_EXCL));
 #else
   (void)from;
   (void)to;
@@ -134,9 +125,7 @@ struct PosixFileOperations final : FileOperations {
   int Erase(const NameAt& name) override { return Status(unlinkat(name.Directory, Name(name), 0)); }
 
   int MakePrivateDirectory(const std::string& prefix, std::string& path, int& fd) override {
-    int error = MakeTemporaryDirectory(prefix, path, fd);
-    if (error == 0) directories_[fd] = path;
-    return error;
+    return MakeTemporaryDirectory(prefix, path, fd);
   }
 
   int RemoveDirectory(const std::string& path) override { return Status(rmdir(path.c_str())); }
@@ -150,7 +139,7 @@ struct PosixFileOperations final : FileOperations {
   }
 
   int RenameWithoutReplacing(const NameAt& from, const NameAt& to) override {
-    return RenameNoReplace(from, to, directories_);
+    return RenameNoReplace(from, to);
   }
 
   int Rename(const NameAt& from, const NameAt& to) override {
@@ -161,15 +150,9 @@ struct PosixFileOperations final : FileOperations {
     return Status(linkat(from.Directory, Name(from), to.Directory, Name(to), 0));
   }
 
-  void Close(int fd) override {
-    directories_.erase(fd);
-    close(fd);
-  }
+  void Close(int fd) override { close(fd); }
 
   int Write(int fd, std::string_view text) override { return WriteAll(fd, text); }
-
- private:
-  DirectoryPaths directories_;
 };
 
 }  // namespace

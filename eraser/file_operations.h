@@ -45,7 +45,7 @@ struct FileOperations {
   // Creates name as a new empty file: EEXIST where anything holds the name already.
   virtual int Reserve(const NameAt& name) = 0;
   // Renames, replacing nothing: EEXIST where to is taken. ENOSYS, EINVAL or ENOTSUP where the
-  // system or the file system has no such rename (renameat2 with RENAME_NOREPLACE, renamex_np
+  // system or the file system has no such rename (renameat2 with RENAME_NOREPLACE, renameatx_np
   // with RENAME_EXCL).
   virtual int RenameWithoutReplacing(const NameAt& from, const NameAt& to) = 0;
   // Renames, replacing whatever to is (rename).
