@@ -12,11 +12,42 @@ include(CheckIncludeFileCXX)
 
 option(SKIMBLER_POSIX_ONLY "Build as on a system with POSIX calls only (no Linux or glibc extras)"
        OFF)
+# The C library's headers declare POSIX alone: a call beyond it on a path taken is a compile
+# error. Needs a compiler and C++ library that define no _GNU_SOURCE themselves (clang with
+# libc++; g++ and libstdc++ always define it).
+option(SKIMBLER_STRICT_POSIX "Compile with _POSIX_C_SOURCE=200809L and _XOPEN_SOURCE=700 only" OFF)
+if(SKIMBLER_STRICT_POSIX)
+  # clang defines _GNU_SOURCE itself for C++ on glibc systems.
+  add_compile_options(-U_GNU_SOURCE)
+  add_compile_definitions(_POSIX_C_SOURCE=200809L _XOPEN_SOURCE=700)
+  # libc++'s own headers call a few glibc extras (cmake/strict-posix): declared for them alone
+  # where its headers need them.
+  set(CMAKE_REQUIRED_FLAGS "-U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L -D_XOPEN_SOURCE=700")
+  set(skimbler_library_headers "
+#include <iostream>
+#include <locale>
+#include <mutex>
+int main() { std::cout << 1.5; return 0; }")
+  check_cxx_source_compiles("${skimbler_library_headers}" SKIMBLER_STRICT_LIBRARY_HEADERS)
+  if(NOT SKIMBLER_STRICT_LIBRARY_HEADERS)
+    set(skimbler_extras ${PROJECT_SOURCE_DIR}/cmake/strict-posix/libcxx_glibc_extras.h)
+    string(APPEND CMAKE_REQUIRED_FLAGS " -include ${skimbler_extras}")
+    check_cxx_source_compiles("${skimbler_library_headers}" SKIMBLER_STRICT_LIBRARY_EXTRAS)
+    if(NOT SKIMBLER_STRICT_LIBRARY_EXTRAS)
+      message(FATAL_ERROR "The C++ library's headers do not compile with POSIX alone declared")
+    endif()
+    add_compile_options("SHELL:-include ${skimbler_extras}")
+  endif()
+  unset(CMAKE_REQUIRED_FLAGS)
+endif()
 
 # Files over 2 GiB and times past 2038 on 32-bit systems too.
 add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
 
-if(NOT SKIMBLER_STRICT_POSIX)
+if(SKIMBLER_STRICT_POSIX)
+  set(CMAKE_REQUIRED_DEFINITIONS -U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L -D_XOPEN_SOURCE=700
+                                 -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64)
+else()
   set(CMAKE_REQUIRED_DEFINITIONS -D_GNU_SOURCE -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64)
 endif()
 
@@ -94,10 +125,18 @@ skimbler_answer(SKIMBLER_HAVE_PROC_FD)
 skimbler_check_include(SKIMBLER_HAVE_PTY_H pty.h)
 skimbler_check_include(SKIMBLER_HAVE_UTIL_H util.h)
 skimbler_check_include(SKIMBLER_HAVE_LIBUTIL_H libutil.h)
+# Fresh zeroed pages straight from mmap, with no file behind them.
+skimbler_check(SKIMBLER_HAVE_MAP_ANONYMOUS MAP_ANONYMOUS "sys/mman.h")
+# The entry's type in readdir's record, which spares a stat of most entries.
+skimbler_check_source(SKIMBLER_HAVE_DIRENT_D_TYPE "
+#include <dirent.h>
+int main() { struct dirent e; e.d_type = DT_REG; return e.d_type == DT_LNK || e.d_type == DT_UNKNOWN; }")
 # A directory's entries read in large batches, without readdir's copy of each (glibc 2.30).
 skimbler_check(SKIMBLER_HAVE_GETDENTS64 getdents64 "dirent.h")
 # The tests' renamer and watcher play other programs: what they use is found even in the
-# POSIX-only build.
+# POSIX-only build, with the C library's extras (the strict build compiles their file so).
+set(skimbler_checked_definitions ${CMAKE_REQUIRED_DEFINITIONS})
+set(CMAKE_REQUIRED_DEFINITIONS -D_GNU_SOURCE -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64)
 check_cxx_source_compiles("
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -105,6 +144,7 @@ check_cxx_source_compiles("
 #include <linux/fs.h>
 int main() { return (int)syscall(SYS_renameat2, AT_FDCWD, \"a\", AT_FDCWD, \"b\", RENAME_EXCHANGE); }" SKIMBLER_TESTS_HAVE_RENAME_EXCHANGE)
 check_include_file_cxx(sys/inotify.h SKIMBLER_TESTS_HAVE_INOTIFY)
+set(CMAKE_REQUIRED_DEFINITIONS ${skimbler_checked_definitions})
 # Signals and terminal controls beyond POSIX that the console handles where they exist.
 skimbler_check(SKIMBLER_HAVE_SIGSTKFLT SIGSTKFLT "signal.h")
 skimbler_check(SKIMBLER_HAVE_SIGPWR SIGPWR "signal.h")

@@ -143,7 +143,11 @@ class EntryReader {
       return false;
     }
     name = entry->d_name;
+#if SKIMBLER_HAVE_DIRENT_D_TYPE
     type = entry->d_type;
+#else
+    type = 0;  // not said: IsRegularFile looks
+#endif
     return true;
   }
 
@@ -200,7 +204,11 @@ int PosixDirectorySearch::FindNextEntry(SearchRecord& record) {
 }
 
 bool PosixDirectorySearch::IsRegularFile(const char* name, unsigned char type) {
+#if SKIMBLER_HAVE_DIRENT_D_TYPE || SKIMBLER_HAVE_GETDENTS64
   if (type != DT_LNK && type != DT_UNKNOWN) return type == DT_REG;
+#else
+  (void)type;
+#endif
   // Links are followed; one that leads nowhere is no file.
   struct stat status {};
   return fstatat(entries_.Fd(), name, &status, 0) == 0 && S_ISREG(status.st_mode);

@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+// waitpid with the child's own resource use (wait4: not POSIX, but on every system the tests
+// run on); tests/support/child_usage.cpp.
+pid_t WaitWithUsage(pid_t pid, int* status, int options, rusage* usage);
+
 // A peak resident size (ru_maxrss) in KiB. POSIX leaves ru_maxrss's unit open: most systems
 // count KiB, some bytes. Which one is measured once, on a child that touches 16 MiB: only a
 // count in bytes shows a peak of 16 Mi or more.
@@ -22,7 +26,7 @@ inline long RusageUnitBytes() {
     int status = 0;
     rusage usage{};
     if (child < 0) return 1024L;
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (WaitWithUsage(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     return usage.ru_maxrss >= kTouched ? 1L : 1024L;
   }();

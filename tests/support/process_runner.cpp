@@ -103,7 +103,7 @@ ProcessResult StartedProcess::Finish() {
   in_.Reset();
   int status = 0;
   rusage usage{};
-  while (wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
+  while (WaitWithUsage(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   pid_ = -1;
   result_.exited = Clock::now();

@@ -25,7 +25,14 @@ inline termios SaneTermios() {
 #endif
   t.c_oflag = OPOST | ONLCR;
   t.c_cflag = CS8 | CREAD | HUPCL;
-  t.c_lflag = ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE;
+  t.c_lflag = ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK;
+  // Beyond POSIX, where the system has them.
+#ifdef ECHOCTL
+  t.c_lflag |= ECHOCTL;
+#endif
+#ifdef ECHOKE
+  t.c_lflag |= ECHOKE;
+#endif
   t.c_cc[VINTR] = 003;
   t.c_cc[VQUIT] = 034;
   t.c_cc[VERASE] = 0177;

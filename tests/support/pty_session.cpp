@@ -226,7 +226,7 @@ void PtySession::WritePending() {
 bool PtySession::TryReap() {
   int status = 0;
   rusage usage{};
-  pid_t got = wait4(pid_, &status, WNOHANG, &usage);
+  pid_t got = WaitWithUsage(pid_, &status, WNOHANG, &usage);
   if (got != pid_) return false;
   exited_at_ = Clock::now();
   peak_kib_ = PeakKiBOf(usage);
