@@ -53,5 +53,7 @@ struct FreshPages {
 #endif
   }
 
-  friend bool operator==(const FreshPages&, const FreshPages&) { return true; }
+  friend bool operator==(const FreshPages&, const FreshPages&) {
+    return true;
+  }
 };
