@@ -156,6 +156,7 @@ skimbler_check(SKIMBLER_HAVE_VDSUSP VDSUSP "termios.h")
 skimbler_check(SKIMBLER_HAVE_SYS_PIDFD_OPEN SYS_pidfd_open "sys/syscall.h")
 # What the tests look for in /proc/PID/syscall: the C library's open() may be SYS_open (musl).
 # It watches the programs of every build, so it is found in the POSIX-only build too.
+check_cxx_symbol_exists(SYS_openat "sys/syscall.h" SKIMBLER_TESTS_HAVE_SYSCALL_NUMBERS)
 check_cxx_symbol_exists(SYS_open "sys/syscall.h" SKIMBLER_TESTS_HAVE_SYS_OPEN)
 # A tmpfs of the tests' own, mounted by the Linux call (root only).
 check_cxx_source_compiles("

@@ -365,7 +365,7 @@ TEST(ListOutput, CtrlCBreaksAWriteThatAPipeDoesNotTake) {
   session.Send(std::string(300, 's'));
   ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 22; })) << session.Screen();
   session.Send("\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_write); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInWrite(session.pid()); }));
   EXPECT_TRUE(session.WaitForText("Writing 300 file names to:")) << session.Screen();
   session.Send("\003");
   EXPECT_EQ(session.WaitExit(), 130);

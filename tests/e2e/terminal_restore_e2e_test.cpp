@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -558,7 +557,7 @@ TEST_P(ClosedScreenFailure, AReaderGoneAfterTheTerminalGrewLeavesTheFinalScreenW
   session.Send(std::string(kNames, 's') + "\r");
   int reader = GetParam().Reader(dir, session);
   ASSERT_GE(reader, 0);
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_write); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInWrite(session.pid()); }));
   int below = GetParam().FinalRows + 1;
   ASSERT_TRUE(session.WaitFor([&] {
     return session.CursorRow() == below && session.CursorColumn() == 1 &&
@@ -958,7 +957,7 @@ TEST(StopHandler, AContinueWhileTheTerminalIsGivenBackIsNotLost) {
   ASSERT_TRUE(WithoutReading(
       [&] {
         session.Resize(++resizes % 2 == 0 ? 25 : 24, 80);
-        return WithoutReading([&] { return BlockedIn(picker, SYS_write); }, 20);
+        return WithoutReading([&] { return BlockedInWrite(picker); }, 20);
       },
       30000))
       << "the picker's writes never waited";
@@ -966,7 +965,7 @@ TEST(StopHandler, AContinueWhileTheTerminalIsGivenBackIsNotLost) {
   ASSERT_TRUE(WithoutReading([&] {
     // The main flow holds SIGCONT around its writes too; the stop only in its handler.
     return HoldsSignal(picker, SIGTSTP) && !SignalPending(picker) &&
-           (BlockedIn(picker, SYS_write) || BlockedIn(picker, SYS_ioctl));
+           (BlockedInWrite(picker) || BlockedInIoctl(picker));
   })) << "the stop's handler gives the terminal back and waits";
   kill(picker, SIGCONT);
   ASSERT_TRUE(WithoutReading([&] { return SignalPending(picker); }));

@@ -73,8 +73,10 @@ std::string OutputAt(Place where, const std::vector<std::string>& argv, const Te
     mkfifo(dir.At("fifo").c_str(), 0600);
     ends[0] = open(dir.At("fifo").c_str(), O_RDONLY | O_NONBLOCK);
     ends[1] = open(dir.At("fifo").c_str(), O_WRONLY);
-  } else if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, ends) != 0) {
+  } else if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
     return "no socket";
+  } else {
+    for (int end : ends) fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
   }
   UniqueFd reader(ends[0]), writer(ends[1]);
   options.stdout_fd = writer.get();

@@ -336,6 +336,7 @@ class Watcher {
     }
 #else
     (void)ready;
+    (void)stop_fd_;
     return ENOSYS;
 #endif
   }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <sys/syscall.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -11,6 +10,10 @@
 
 #include "base/system_features.h"
 
+#if SKIMBLER_TESTS_HAVE_SYSCALL_NUMBERS
+#include <sys/syscall.h>
+#endif
+
 // What a test sees of another process's state. The calls a process waits in and its pending
 // signals are read from /proc/PID (syscall, status) and are not to be had elsewhere: a test
 // that needs them skips without them (SKIP_UNLESS_CALLS_VISIBLE). Its children and whether it
@@ -20,9 +23,11 @@ inline std::string ProcessFile(pid_t pid, const std::string& name) {
   return "/proc/" + std::to_string(pid) + "/" + name;
 }
 
-// Whether a process's system call can be seen here: /proc/PID/syscall is readable.
+// Whether a process's system call can be seen here: /proc/PID/syscall is readable, and this
+// build knows the calls' numbers (<sys/syscall.h>).
 inline bool CallsVisible() {
   static const bool visible = [] {
+    if (!SKIMBLER_TESTS_HAVE_SYSCALL_NUMBERS) return false;
     std::ifstream in("/proc/self/syscall");
     std::string first;
     return static_cast<bool>(in >> first);
@@ -48,16 +53,36 @@ inline bool BlockedIn(pid_t pid, long call) {
   return first == std::to_string(call);
 }
 
-// In an open of a file: openat, or open where the C library calls that (musl).
+// In an open of a file: openat, or open where the C library calls that (musl). False where
+// the build knows no call numbers (CallsVisible is false there too).
 inline bool BlockedInOpen(pid_t pid) {
+#if SKIMBLER_TESTS_HAVE_SYSCALL_NUMBERS
 #if SKIMBLER_TESTS_HAVE_SYS_OPEN
   if (BlockedIn(pid, SYS_open)) return true;
 #endif
   return BlockedIn(pid, SYS_openat);
+#else
+  (void)pid;
+  return false;
+#endif
 }
 
+#if SKIMBLER_TESTS_HAVE_SYSCALL_NUMBERS
+#define SKIMBLER_BLOCKED_IN(call) BlockedIn(pid, SYS_##call)
+#else
+#define SKIMBLER_BLOCKED_IN(call) ((void)pid, false)
+#endif
+
 inline bool BlockedInRead(pid_t pid) {
-  return BlockedIn(pid, SYS_read);
+  return SKIMBLER_BLOCKED_IN(read);
+}
+
+inline bool BlockedInWrite(pid_t pid) {
+  return SKIMBLER_BLOCKED_IN(write);
+}
+
+inline bool BlockedInIoctl(pid_t pid) {
+  return SKIMBLER_BLOCKED_IN(ioctl);
 }
 
 // Whether a signal waits to be taken by the process (SigPnd or ShdPnd in /proc/PID/status

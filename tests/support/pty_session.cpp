@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -14,6 +13,9 @@
 #include <cstring>
 
 #include "base/system_features.h"
+#if SKIMBLER_HAVE_SYS_PIDFD_OPEN
+#include <sys/syscall.h>
+#endif
 #include "tests/support/peak_memory.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/pty_child.h"

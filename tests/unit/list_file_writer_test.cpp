@@ -268,7 +268,8 @@ TEST_F(WriterFixture, AnExistingFileIsReplacedByANewOneWithItsPermissions) {
 }
 
 TEST_F(WriterFixture, ANewFileGetsTheModeTheCreationMaskAllows) {
-  for (mode_t mask : {022u, 077u, 0u}) {
+  // mode_t may be 16 bits (macOS, FreeBSD).
+  for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
     PickerFixture f;
     f.search.Results["*.*"] = {{"a"}};
     std::string out = dir.At("new" + std::to_string(mask));
