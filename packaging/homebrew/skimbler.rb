@@ -6,7 +6,7 @@ class Skimbler < Formula
   desc "DOS-style file-list picker, and an eraser of empty files"
   homepage "https://example.org/skimbler"
   url "https://example.org/skimbler/releases/skimbler-1.0.0.tar.gz"
-  sha256 "0000000000000000000000000000000000000000000000000000000000000000"
+  sha256 "f585819e275abac3c432b059ac40699e65f9deddba2ab6fca149b3f739fb7141"
   license "MIT"
 
   depends_on "cmake" => :build
