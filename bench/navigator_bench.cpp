@@ -44,7 +44,7 @@ struct NavigatorBench {
 void BM_TypeAheadFind(benchmark::State& bench) {
   NavigatorBench fixture;
   Navigation nav = StartNavigation(fixture.console.clock(), fixture.state.Grid,
-                                   fixture.state.Options.SelectMode);
+                                   fixture.state.Options.SelectMode, [](ScreenMoves&) {});
   auto target = static_cast<std::int16_t>(bench.range(0));
   std::uint8_t ch =
       target == 0 ? '~' : static_cast<std::uint8_t>(fixture.state.Grid.Names[target].Name()[0]);
@@ -64,7 +64,7 @@ BENCHMARK(BM_TypeAheadFind)->ArgName("target")->Arg(1)->Arg(600)->Arg(0);
 void BM_EndThenHome(benchmark::State& bench) {
   NavigatorBench fixture;
   Navigation nav = StartNavigation(fixture.console.clock(), fixture.state.Grid,
-                                   fixture.state.Options.SelectMode);
+                                   fixture.state.Options.SelectMode, [](ScreenMoves&) {});
   for (auto _ : bench) {
     HandleKey(nav, 79);
     DrawMoves(fixture.console, fixture.state.Grid, nav.SelectMode, nav.Moves);

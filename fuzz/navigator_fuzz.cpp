@@ -42,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   LayOutAndPaintFirstRows(state.Grid, state.Options.SelectMode, console);
   console.clock().Set(static_cast<int>(in.Byte() % 24), 59, 59, 0);
-  Navigation nav = StartNavigation(console.clock(), state.Grid, state.Options.SelectMode);
-  DrawMoves(console, state.Grid, nav.SelectMode, nav.Moves);
+  bool select_mode = state.Options.SelectMode;
+  Navigation nav = StartNavigation(
+      console.clock(), state.Grid, select_mode,
+      [&](ScreenMoves& moves) { DrawMoves(console, state.Grid, select_mode, moves); });
   CheckInvariants(nav, console);
   // Keys in pairs: the byte, then how long after the one before it comes.
   while (in.rest.size() >= 2 && !nav.State.Done) {

@@ -51,8 +51,9 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
 
   // Starts a navigation on the clock's time and draws its first cursor place.
   void Start(bool select_mode) {
-    nav.emplace(StartNavigation(console.clock(), state.Grid, select_mode));
-    Draw();
+    nav.emplace(StartNavigation(console.clock(), state.Grid, select_mode, [&](ScreenMoves& moves) {
+      DrawMoves(console, state.Grid, select_mode, moves);
+    }));
   }
   void Draw() { DrawMoves(console, state.Grid, nav->SelectMode, nav->Moves); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "navigator_fixture.h"
+#include "picker/selection_screen.h"
 
 namespace {
 
