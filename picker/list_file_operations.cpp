@@ -15,7 +15,7 @@ int Result(long value) {
   return value < 0 ? errno : 0;
 }
 
-sigset_t EndingSignals() {
+sigset_t SignalsHeldAcrossRename() {
   sigset_t set;
   sigfillset(&set);
   // A fault must end the step that made it; stops, continues and resizes keep their course.
@@ -82,7 +82,7 @@ struct PosixOperations final : ListFileOperations {
     if (held == held_) return;
     held_ = held;
     if (held) {
-      sigset_t ending = EndingSignals();
+      sigset_t ending = SignalsHeldAcrossRename();
       sigprocmask(SIG_BLOCK, &ending, &before_);
     } else {
       sigprocmask(SIG_SETMASK, &before_, nullptr);

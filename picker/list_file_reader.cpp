@@ -36,7 +36,7 @@ std::size_t TextEnd(std::string_view rest) {
 // The line up to, not including, the next CR, LF or Ctrl-Z. Only so much of it is kept as
 // the kept name can hold (and a few bytes more, to tell whether a character at the cut is
 // whole); the rest is read and dropped.
-void ReadLine(InputStream& in, std::string& line) {
+void ReadListLine(InputStream& in, std::string& line) {
   line.clear();
   constexpr std::size_t kKeep = kKeptNameCapacity + 4;
   for (std::string_view rest = in.Available(); !rest.empty(); rest = in.Available()) {
@@ -83,7 +83,7 @@ SystemFailure ReadListFile(InputStream& in, NameTable& names, Console& console,
       break;
     }
     ++count;
-    ReadLine(in, line);
+    ReadListLine(in, line);
     names.Store(count, {}, line);
     SkipLineEnd(in);
   }

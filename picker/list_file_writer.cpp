@@ -84,9 +84,9 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
   }
   bool after_screen = !to_terminal && ReadsAfterTheScreen(*target, ops);
   if (after_screen) target->HoldLines();
-  for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
+  for (std::int16_t k = 1; k <= grid.SlotCount; ++k) {
     const NameEntry& entry = grid.Names[k];
-    if (entry.Selected == 0 || entry.NameLength == 0) continue;
+    if (entry.Selected == 0 || entry.Name().empty()) continue;
     if (to_terminal)
       outcome.LinesForTerminal.emplace_back(directory).append(grid.Names.KeptName(k));
     else

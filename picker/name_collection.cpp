@@ -47,19 +47,19 @@ void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
 
 SystemFailure BuildNameList(const PickerDevices& devices, const PickerOptions& options,
                             InputStream& list_input, NameGrid& grid) {
-  grid.EntryCount = 0;
+  grid.SlotCount = 0;
   if (options.ListInput) {
     if (SystemFailure failure =
-            ReadListFile(list_input, grid.Names, *devices.ConsoleText, grid.EntryCount))
+            ReadListFile(list_input, grid.Names, *devices.ConsoleText, grid.SlotCount))
       return failure;
   } else if (!options.MasksGiven) {
-    ExpandMask(devices, options.SingleMask, grid, "*.*", grid.EntryCount);
+    ExpandMask(devices, options.SingleMask, grid, "*.*", grid.SlotCount);
   } else {
     for (const MaskText& mask : options.MaskList)
-      ExpandMask(devices, options.SingleMask, grid, mask.Text, grid.EntryCount);
+      ExpandMask(devices, options.SingleMask, grid, mask.Text, grid.SlotCount);
   }
   std::int16_t longest = NormaliseNames(grid);
-  SortNames(grid.Names, 1, grid.EntryCount);
+  SortNames(grid.Names, 1, grid.SlotCount);
   LayOutColumns(grid, options.SelectMode, longest);
   return {};
 }

@@ -57,7 +57,9 @@ struct NameTable {
 // here: no names, no rows, no directory; the collection and the layout set the rest.
 struct NameGrid {
   NameTable Names;
-  std::int16_t EntryCount = 0;
+  // Slots 1 to SlotCount are in use: the names as collected, and after the layout also the
+  // blank cells that fill its last column.
+  std::int16_t SlotCount = 0;
   std::array<std::int16_t, kMaxColumns + 2> ColumnX{};  // 1..ColumnCount, then a 0
   std::int16_t ColumnCount = 0;
   std::int16_t RowCount = 0;

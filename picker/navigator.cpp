@@ -162,9 +162,9 @@ void Move(Navigation& nav, KeyAction action) {
       s.Done = true;
       s.Accepted = false;
       break;
-    case KeyAction::Mark:
-    case KeyAction::Unmark:
-      MarkAction(nav, action == KeyAction::Mark);
+    case KeyAction::MarkAndStep:
+    case KeyAction::UnmarkAndStep:
+      MarkAction(nav, action == KeyAction::MarkAndStep);
       break;
     case KeyAction::Home:
       HomeMove(nav);
@@ -205,7 +205,7 @@ std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch) {
     s.TypeAheadPrefix.assign(1, static_cast<char>(ch));
   else if (s.TypeAheadPrefix.size() < kTypeAheadCapacity)
     s.TypeAheadPrefix += static_cast<char>(ch);
-  for (std::int16_t k = 1; k <= nav.Grid.EntryCount; ++k)
+  for (std::int16_t k = 1; k <= nav.Grid.SlotCount; ++k)
     if (nav.Grid.Names[k].Name().starts_with(s.TypeAheadPrefix)) return k;
   return 0;
 }

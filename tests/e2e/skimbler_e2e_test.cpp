@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "base/system_features.h"
-#include "picker_options.h"
+#include "picker_in_pty.h"
 #include "tests/support/error_text.h"
 #include "tests/support/eventually.h"
 #include "tests/support/facilities.h"
@@ -440,7 +440,7 @@ TEST(TerminalLists, NamesTypedAtTheTerminalAreOnePerLine) {
   SKIP_UNLESS_CALLS_VISIBLE();
   TempDir dir;
   PtySession session(Picker(dir, {"out.lst", "-i"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInRead(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInRead(session.Pid()); }));
   session.Send("alpha\rbeta\r\x04");  // one end of input is enough
   ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
   EXPECT_TRUE(session.WaitForText("- beta"));
@@ -482,7 +482,7 @@ TEST(Faults, AnOutputFifoThatNobodyReadsCanStillBeBroken) {
   PtySession session(Picker(dir, {"fifo"}));
   ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   session.Signal(SIGTERM);
   EXPECT_EQ(session.WaitExit(), 143);
   EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "picker_options.h"
+#include "picker_in_pty.h"
 #include "tests/support/eventually.h"
 #include "tests/support/facilities.h"
 #include "tests/support/process_state.h"
@@ -80,7 +80,7 @@ const Phase kPhases[] = {
      [](const TempDir& dir, std::optional<PtySession>& session) {
        dir.Fifo("names.fifo");
        session.emplace(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
+       return Eventually(*session, [&] { return BlockedInOpen(session->Pid()); });
      },
      "", true},
     {"TruncationReport",
@@ -106,7 +106,7 @@ const Phase kPhases[] = {
        session.emplace(Picker(dir, {"out.fifo"}));
        if (!SelectionShown(*session)) return false;
        session->Send("s\r");
-       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
+       return Eventually(*session, [&] { return BlockedInOpen(session->Pid()); });
      },
      "\x1b[r", true},
 };
@@ -177,7 +177,7 @@ TEST(RestoreUnderAShell, LinesAfterASignalScrollTheWholeScreen) {
     dir.Numbered(30);
     PtySession session(PickerThen(dir, "seq 1 40", {"out.lst"}));
     ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-    pid_t picker = ChildOf(session.pid());
+    pid_t picker = ChildOf(session.Pid());
     ASSERT_GT(picker, 0);
     kill(picker, signal_number);
     EXPECT_EQ(session.WaitExit(), 128 + signal_number);
@@ -194,7 +194,7 @@ TEST(RestoreUnderAShell, AResizeNotYetDrawnStillGetsTheWholeNewScreen) {
   dir.Fifo("out.fifo");
   PtySession session(PickerThen(dir, "seq 1 60", {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   session.Send("s\r");
   ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(picker); }));
   // Blocked in the open, the picker draws nothing for the new size.
@@ -251,7 +251,7 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheListIsOpenedAreNoFailure) {
   TempDir dir;
   dir.Fifo("names.fifo");
   PtySession session(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   int fd = -1;
@@ -275,7 +275,7 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheOutputIsOpenedAreNoFailure) {
   PtySession session(Picker(dir, {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   int reader = open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -316,7 +316,7 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
   PtySession session(options);
   termios before = StartingModes();
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t job_leader = ChildOf(session.pid());
+  pid_t job_leader = ChildOf(session.Pid());
   pid_t picker = GetParam().InSubshell ? ChildOf(job_leader) : job_leader;
   ASSERT_GT(picker, 0);
   if (GetParam().Order == StopOrder::ShellFirst) {
@@ -387,7 +387,7 @@ TEST_P(StopsOfAWholeJob, AlwaysLeaveTheTerminalAsItWasAndComeBack) {
         SKIMBLER_PATH, "out.lst"};
     PtySession session(options);
     ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-    pid_t job = ChildOf(session.pid());
+    pid_t job = ChildOf(session.Pid());
     pid_t picker = ChildOf(job);
     ASSERT_GT(picker, 0);
     kill(-job, SIGTSTP);
@@ -427,7 +427,7 @@ TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
   PtySession session(options);
   termios before = StartingModes();
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   ASSERT_GT(picker, 0);
   kill(picker, SIGTSTP);
   ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
@@ -480,7 +480,7 @@ TEST_P(ClosedScreen, AWayOutLeavesTheCursorWhereItStands) {
   PtySession session(Picker(dir, {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   // Everything sent before the open has been read: the cursor stands on the cleared row 24.
   ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 24; })) << session.Screen();
   session.Resize(GetParam().Rows, GetParam().Columns);
@@ -522,7 +522,7 @@ const GoneReader kGoneReaders[] = {
        return std::string("out.fifo");
      },
      [](const TempDir& dir, PtySession& session) {
-       if (!Eventually(session, [&] { return BlockedInOpen(session.pid()); })) return -1;
+       if (!Eventually(session, [&] { return BlockedInOpen(session.Pid()); })) return -1;
        return open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
      },
      EPIPE, 24},
@@ -560,7 +560,7 @@ TEST_P(ClosedScreenFailure, AReaderGoneAfterTheTerminalGrewLeavesTheFinalScreenW
   session.Send(std::string(kNames, 's') + "\r");
   int reader = GetParam().Reader(dir, session);
   ASSERT_GE(reader, 0);
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_write); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.Pid(), SYS_write); }));
   int below = GetParam().FinalRows + 1;
   ASSERT_TRUE(session.WaitFor([&] {
     return session.CursorRow() == below && session.CursorColumn() == 1 &&
@@ -797,7 +797,7 @@ bool ScreenBack(PtySession& session, int bound_ms = 5000) {
 ::testing::AssertionResult StoppedThenBg(PtySession& session, const TempDir& dir, pid_t& picker,
                                          UniqueFd& go) {
   if (!SelectionShown(session)) return ::testing::AssertionFailure() << session.Screen();
-  picker = ChildOf(session.pid());
+  picker = ChildOf(session.Pid());
   if (picker <= 0) return ::testing::AssertionFailure() << "no picker under the shell";
   kill(picker, SIGTSTP);
   if (!session.WaitForText("stopped")) return ::testing::AssertionFailure() << session.Screen();
@@ -907,7 +907,7 @@ TEST_P(PauseBeforeFg, TheScreenComesBackEveryTime) {
         SKIMBLER_PATH, "out.lst"};
     PtySession session(options);
     ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-    pid_t picker = ChildOf(session.pid());
+    pid_t picker = ChildOf(session.Pid());
     ASSERT_GT(picker, 0);
     kill(picker, SIGTSTP);
     ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
@@ -953,7 +953,7 @@ TEST(StopHandler, AContinueWhileTheTerminalIsGivenBackIsNotLost) {
                   "out.lst"};
   PtySession session(options);
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   ASSERT_GT(picker, 0);
   // Redraws at one size and another, unread, until the terminal holds no more.
   int resizes = 0;
@@ -997,7 +997,7 @@ TEST(ClosedScreenStopped, AContinueAtAnotherSizeDrawsNoScreenOverTheShell) {
                   SKIMBLER_PATH, "out.fifo"};
   PtySession session(options);
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   ASSERT_GT(picker, 0);
   session.Send("s\r");
   ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(picker); }));

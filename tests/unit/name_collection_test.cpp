@@ -15,8 +15,8 @@ std::vector<std::string> CollectFromList(PickerFixture& f, const std::string& te
   TempDir dir;
   std::string path = dir.File("names.lst", text);
   EXPECT_EQ(f.ParseArgs({"-i", path}), ParseOutcome::Continue);
-  f.state.Grid.EntryCount = 0;
-  ReadListFile(f.state.ListInputText, f.state.Grid.Names, f.console, f.state.Grid.EntryCount);
+  f.state.Grid.SlotCount = 0;
+  ReadListFile(f.state.ListInputText, f.state.Grid.Names, f.console, f.state.Grid.SlotCount);
   return f.Names();
 }
 
@@ -31,7 +31,7 @@ class ListFileFormat : public ::testing::TestWithParam<ListCase> {};
 TEST_P(ListFileFormat, GivesOneNamePerLine) {
   PickerFixture f;
   EXPECT_EQ(CollectFromList(f, GetParam().text), GetParam().names);
-  EXPECT_EQ(f.console.transcript(), "");
+  EXPECT_EQ(f.console.Transcript(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,8 +104,8 @@ TEST(Truncation, ReportsOnceWhenTheListHasMoreThan1200Lines) {
     std::vector<std::string> names = CollectFromList(f, Lines(c.lines));
     ASSERT_EQ(names.size(), 1200u) << c.lines;
     EXPECT_EQ(names.back(), "n1200");
-    EXPECT_EQ(f.console.transcript(), c.reported ? kReport : "") << c.lines;
-    EXPECT_EQ(f.console.counts().LinesRead, c.reported ? 1 : 0);
+    EXPECT_EQ(f.console.Transcript(), c.reported ? kReport : "") << c.lines;
+    EXPECT_EQ(f.console.OperationCounts().LinesRead, c.reported ? 1 : 0);
   }
 }
 
@@ -147,7 +147,7 @@ TEST(Truncation, PastTheTableTheListStillEndsAtItsEndOrACtrlZ) {
     std::vector<std::string> names = CollectFromList(f, c.text);
     ASSERT_EQ(names.size(), 1200u);
     EXPECT_EQ(names.back(), "n1200");
-    EXPECT_EQ(f.console.transcript(), c.reported ? kReport : "")
+    EXPECT_EQ(f.console.Transcript(), c.reported ? kReport : "")
         << c.text.substr(c.text.size() - 8);
   }
 }
@@ -167,7 +167,7 @@ TEST(Truncation, PastTheTableACtrlZEndsThePipe) {
   SystemFailure failure = ReadListFile(in, f.state.Grid.Names, f.console, count);
   EXPECT_FALSE(failure) << failure.What;
   EXPECT_EQ(count, 1200);
-  EXPECT_EQ(f.console.transcript(), kReport);
+  EXPECT_EQ(f.console.Transcript(), kReport);
   close(ends[0]);
   close(ends[1]);
 }
@@ -179,13 +179,13 @@ TEST(Truncation, RepeatsForEveryLaterMaskThatFindsSomething) {
   f.search.Results["a/*.*"] = many;
   f.search.Results["b/*.*"] = {{"X"}, {"Y"}, {"Z"}};
   ASSERT_EQ(f.ParseArgs({"out", "a/*.*", "b/*.*", "c/*.*"}), ParseOutcome::Continue);
-  f.state.Grid.EntryCount = 0;
+  f.state.Grid.SlotCount = 0;
   for (const MaskText& mask : f.state.Options.MaskList)
     ExpandMask(f.state.Devices, f.state.Options.SingleMask, f.state.Grid, mask.Text,
-               f.state.Grid.EntryCount);
-  EXPECT_EQ(f.state.Grid.EntryCount, 1200);
-  EXPECT_EQ(f.console.transcript(), std::string(kReport) + kReport);
-  EXPECT_EQ(f.console.counts().LinesRead, 2);
+               f.state.Grid.SlotCount);
+  EXPECT_EQ(f.state.Grid.SlotCount, 1200);
+  EXPECT_EQ(f.console.Transcript(), std::string(kReport) + kReport);
+  EXPECT_EQ(f.console.OperationCounts().LinesRead, 2);
   EXPECT_EQ(f.state.Grid.Names[1200].Name(), "a/F1199");
 }
 

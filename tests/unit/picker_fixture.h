@@ -50,7 +50,7 @@ struct FakeSearch final : DirectorySearch {
 struct PickerFixture {
   PickerFixture() {
     state.Devices.ConsoleText = &console;
-    state.Devices.TimeOfDay = &console.clock();
+    state.Devices.TimeOfDay = &console.TimeOfDay();
     state.Devices.Search = &search;
     // The real file system, with the signals a replaced list holds let in again at the end.
     state.Devices.ListFiles = &list_files;
@@ -95,13 +95,13 @@ struct PickerFixture {
 
   // Stores names as collected names 1..n.
   void SetNames(const std::vector<std::string>& names) {
-    state.Grid.EntryCount = 0;
-    for (const std::string& name : names) state.Grid.Names.Store(++state.Grid.EntryCount, {}, name);
+    state.Grid.SlotCount = 0;
+    for (const std::string& name : names) state.Grid.Names.Store(++state.Grid.SlotCount, {}, name);
   }
 
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (std::int16_t k = 1; k <= state.Grid.EntryCount; ++k)
+    for (std::int16_t k = 1; k <= state.Grid.SlotCount; ++k)
       names.emplace_back(state.Grid.Names[k].Name());
     return names;
   }

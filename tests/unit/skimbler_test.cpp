@@ -21,7 +21,7 @@ TEST(RunPickerTest, AListThatCannotBeReadEndsTheRunWithWhatFailed) {
   const RunOutput& end = RunPicker(f.state, {dir.At("out.lst"), "-i", "/proc/self/mem"});
   EXPECT_EQ(end.Failure.Error, EIO);
   EXPECT_EQ(end.Failure.What, "reading the list file");
-  EXPECT_EQ(f.console.counts().ClearWindows, 0);
+  EXPECT_EQ(f.console.OperationCounts().ClearWindows, 0);
   EXPECT_FALSE(dir.Exists("out.lst"));
 }
 
