@@ -1,22 +1,20 @@
 #include "picker/input_stream.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <utility>
 
 #include "base/byte_buffer.h"
+#include "base/interrupted.h"
+#include "picker/console_name.h"
 
 namespace {
 
 // A FIFO's open waits for a writer; a resize or a continue meanwhile is no failure.
 int OpenForReading(const char* path) {
-  int fd;
-  do fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  while (fd < 0 && errno == EINTR);
-  return fd;
+  return RetryInterrupted([&] { return open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY); });
 }
 
 }  // namespace
@@ -25,7 +23,7 @@ int InputStream::Open(const std::string& name, TerminalFiles& terminal, int stan
   Close();
   int fd = standard_input;
   bool owned = false;
-  if (strcasecmp(name.c_str(), "con") == 0) {
+  if (IsConsoleName(name)) {
     // Where there is no terminal, "con" is the standard input.
     owned = terminal.OpenTerminal(O_RDONLY, fd) == 0;
     if (!owned) fd = standard_input;
@@ -52,10 +50,7 @@ int InputStream::Open(const std::string& name, TerminalFiles& terminal, int stan
 std::string_view InputStream::Available() {
   if (position_ < length_) return {buffer_.get() + position_, length_ - position_};
   if (fd_ < 0 || at_end_) return {};
-  ssize_t got;
-  do {
-    got = read(fd_, buffer_.get(), kBufferSize);
-  } while (got < 0 && errno == EINTR);
+  ssize_t got = RetryInterrupted([&] { return read(fd_, buffer_.get(), kBufferSize); });
   if (got < 0) {
     failure_ = {errno, "reading the list file"};
     at_end_ = true;

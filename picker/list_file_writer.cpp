@@ -1,7 +1,6 @@
 #include "picker/list_file_writer.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +10,10 @@
 #include <vector>
 
 #include "base/runtime_error.h"
+#include "picker/console_name.h"
 #include "picker/message_routing.h"
 
 namespace {
-
-bool IsConsoleName(const std::string& name) {
-  return strcasecmp(name.c_str(), "con") == 0;
-}
 
 bool TerminalPresent(TerminalFiles& terminal) {
   int fd = -1;

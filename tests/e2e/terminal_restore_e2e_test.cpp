@@ -23,6 +23,7 @@
 #include "picker_in_pty.h"
 #include "tests/support/eventually.h"
 #include "tests/support/facilities.h"
+#include "tests/support/help_line.h"
 #include "tests/support/process_state.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-const char kHelp[] =
-    " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
 const std::string kDown = "\033[B";
 
 // The last scroll-region sequence sent ("" if none): what the terminal is left with.
@@ -60,7 +59,7 @@ PtyOptions PickerThen(const TempDir& dir, const std::string& after, std::vector<
 }
 
 bool SelectionShown(PtySession& session) {
-  return session.WaitForText(kHelp) && session.WaitFor([&] {
+  return session.WaitForText(kHelpLine) && session.WaitFor([&] {
     return session.CursorRow() == 2 && session.Row(2).find(NumberedName(1)) != std::string::npos;
   });
 }
@@ -212,7 +211,7 @@ TEST(RestoreUnderAShell, ANoughtByNoughtSizeReportLeavesNoRegion) {
   PtyOptions options = PickerThen(dir, "seq 1 40", {"out.lst"});
   options.argv[2] = "stty rows 0 cols 0; " + options.argv[2];
   PtySession session(options);
-  ASSERT_TRUE(session.WaitForText(kHelp)) << session.Screen();
+  ASSERT_TRUE(session.WaitForText(kHelpLine)) << session.Screen();
   session.Send("\033");
   EXPECT_EQ(session.WaitExit(), 0);
   EXPECT_EQ(session.Row(24), "40") << session.Screen();
@@ -336,7 +335,7 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
   session.Send("\n");
   // The redraw clears what the shell wrote.
   ASSERT_TRUE(session.WaitFor([&] {
-    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelpLine &&
            session.Row(3).find(NumberedName(2)) != std::string::npos;
   })) << session.Screen();
   EXPECT_EQ(session.Termios().c_lflag & ICANON, 0u);
@@ -396,7 +395,7 @@ TEST_P(StopsOfAWholeJob, AlwaysLeaveTheTerminalAsItWasAndComeBack) {
     ASSERT_TRUE(SameTermios(before, session.Termios())) << "try " << attempt;
     ASSERT_TRUE(RegionReset(session)) << "try " << attempt;
     session.Send("\n");
-    ASSERT_TRUE(session.WaitFor([&] { return session.Row(24) == kHelp; })) << session.Screen();
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(24) == kHelpLine; })) << session.Screen();
     session.Send("\033");
     ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
     ASSERT_EQ(session.WaitExit(), 0);
@@ -443,7 +442,7 @@ TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
   ASSERT_EQ(write(fd, "go\n", 3), 3);
   close(fd);
   EXPECT_TRUE(session.WaitFor([&] {
-    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelpLine &&
            session.Row(3).find(NumberedName(2)) != std::string::npos;
   })) << session.Screen();
   EXPECT_EQ(session.Termios().c_lflag & (ICANON | ECHO), 0u);
@@ -556,7 +555,7 @@ TEST_P(ClosedScreenFailure, AReaderGoneAfterTheTerminalGrewLeavesTheFinalScreenW
   ASSERT_FALSE(output.empty());
   termios before = StartingModes();
   PtySession session(Picker(dir, {output}));
-  ASSERT_TRUE(session.WaitForText(kHelp)) << session.Screen();
+  ASSERT_TRUE(session.WaitForText(kHelpLine)) << session.Screen();
   session.Send(std::string(kNames, 's') + "\r");
   int reader = GetParam().Reader(dir, session);
   ASSERT_GE(reader, 0);
@@ -597,7 +596,7 @@ TEST(LineDrawing, WithLangCTheFrameIsDrawnInLinesOnATerminalThatNeedsItEnabled) 
     PtyOptions options = Picker(dir, {"out.lst"});
     options.env = {"LANG=C", std::string("TERM=") + term};
     PtySession session(options);
-    ASSERT_TRUE(session.WaitForText(kHelp)) << term << "\n" << session.Screen();
+    ASSERT_TRUE(session.WaitForText(kHelpLine)) << term << "\n" << session.Screen();
     ASSERT_TRUE(session.WaitFor([&] { return session.Row(23).size() > 3; }));
     EXPECT_EQ(session.Row(1).substr(0, 6), "\u250c\u2500") << term << "\n" << session.Screen();
     EXPECT_EQ(session.Row(2).substr(0, 3), "\u2502") << term;
@@ -633,7 +632,7 @@ TEST_P(LeftCharacterSet, NamesAndTextsStillShowAsLetters) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, LeftCharacterSet,
     ::testing::Values(LeftSetCase{"SelectionScreen", {"out.lst"}, "- " + NumberedName(1)},
-                      LeftSetCase{"HelpLine", {"out.lst"}, kHelp},
+                      LeftSetCase{"HelpLine", {"out.lst"}, kHelpLine},
                       LeftSetCase{"UsageText", {"?"}, "Skimbler [-filename] [masks]"}),
     [](const ::testing::TestParamInfo<LeftSetCase>& row) { return std::string(row.param.Label); });
 
@@ -786,7 +785,8 @@ int FifoWriter(PtySession& session, const std::string& path) {
 bool ScreenBack(PtySession& session, int bound_ms = 5000) {
   return session.WaitFor(
       [&] {
-        return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+        return session.Screen().find("stopped") == std::string::npos &&
+               session.Row(24) == kHelpLine &&
                session.Row(3).find(NumberedName(2)) != std::string::npos;
       },
       bound_ms);
@@ -974,7 +974,8 @@ TEST(StopHandler, AContinueWhileTheTerminalIsGivenBackIsNotLost) {
   ASSERT_TRUE(WithoutReading([&] { return SignalPending(picker); }));
   ASSERT_TRUE(session.WaitFor([&] {
     return session.Screen().find("status") != std::string::npos ||
-           (session.Row(24) == kHelp && session.Row(3).find(NumberedName(2)) != std::string::npos);
+           (session.Row(24) == kHelpLine &&
+            session.Row(3).find(NumberedName(2)) != std::string::npos);
   })) << session.Screen();
   EXPECT_EQ(session.Screen().find("status"), std::string::npos) << "stopped after the continue";
   session.Send("\033");

@@ -5,6 +5,7 @@
 #include "picker/command_line.h"
 #include "picker/name_collection.h"
 #include "picker_fixture.h"
+#include "tests/support/help_line.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ TEST_F(ScreenFixture, SelectModeDrawsFrameTitleHelpAndRows) {
   EXPECT_EQ(Row(2), "\u2551 - file1000.txt" + std::string(62, ' ') + "\u2551");
   EXPECT_EQ(Row(4), "\u2551 - file1002.txt" + std::string(62, ' ') + "\u2551");
   EXPECT_EQ(Row(5), "\u2551" + std::string(77, ' ') + "\u2551");
-  EXPECT_NE(
-      console.Transcript().find(
-          " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort."),
-      std::string::npos);
+  EXPECT_NE(console.Transcript().find(kHelpLine), std::string::npos);
   EXPECT_EQ(Row(24), "");  // the help line is blanked on the way out
   EXPECT_EQ(console.CursorColumn(), 1);
   EXPECT_EQ(console.CursorRow(), 24);
