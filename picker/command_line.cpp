@@ -99,7 +99,7 @@ std::size_t ReadArgument(PickerOptions& options, const std::vector<std::string_v
   return n;
 }
 
-// The twelve lines of the usage text.
+// The usage text, a line at a time.
 void ShowUsage(Console& console) {
   for (std::string_view line : kUsage) {
     console.Write(line);
