@@ -82,10 +82,10 @@ void BM_ReadListFile(benchmark::State& bench) {
       bench.SkipWithError("cannot open the list file");
       break;
     }
-    ReadListFile(collection.state.ListInputText, collection.state.Grid.Names, collection.console,
+    ReadListFile(collection.state.ListInputText, collection.state.Grid.Names,
                  collection.state.Grid.SlotCount);
   }
-  if (collection.state.Grid.SlotCount != kMaxEntries) bench.SkipWithError("the table is not full");
+  if (!CutToTable(collection.state.Grid.SlotCount)) bench.SkipWithError("the table is not full");
   bench.SetItemsProcessed(bench.iterations() * kListLines);
   bench.SetBytesProcessed(bench.iterations() * file.Size());
 }
@@ -124,9 +124,10 @@ void BM_ExpandMask(benchmark::State& bench) {
   collection.state.Options.SingleMask = true;
   for (auto _ : bench) {
     collection.Reset();
-    ExpandMask(collection.state.Devices, collection.state.Options.SingleMask, collection.state.Grid,
-               mask, collection.state.Grid.SlotCount);
+    ExpandMask(*collection.state.Devices.Search, collection.state.Options.SingleMask,
+               collection.state.Grid, mask, collection.state.Grid.SlotCount);
   }
+  CutToTable(collection.state.Grid.SlotCount);
   if (collection.state.Grid.SlotCount != std::min(files, static_cast<int>(kMaxEntries)))
     bench.SkipWithError("wrong name count");
   bench.SetItemsProcessed(bench.iterations() * files);

@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.Options.SelectMode = size % 2 == 0;
   FUZZ_CHECK(state.ListInputText.Open(list_path) == 0);
   state.Grid.SlotCount = 0;
-  ReadListFile(state.ListInputText, state.Grid.Names, console, state.Grid.SlotCount);
-  FUZZ_CHECK(state.Grid.SlotCount >= 0 && state.Grid.SlotCount <= kMaxEntries);
+  ReadListFile(state.ListInputText, state.Grid.Names, state.Grid.SlotCount);
+  FUZZ_CHECK(state.Grid.SlotCount >= 0 && state.Grid.SlotCount <= kOverflowSlot);
+  CutToTable(state.Grid.SlotCount);
   for (std::int16_t k = 1; k <= state.Grid.SlotCount; ++k) {
     std::string_view name = state.Grid.Names[k].Name();
     FUZZ_CHECK(name.size() <= kNameCapacity);

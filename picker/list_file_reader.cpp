@@ -4,8 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "picker/truncation_check.h"
-
 namespace {
 
 constexpr char kCarriageReturn = 13;
@@ -73,8 +71,7 @@ void SkipToEnd(InputStream& in) {
 
 }  // namespace
 
-SystemFailure ReadListFile(InputStream& in, NameTable& names, Console& console,
-                           std::int16_t& count) {
+SystemFailure ReadListFile(InputStream& in, NameTable& names, std::int16_t& count) {
   std::string line;
   line.reserve(kKeptNameCapacity + 4);
   while (!AtEnd(in)) {
@@ -87,7 +84,5 @@ SystemFailure ReadListFile(InputStream& in, NameTable& names, Console& console,
     names.Store(count, {}, line);
     SkipLineEnd(in);
   }
-  if (SystemFailure failure = in.Close()) return failure;
-  ApplyTruncationCheck(console, count);
-  return {};
+  return in.Close();
 }

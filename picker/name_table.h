@@ -53,6 +53,14 @@ struct NameTable {
   std::string Scratch;  // reused for prefix + name, so storing allocates nothing per name
 };
 
+// A source that gave more names than the table holds ends with count on the overflow slot:
+// back to kMaxEntries. True if it did.
+inline bool CutToTable(std::int16_t& count) {
+  if (count != kOverflowSlot) return false;
+  count = kMaxEntries;
+  return true;
+}
+
 // The collected names and their layout on the screen. A run starts with the values given
 // here: no names, no rows, no directory; the collection and the layout set the rest.
 struct NameGrid {

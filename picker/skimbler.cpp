@@ -4,6 +4,17 @@
 #include "picker/list_file_writer.h"
 #include "picker/name_collection.h"
 #include "picker/selection_screen.h"
+#include "picker/truncation_check.h"
+
+SystemFailure BuildNameList(const PickerDevices& devices, const PickerOptions& options,
+                            InputStream& list_input, NameGrid& grid) {
+  int truncated = 0;
+  if (SystemFailure failure = CollectNames(*devices.Search, options, list_input, grid, truncated))
+    return failure;
+  for (int n = 0; n < truncated; ++n) ReportTruncation(*devices.ConsoleText);
+  OrderNames(grid, options.SelectMode);
+  return {};
+}
 
 const RunOutput& RunPicker(PickerState& state, const std::vector<std::string_view>& args) {
   const PickerDevices& devices = state.Devices;

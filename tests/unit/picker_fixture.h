@@ -15,6 +15,7 @@
 #include "picker/list_file_writer.h"
 #include "picker/name_collection.h"
 #include "picker/picker_state.h"
+#include "picker/skimbler.h"
 #include "tests/support/faulty_list_file_operations.h"
 #include "tests/support/temp_dir.h"
 
