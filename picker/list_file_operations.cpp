@@ -30,6 +30,11 @@ struct PosixOperations final : ListFileOperations {
     fd = open(path.c_str(), flags, mode);
     return Result(fd);
   }
+  int Read(int fd, char* buffer, std::size_t size, std::size_t& got) override {
+    ssize_t came = read(fd, buffer, size);
+    got = came > 0 ? static_cast<std::size_t>(came) : 0;
+    return Result(came);
+  }
   int Write(int fd, std::string_view bytes, std::size_t& wrote) override {
     ssize_t got = write(fd, bytes.data(), bytes.size());
     wrote = got > 0 ? static_cast<std::size_t>(got) : 0;
