@@ -6,12 +6,12 @@
 #include "picker/selection_screen.h"
 #include "picker/truncation_check.h"
 
-SystemFailure BuildNameList(const PickerDevices& devices, const PickerOptions& options,
+SystemFailure BuildNameList(DirectorySearch& search, Console& console, const PickerOptions& options,
                             InputStream& list_input, NameGrid& grid) {
   int truncated = 0;
-  if (SystemFailure failure = CollectNames(*devices.Search, options, list_input, grid, truncated))
+  if (SystemFailure failure = CollectNames(search, options, list_input, grid, truncated))
     return failure;
-  for (int n = 0; n < truncated; ++n) ReportTruncation(*devices.ConsoleText);
+  for (int n = 0; n < truncated; ++n) ReportTruncation(console);
   OrderNames(grid, options.SelectMode);
   return {};
 }
@@ -22,7 +22,8 @@ const RunOutput& RunPicker(PickerState& state, const std::vector<std::string_vie
   RunOutput& end = state.Output;
   if (ParseCommandLine(args, devices, options, state.ListInputText, end) == ParseOutcome::EndRun)
     return end;
-  end.Failure = BuildNameList(devices, options, state.ListInputText, state.Grid);
+  end.Failure = BuildNameList(*devices.Search, *devices.ConsoleText, options, state.ListInputText,
+                              state.Grid);
   if (end.Failure) return end;
   // The list is written once the screen is done with, below it.
   if (SelectNames(*devices.ConsoleText, *devices.TimeOfDay, options, state.Grid))

@@ -7,7 +7,7 @@
 
 // Collects the names, asks the truncation question once for each source that was cut, then
 // orders the names and lays them out. Returns what failed, if reading the list file did.
-SystemFailure BuildNameList(const PickerDevices& devices, const PickerOptions& options,
+SystemFailure BuildNameList(DirectorySearch& search, Console& console, const PickerOptions& options,
                             InputStream& list_input, NameGrid& grid);
 
 // The main sequence after the console has started: command line, collection, layout and

@@ -88,7 +88,8 @@ struct PickerFixture {
     return ParseCommandLine(args, state.Devices, state.Options, state.ListInputText, state.Output);
   }
   SystemFailure BuildNames() {
-    return BuildNameList(state.Devices, state.Options, state.ListInputText, state.Grid);
+    return BuildNameList(*state.Devices.Search, *state.Devices.ConsoleText, state.Options,
+                         state.ListInputText, state.Grid);
   }
   SystemFailure WriteList() {
     return WriteListFile(state.Devices, state.Options, state.Grid, state.Output);
