@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <iterator>
 #include <memory>
@@ -15,10 +14,10 @@
 
 namespace {
 
-bool TerminalPresent(TerminalFiles& terminal) {
+bool TerminalPresent(TerminalFiles& terminal, ListFileOperations& files) {
   int fd = -1;
   if (terminal.OpenTerminal(O_WRONLY, fd) != 0) return false;
-  close(fd);
+  files.Close(fd);
   return true;
 }
 
@@ -29,7 +28,7 @@ bool TerminalPresent(TerminalFiles& terminal) {
 bool OpenOutput(const std::string& name, const PickerDevices& devices, ListFileTarget& target,
                 bool& to_terminal) {
   if (IsConsoleName(name)) {
-    to_terminal = TerminalPresent(*devices.Terminal);
+    to_terminal = TerminalPresent(*devices.Terminal, *devices.ListFiles);
     if (!to_terminal) target.Use(devices.StandardOutputFd);
     return true;
   }
