@@ -19,9 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "picker_options.h"
+#include "picker_in_pty.h"
 #include "tests/support/eventually.h"
 #include "tests/support/facilities.h"
+#include "tests/support/help_line.h"
 #include "tests/support/process_state.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-const char kHelp[] =
-    " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
 const std::string kDown = "\033[B";
 
 // The last scroll-region sequence sent ("" if none): what the terminal is left with.
@@ -59,7 +58,7 @@ PtyOptions PickerThen(const TempDir& dir, const std::string& after, std::vector<
 }
 
 bool SelectionShown(PtySession& session) {
-  return session.WaitForText(kHelp) && session.WaitFor([&] {
+  return session.WaitForText(kHelpLine) && session.WaitFor([&] {
     return session.CursorRow() == 2 && session.Row(2).find(NumberedName(1)) != std::string::npos;
   });
 }
@@ -79,7 +78,7 @@ const Phase kPhases[] = {
      [](const TempDir& dir, std::optional<PtySession>& session) {
        dir.Fifo("names.fifo");
        session.emplace(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
+       return Eventually(*session, [&] { return BlockedInOpen(session->Pid()); });
      },
      "", true},
     {"TruncationReport",
@@ -105,7 +104,7 @@ const Phase kPhases[] = {
        session.emplace(Picker(dir, {"out.fifo"}));
        if (!SelectionShown(*session)) return false;
        session->Send("s\r");
-       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
+       return Eventually(*session, [&] { return BlockedInOpen(session->Pid()); });
      },
      "\x1b[r", true},
 };
@@ -176,7 +175,7 @@ TEST(RestoreUnderAShell, LinesAfterASignalScrollTheWholeScreen) {
     dir.Numbered(30);
     PtySession session(PickerThen(dir, "seq 1 40", {"out.lst"}));
     ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-    pid_t picker = ChildOf(session.pid());
+    pid_t picker = ChildOf(session.Pid());
     ASSERT_GT(picker, 0);
     kill(picker, signal_number);
     EXPECT_EQ(session.WaitExit(), 128 + signal_number);
@@ -193,7 +192,7 @@ TEST(RestoreUnderAShell, AResizeNotYetDrawnStillGetsTheWholeNewScreen) {
   dir.Fifo("out.fifo");
   PtySession session(PickerThen(dir, "seq 1 60", {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   session.Send("s\r");
   ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(picker); }));
   // Blocked in the open, the picker draws nothing for the new size.
@@ -211,7 +210,7 @@ TEST(RestoreUnderAShell, ANoughtByNoughtSizeReportLeavesNoRegion) {
   PtyOptions options = PickerThen(dir, "seq 1 40", {"out.lst"});
   options.argv[2] = "stty rows 0 cols 0; " + options.argv[2];
   PtySession session(options);
-  ASSERT_TRUE(session.WaitForText(kHelp)) << session.Screen();
+  ASSERT_TRUE(session.WaitForText(kHelpLine)) << session.Screen();
   session.Send("\033");
   EXPECT_EQ(session.WaitExit(), 0);
   EXPECT_EQ(session.Row(24), "40") << session.Screen();
@@ -248,7 +247,7 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheListIsOpenedAreNoFailure) {
   TempDir dir;
   dir.Fifo("names.fifo");
   PtySession session(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   int fd = -1;
@@ -272,7 +271,7 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheOutputIsOpenedAreNoFailure) {
   PtySession session(Picker(dir, {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   int reader = open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -313,7 +312,7 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
   PtySession session(options);
   termios before = StartingModes();
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t job_leader = ChildOf(session.pid());
+  pid_t job_leader = ChildOf(session.Pid());
   pid_t picker = GetParam().InSubshell ? ChildOf(job_leader) : job_leader;
   ASSERT_GT(picker, 0);
   if (GetParam().Order == StopOrder::ShellFirst) {
@@ -333,7 +332,7 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
   session.Send("\n");
   // The redraw clears what the shell wrote.
   ASSERT_TRUE(session.WaitFor([&] {
-    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelpLine &&
            session.Row(3).find(NumberedName(2)) != std::string::npos;
   })) << session.Screen();
   EXPECT_EQ(session.Termios().c_lflag & ICANON, 0u);
@@ -384,7 +383,7 @@ TEST_P(StopsOfAWholeJob, AlwaysLeaveTheTerminalAsItWasAndComeBack) {
         SKIMBLER_PATH, "out.lst"};
     PtySession session(options);
     ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-    pid_t job = ChildOf(session.pid());
+    pid_t job = ChildOf(session.Pid());
     pid_t picker = ChildOf(job);
     ASSERT_GT(picker, 0);
     kill(-job, SIGTSTP);
@@ -393,7 +392,7 @@ TEST_P(StopsOfAWholeJob, AlwaysLeaveTheTerminalAsItWasAndComeBack) {
     ASSERT_TRUE(SameTermios(before, session.Termios())) << "try " << attempt;
     ASSERT_TRUE(RegionReset(session)) << "try " << attempt;
     session.Send("\n");
-    ASSERT_TRUE(session.WaitFor([&] { return session.Row(24) == kHelp; })) << session.Screen();
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(24) == kHelpLine; })) << session.Screen();
     session.Send("\033");
     ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
     ASSERT_EQ(session.WaitExit(), 0);
@@ -424,7 +423,7 @@ TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
   PtySession session(options);
   termios before = StartingModes();
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   ASSERT_GT(picker, 0);
   kill(picker, SIGTSTP);
   ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
@@ -440,7 +439,7 @@ TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
   ASSERT_EQ(write(fd, "go\n", 3), 3);
   close(fd);
   EXPECT_TRUE(session.WaitFor([&] {
-    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelpLine &&
            session.Row(3).find(NumberedName(2)) != std::string::npos;
   })) << session.Screen();
   EXPECT_EQ(session.Termios().c_lflag & (ICANON | ECHO), 0u);
@@ -477,7 +476,7 @@ TEST_P(ClosedScreen, AWayOutLeavesTheCursorWhereItStands) {
   PtySession session(Picker(dir, {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   // Everything sent before the open has been read: the cursor stands on the cleared row 24.
   ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 24; })) << session.Screen();
   session.Resize(GetParam().Rows, GetParam().Columns);
@@ -519,7 +518,7 @@ const GoneReader kGoneReaders[] = {
        return std::string("out.fifo");
      },
      [](const TempDir& dir, PtySession& session) {
-       if (!Eventually(session, [&] { return BlockedInOpen(session.pid()); })) return -1;
+       if (!Eventually(session, [&] { return BlockedInOpen(session.Pid()); })) return -1;
        return open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
      },
      EPIPE, 24},
@@ -553,11 +552,11 @@ TEST_P(ClosedScreenFailure, AReaderGoneAfterTheTerminalGrewLeavesTheFinalScreenW
   ASSERT_FALSE(output.empty());
   termios before = StartingModes();
   PtySession session(Picker(dir, {output}));
-  ASSERT_TRUE(session.WaitForText(kHelp)) << session.Screen();
+  ASSERT_TRUE(session.WaitForText(kHelpLine)) << session.Screen();
   session.Send(std::string(kNames, 's') + "\r");
   int reader = GetParam().Reader(dir, session);
   ASSERT_GE(reader, 0);
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInWrite(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInWrite(session.Pid()); }));
   int below = GetParam().FinalRows + 1;
   ASSERT_TRUE(session.WaitFor([&] {
     return session.CursorRow() == below && session.CursorColumn() == 1 &&
@@ -594,7 +593,7 @@ TEST(LineDrawing, WithLangCTheFrameIsDrawnInLinesOnATerminalThatNeedsItEnabled) 
     PtyOptions options = Picker(dir, {"out.lst"});
     options.env = {"LANG=C", std::string("TERM=") + term};
     PtySession session(options);
-    ASSERT_TRUE(session.WaitForText(kHelp)) << term << "\n" << session.Screen();
+    ASSERT_TRUE(session.WaitForText(kHelpLine)) << term << "\n" << session.Screen();
     ASSERT_TRUE(session.WaitFor([&] { return session.Row(23).size() > 3; }));
     EXPECT_EQ(session.Row(1).substr(0, 6), "\u250c\u2500") << term << "\n" << session.Screen();
     EXPECT_EQ(session.Row(2).substr(0, 3), "\u2502") << term;
@@ -630,7 +629,7 @@ TEST_P(LeftCharacterSet, NamesAndTextsStillShowAsLetters) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, LeftCharacterSet,
     ::testing::Values(LeftSetCase{"SelectionScreen", {"out.lst"}, "- " + NumberedName(1)},
-                      LeftSetCase{"HelpLine", {"out.lst"}, kHelp},
+                      LeftSetCase{"HelpLine", {"out.lst"}, kHelpLine},
                       LeftSetCase{"UsageText", {"?"}, "Skimbler [-filename] [masks]"}),
     [](const ::testing::TestParamInfo<LeftSetCase>& row) { return std::string(row.param.Label); });
 
@@ -783,7 +782,8 @@ int FifoWriter(PtySession& session, const std::string& path) {
 bool ScreenBack(PtySession& session, int bound_ms = 5000) {
   return session.WaitFor(
       [&] {
-        return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+        return session.Screen().find("stopped") == std::string::npos &&
+               session.Row(24) == kHelpLine &&
                session.Row(3).find(NumberedName(2)) != std::string::npos;
       },
       bound_ms);
@@ -794,7 +794,7 @@ bool ScreenBack(PtySession& session, int bound_ms = 5000) {
 ::testing::AssertionResult StoppedThenBg(PtySession& session, const TempDir& dir, pid_t& picker,
                                          UniqueFd& go) {
   if (!SelectionShown(session)) return ::testing::AssertionFailure() << session.Screen();
-  picker = ChildOf(session.pid());
+  picker = ChildOf(session.Pid());
   if (picker <= 0) return ::testing::AssertionFailure() << "no picker under the shell";
   kill(picker, SIGTSTP);
   if (!session.WaitForText("stopped")) return ::testing::AssertionFailure() << session.Screen();
@@ -904,7 +904,7 @@ TEST_P(PauseBeforeFg, TheScreenComesBackEveryTime) {
         SKIMBLER_PATH, "out.lst"};
     PtySession session(options);
     ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-    pid_t picker = ChildOf(session.pid());
+    pid_t picker = ChildOf(session.Pid());
     ASSERT_GT(picker, 0);
     kill(picker, SIGTSTP);
     ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
@@ -950,7 +950,7 @@ TEST(StopHandler, AContinueWhileTheTerminalIsGivenBackIsNotLost) {
                   "out.lst"};
   PtySession session(options);
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   ASSERT_GT(picker, 0);
   // Redraws at one size and another, unread, until the terminal holds no more.
   int resizes = 0;
@@ -971,7 +971,8 @@ TEST(StopHandler, AContinueWhileTheTerminalIsGivenBackIsNotLost) {
   ASSERT_TRUE(WithoutReading([&] { return SignalPending(picker); }));
   ASSERT_TRUE(session.WaitFor([&] {
     return session.Screen().find("status") != std::string::npos ||
-           (session.Row(24) == kHelp && session.Row(3).find(NumberedName(2)) != std::string::npos);
+           (session.Row(24) == kHelpLine &&
+            session.Row(3).find(NumberedName(2)) != std::string::npos);
   })) << session.Screen();
   EXPECT_EQ(session.Screen().find("status"), std::string::npos) << "stopped after the continue";
   session.Send("\033");
@@ -994,7 +995,7 @@ TEST(ClosedScreenStopped, AContinueAtAnotherSizeDrawsNoScreenOverTheShell) {
                   SKIMBLER_PATH, "out.fifo"};
   PtySession session(options);
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   ASSERT_GT(picker, 0);
   session.Send("s\r");
   ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(picker); }));
