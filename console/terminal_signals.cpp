@@ -206,6 +206,11 @@ bool IsSegvCode(int code) {
 #ifdef SEGV_MTESERR
     case SEGV_MTESERR:
 #endif
+#ifdef SI_KERNEL
+    // Linux's general-protection fault (a non-canonical address): the kernel's own code,
+    // which kill can't send.
+    case SI_KERNEL:
+#endif
       return true;
     default:
       return false;

@@ -37,6 +37,9 @@ const CodeCase kCodes[] = {
     {"FpeInvalid", SIGFPE, FPE_FLTINV, true},
     {"IllOpcode", SIGILL, ILL_ILLOPC, true},
     {"IllPrivileged", SIGILL, ILL_PRVOPC, true},
+#ifdef SI_KERNEL
+    {"SegvGeneralProtection", SIGSEGV, SI_KERNEL, true},
+#endif
     {"SegvSentByKill", SIGSEGV, SI_USER, false},
     {"SegvQueued", SIGSEGV, SI_QUEUE, false},
     {"BusSentByKill", SIGBUS, SI_USER, false},
