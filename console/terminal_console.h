@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/line_end.h"
 #include "console/console.h"
 
 // The console on the process's controlling terminal (/dev/tty), whatever the standard
@@ -12,5 +13,7 @@
 // lines are read from the standard input, and a full-screen operation ends the run with
 // the runtime error report. Ctrl-C and every signal whose default ends a process end the
 // run at once with 128 plus the signal, the terminal restored. Sets LC_CTYPE from the
-// environment.
-std::unique_ptr<Console> OpenTerminalConsole();
+// environment. Lines to the standard output in place of a terminal end as text_line_ends
+// and that place ask.
+std::unique_ptr<Console> OpenTerminalConsole(
+    LineEndSetting text_line_ends = LineEndSetting::ByPlace);

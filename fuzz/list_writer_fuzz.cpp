@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput in{{reinterpret_cast<const char*>(data), size}};
   auto output = static_cast<Output>(in.Byte() % static_cast<unsigned>(Output::kCount));
   // Every output here is a regular file: by place, CR LF.
-  auto line_ends = static_cast<LineEndSetting>(in.Byte() % 3);
-  std::string_view line_end = line_ends == LineEndSetting::Lf ? "\n" : "\r\n";
+  auto form = static_cast<ListForm>(in.Byte() % 3);
+  std::string_view name_end = form == ListForm::Lf ? "\n" : "\r\n";
   FaultyListFileOperations faulty;
   unsigned call = in.Byte() % 13;
   // The clean-up's own removal is not made to fail: nothing could then hold the invariant.
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryConsole console;
   PickerState state;
   state.Devices.ConsoleText = &console;
-  state.Devices.LineEnds = line_ends;
+  state.Devices.NameEnds = form;
   state.Options.SingleMask = true;
   state.Grid.ListDirectory.Full = prefix;
   state.Options.OutputFileName.Full = At("out");
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!mark || state.Grid.Names[state.Grid.EntryCount].NameLength == 0) continue;
     expected.append(prefix)
         .append(state.Grid.Names.KeptName(state.Grid.EntryCount))
-        .append(line_end);
+        .append(name_end);
     ++marked;
   }
 

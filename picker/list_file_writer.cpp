@@ -75,7 +75,7 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
                                   const std::string& output_name, const PickerDevices& devices,
                                   ListFileOperations& ops) {
   ListWriteOutcome outcome;
-  auto target = std::make_shared<ListFileTarget>(ops, devices.LineEnds);
+  auto target = std::make_shared<ListFileTarget>(ops, devices.NameEnds);
   bool to_terminal = false;
   if (!OpenOutput(output_name, devices, *target, to_terminal)) {
     outcome.Failure = target->Failure();
@@ -83,14 +83,14 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
     return outcome;
   }
   bool after_screen = !to_terminal && ReadsAfterTheScreen(*target, ops);
-  if (after_screen) target->HoldLines();
+  if (after_screen) target->HoldNames();
   for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
     const NameEntry& entry = grid.Names[k];
     if (entry.Selected == 0 || entry.NameLength == 0) continue;
     if (to_terminal)
       outcome.LinesForTerminal.emplace_back(directory).append(grid.Names.KeptName(k));
     else
-      target->AddLine(directory, grid.Names.KeptName(k));
+      target->AddName(directory, grid.Names.KeptName(k));
     ++outcome.Written;
   }
   if (after_screen) {

@@ -12,6 +12,10 @@
 bool MessagesToStandardError(const PickerDevices& devices, const PickerOptions& options);
 bool MessageStreamIsTerminal(const PickerDevices& devices, const PickerOptions& options);
 
+// The line end of text written to fd, by the setting and what fd is (looked at through the
+// list file operations).
+std::string_view TextLineEnd(const PickerDevices& devices, int fd);
+
 // Writes one message line, ended by the text line end, to the message stream. Where that is
 // a terminal it goes through the console, so that no byte of a name can drive the terminal.
 // Returns what failed, if writing did.

@@ -158,10 +158,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Writes,
                          [](const auto& row) { return row.param.name; });
 
 TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
-  for (LineEndSetting line_ends : {LineEndSetting::CrLf, LineEndSetting::Lf}) {
-    SCOPED_TRACE(static_cast<int>(line_ends));
+  for (ListForm form : {ListForm::CrLf, ListForm::Lf}) {
+    SCOPED_TRACE(static_cast<int>(form));
     PickerFixture f;
-    f.state.Devices.LineEnds = line_ends;
+    f.state.Devices.NameEnds = form;
     std::string names = "Beta.TXT\r\nalpha\r\n\xc3\x96l.txt\r\nesc\x1b[2J\r\n";
     std::string list = dir.File("in.lst", names);
     std::string out = dir.At("out.lst");
@@ -170,7 +170,7 @@ TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
     for (std::int16_t k = 1; k <= f.state.Grid.EntryCount; ++k) f.state.Grid.Names[k].Selected = 1;
     f.WriteList();
     std::string expected = "alpha\r\nBeta.TXT\r\nesc\x1b[2J\r\n\xc3\x96l.txt\r\n";
-    if (line_ends == LineEndSetting::Lf) std::erase(expected, '\r');
+    if (form == ListForm::Lf) std::erase(expected, '\r');
     EXPECT_EQ(dir.Read("out.lst"), expected);
 
     PickerFixture again;
@@ -784,6 +784,29 @@ TEST_F(WriterFixture, MessagesGoWhereTheListDoesNot) {
   options.SelectMode = true;
   options.OutputFileName.Full = out_path;
   EXPECT_FALSE(MessagesToStandardError(state.Devices, options));
+}
+
+// The looks that route a message and end its line go through the list file operations, so a
+// test can fail them: a name that can't be looked at reaches nothing, and a stream that
+// can't be looked at gets a file's line end.
+TEST_F(WriterFixture, MessageLooksGoThroughTheListFileOperations) {
+  PickerOptions options;
+  options.SelectMode = true;
+  options.OutputFileName.Full = "/dev/fd/" + std::to_string(state.Devices.StandardOutputFd);
+  ASSERT_TRUE(MessagesToStandardError(state.Devices, options));
+  ops.FailingCall = ListCall::ReachedStatus;
+  ops.Error = EIO;
+  EXPECT_FALSE(MessagesToStandardError(state.Devices, options));
+
+  Pipe err;
+  state.Devices.StandardErrorFd = err.write_end;
+  options.OutputFileName.Full = "";
+  EXPECT_FALSE(WriteMessageLine(state.Devices, options, "by place"));
+  EXPECT_EQ(err.Waiting(), "by place\n");
+  ops.FailingCall = ListCall::FileStatus;
+  ops.Failures = 100;
+  EXPECT_FALSE(WriteMessageLine(state.Devices, options, "not looked at"));
+  EXPECT_EQ(err.Waiting(), "not looked at\r\n");
 }
 
 // A terminal that opens: /dev/null stands in for it.
