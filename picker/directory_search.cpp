@@ -155,6 +155,7 @@ class EntryReader {
 
 class PosixDirectorySearch final : public DirectorySearch {
  public:
+  explicit PosixDirectorySearch(bool control_bytes) : control_bytes_(control_bytes) {}
   ~PosixDirectorySearch() override { entries_.Close(); }
   int FindFirstEntry(std::string_view path, SearchRecord& record) override;
   int FindNextEntry(SearchRecord& record) override;
@@ -166,6 +167,7 @@ class PosixDirectorySearch final : public DirectorySearch {
   EntryReader entries_;
   std::string pattern_;
   bool every_name_ = false;
+  bool control_bytes_;
 };
 
 int PosixDirectorySearch::FindFirstEntry(std::string_view path, SearchRecord& record) {
@@ -185,6 +187,7 @@ int PosixDirectorySearch::FindNextEntry(SearchRecord& record) {
   unsigned char type;
   while (entries_.Next(found, type)) {
     int length = EntryReader::NameLength(found);
+    if (length < 0 && control_bytes_) length = static_cast<int>(std::strlen(found));
     // A hidden name needs no look at the file itself.
     if (length <= 0 || found[0] == '.') continue;
     std::string_view name(found, static_cast<std::size_t>(length));
@@ -208,6 +211,6 @@ bool PosixDirectorySearch::IsRegularFile(const char* name, unsigned char type) {
 
 }  // namespace
 
-std::unique_ptr<DirectorySearch> MakePosixDirectorySearch() {
-  return std::make_unique<PosixDirectorySearch>();
+std::unique_ptr<DirectorySearch> MakePosixDirectorySearch(bool control_bytes) {
+  return std::make_unique<PosixDirectorySearch>(control_bytes);
 }

@@ -24,5 +24,7 @@ struct DirectorySearch {
   virtual int FindNextEntry(SearchRecord& record) = 0;
 };
 
-// The search on POSIX directories, read through once with readdir.
-std::unique_ptr<DirectorySearch> MakePosixDirectorySearch();
+// The search on POSIX directories, read through once with readdir. A name holding a control
+// byte (1 to 31, 127) is passed over, as a list of lines can't carry it, unless
+// control_bytes: a NUL list carries any name.
+std::unique_ptr<DirectorySearch> MakePosixDirectorySearch(bool control_bytes = false);

@@ -7,11 +7,13 @@ ListForm ListFormFor(const char* value) {
   std::string_view text(value);
   if (text == "lf") return ListForm::Lf;
   if (text == "crlf") return ListForm::CrLf;
+  if (text == "nul") return ListForm::Nul;
   return ListForm::ByPlace;
 }
 
 std::string_view NameEndForPlace(ListForm form, mode_t mode) {
   if (form == ListForm::Lf) return "\n";
   if (form == ListForm::CrLf) return "\r\n";
+  if (form == ListForm::Nul) return {"", 1};
   return S_ISFIFO(mode) || S_ISSOCK(mode) ? "\n" : "\r\n";
 }

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
   LineEndSetting text_line_ends = LineEndSettingFor(line_end);
   std::unique_ptr<Console> console = OpenTerminalConsole(text_line_ends);
   SystemClock clock;
-  std::unique_ptr<DirectorySearch> search = MakePosixDirectorySearch();
+  ListForm name_ends = ListFormFor(line_end);
+  std::unique_ptr<DirectorySearch> search = MakePosixDirectorySearch(name_ends == ListForm::Nul);
   std::unique_ptr<TerminalFiles> terminal = MakeTerminalFiles();
   PickerState state;
   state.Devices.ConsoleText = console.get();
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   state.Devices.StandardOutputIsTerminal = terminal->IsTerminal(state.Devices.StandardOutputFd);
   state.Devices.StandardErrorIsTerminal = terminal->IsTerminal(STDERR_FILENO);
   state.Devices.TextLineEnds = text_line_ends;
-  state.Devices.NameEnds = ListFormFor(line_end);
+  state.Devices.NameEnds = name_ends;
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   RunPicker(state, args);

@@ -49,8 +49,8 @@ SystemFailure BuildNameList(const PickerDevices& devices, const PickerOptions& o
                             InputStream& list_input, NameGrid& grid) {
   grid.EntryCount = 0;
   if (options.ListInput) {
-    if (SystemFailure failure =
-            ReadListFile(list_input, grid.Names, *devices.ConsoleText, grid.EntryCount))
+    if (SystemFailure failure = ReadListFile(list_input, grid.Names, *devices.ConsoleText,
+                                             grid.EntryCount, devices.NameEnds))
       return failure;
   } else if (!options.MasksGiven) {
     ExpandMask(devices, options.SingleMask, grid, "*.*", grid.EntryCount);

@@ -295,6 +295,43 @@ INSTANTIATE_TEST_SUITE_P(
                       PipeCase{"DevFd", "exec \"$0\" \"$@\" 5>&0 0</dev/null", "/dev/fd/5"}),
     [](const auto& row) { return row.param.name; });
 
+// ---- NUL lists: any name a directory holds, in the form of find -print0 and xargs -0.
+
+// Each name reaches printf exactly through xargs -0, a newline, a tab and an escape byte
+// included; the screen shows each such byte as "?".
+TEST(NulLists, EveryNameReachesXargsExactly) {
+  TempDir dir, elsewhere;
+  for (const char* name : {"a\nb.txt", "c\td.txt", "e\x1b[2Jf.txt", "plain.txt"}) dir.File(name);
+  std::string printed = elsewhere.At("printed");
+  PtyOptions options = PickerInShell(
+      dir, "\"$0\" \"$@\" | xargs -0 printf '<%s>\\n' >'" + printed + "'", {"-", "*.*"});
+  options.env = {"SKIMBLER_LINE_END=nul"};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("- a?b.txt")) << session.Screen();
+  EXPECT_TRUE(session.WaitForText("- c?d.txt"));
+  EXPECT_TRUE(session.WaitForText("- e?[2jf.txt"));
+  session.Send("ssss\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_TRUE(session.WaitForText("Writing 4 file names to:")) << session.Screen();
+  EXPECT_EQ(elsewhere.Read("printed"), "<a\nb.txt>\n<c\td.txt>\n<e\x1b[2Jf.txt>\n<plain.txt>\n");
+}
+
+// A list typed at the terminal is made of lines whatever the form; the list written is NULs.
+TEST(NulLists, ATypedListKeepsItsLines) {
+  SKIP_UNLESS_CALLS_VISIBLE();
+  TempDir dir;
+  PtyOptions options = Picker(dir, {"out.lst", "-i", "con"});
+  options.env = {"SKIMBLER_LINE_END=nul"};
+  PtySession session(options);
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInRead(session.pid()); }));
+  session.Send("alpha\rlast\r\x04");
+  ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
+  EXPECT_TRUE(session.WaitForText("- last"));
+  session.Send("ss\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("out.lst"), std::string("alpha\0last\0", 11));
+}
+
 TEST(ListOutput, AnotherTerminalGetsTheNamesAndThePickersOwnNone) {
   TempDir dir;
   dir.File("a.txt");
