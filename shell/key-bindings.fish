@@ -35,9 +35,10 @@ if status is-interactive
         string replace -r -- '^-' './-' $masks
     end
 
-    # The names skimbler writes, each quoted as one word, each followed by one blank.
+    # The names skimbler writes, each quoted as one word, each followed by one blank. They
+    # come as a NUL list, which carries any name (a newline in one included).
     function __skimbler_pick
-        for name in (SKIMBLER_LINE_END=lf command skimbler - $argv </dev/tty)
+        for name in (SKIMBLER_LINE_END=nul command skimbler - $argv </dev/tty | string split0)
             string match -q -- '-*' $name; and set name ./$name
             builtin printf '%s ' (string escape -- $name)
         end
