@@ -20,9 +20,19 @@ bool NamesStandardOutput(const std::string& name, const PickerDevices& devices) 
          named.st_dev == output.st_dev && named.st_ino == output.st_ino;
 }
 
+// A pipe, a FIFO or a socket: the reader at its other end takes every line as data.
+bool StandardOutputIsAStream(const PickerDevices& devices) {
+  struct stat status {};
+  if (devices.StandardOutputFd < 0 ||
+      devices.ListFiles->FileStatus(devices.StandardOutputFd, status) != 0)
+    return false;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
 }  // namespace
 
 bool MessagesToStandardError(const PickerDevices& devices, const PickerOptions& options) {
+  if (StandardOutputIsAStream(devices)) return true;
   if (!options.SelectMode) return false;
   const std::string& name = options.OutputFileName.Full;
   return name.empty() || NamesStandardOutput(name, devices);

@@ -295,6 +295,32 @@ INSTANTIATE_TEST_SUITE_P(
                       PipeCase{"DevFd", "exec \"$0\" \"$@\" 5>&0 0</dev/null", "/dev/fd/5"}),
     [](const auto& row) { return row.param.name; });
 
+// A standard output that is a pipe never gets a message, whatever the output name: its
+// reader (xargs rm) would take the words as names. The message goes to standard error, here
+// the terminal.
+TEST(ListOutput, AMessageNeverGoesIntoAPipeAtTheStandardOutput) {
+  struct Case {
+    std::string output;
+    int status;
+  };
+  for (const Case& c : {Case{"nodir/o", ENOENT}, Case{"/dev/stdout/x", ENOTDIR}}) {
+    SCOPED_TRACE(c.output);
+    TempDir dir;
+    dir.File("a.txt");
+    TestPipe out;
+    PtyOptions options =
+        PickerInShell(dir, "exec \"$0\" \"$@\" >&0 0</dev/null", {c.output, "*.txt"});
+    options.stdin_fd = out.write_end.get();
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
+    session.Send("s\r");
+    EXPECT_EQ(out.ReadToEnd(session), "");
+    EXPECT_EQ(session.WaitExit(), c.status);
+    EXPECT_TRUE(session.WaitForText("Could not open the output file (" + c.output + "); crashed."))
+        << session.Screen();
+  }
+}
+
 // ---- NUL lists: any name a directory holds, in the form of find -print0 and xargs -0.
 
 // Each name reaches printf exactly through xargs -0, a newline, a tab and an escape byte

@@ -44,18 +44,25 @@ TEST_P(ListFileFailures, GiveTheMessageAndTheErrorAsStatus) {
   if (GetParam().status == EACCES && geteuid() == 0) GTEST_SKIP() << "root reads it all the same";
   std::string list = GetParam().list;
   list.replace(0, 1, dir.path);
+  std::string message = "Could not open the file (" + list + ") Crashed.";
+  // A standard output that is a file gets the message, unless the list goes there.
   for (std::vector<std::string> args :
        {std::vector<std::string>{"-?", "-i", list}, std::vector<std::string>{"out", "-i", list}}) {
-    ProcessResult r = Skimbler(args);
+    TempDir elsewhere;
+    ProcessResult r = Skimbler(args, {.stdout_path = elsewhere.At("out.txt")});
     EXPECT_EQ(r.status, GetParam().status);
-    EXPECT_EQ(r.out, "Could not open the file (" + list + ") Crashed.\n");
+    EXPECT_EQ(elsewhere.Read("out.txt"), message + "\r\n");
     EXPECT_EQ(r.err, "");
   }
-  // Where the list goes to the standard output, the message must not become one of its names.
-  ProcessResult piped = Skimbler({"-", "-i", list});
-  EXPECT_EQ(piped.status, GetParam().status);
-  EXPECT_EQ(piped.out, "");
-  EXPECT_EQ(piped.err, "Could not open the file (" + list + ") Crashed.\n");
+  // A pipe's reader would take the message as names, whatever the output name.
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"-", "-i", list}, std::vector<std::string>{"-?", "-i", list},
+        std::vector<std::string>{"out", "-i", list}}) {
+    ProcessResult piped = Skimbler(args);
+    EXPECT_EQ(piped.status, GetParam().status);
+    EXPECT_EQ(piped.out, "");
+    EXPECT_EQ(piped.err, message + "\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Opens, ListFileFailures,

@@ -786,6 +786,27 @@ TEST_F(WriterFixture, MessagesGoWhereTheListDoesNot) {
   EXPECT_FALSE(MessagesToStandardError(state.Devices, options));
 }
 
+// A standard output that is a pipe, a FIFO or a socket takes every line as data: messages
+// go to standard error whatever the output name, and without one.
+TEST_F(WriterFixture, MessagesNeverGoToAStandardOutputThatIsAStream) {
+  Pipe out;
+  int sockets[2] = {-1, -1};
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  for (int fd : {out.write_end, sockets[1]}) {
+    state.Devices.StandardOutputFd = fd;
+    for (const std::string& output : {dir.At("out.lst"), dir.At("missing/o"), std::string()}) {
+      for (bool select : {true, false}) {
+        PickerOptions options;
+        options.SelectMode = select;
+        options.OutputFileName.Full = output;
+        EXPECT_TRUE(MessagesToStandardError(state.Devices, options)) << output << select;
+      }
+    }
+  }
+  close(sockets[0]);
+  close(sockets[1]);
+}
+
 // The NUL form ends every name with one NUL and nothing else wherever the list goes (a new
 // file, a file replaced whole, a pipe by its name, the standard output's pipe, a socket),
 // and a NUL list read back gives the same names, line ends and control bytes among them.
