@@ -12,6 +12,7 @@
 
 #include "base/runtime_error.h"
 #include "picker/message_routing.h"
+#include "picker/stream_names.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ bool TerminalPresent(TerminalFiles& terminal) {
 // Where the lines go: to the terminal, below the screen once it is closed (true), or into
 // the target. "con" is the terminal whatever the standard streams are; every other name is
 // a path, opened as given, and only what is the picker's own terminal goes to the screen
-// (another terminal is a device like any). False: the output could not be opened.
-bool OpenOutput(const std::string& name, const PickerDevices& devices, ListFileTarget& target,
-                bool& to_terminal) {
+// (another terminal is a device like any). A path that names a standard stream closed at
+// start fails as that stream does. False: the output could not be opened.
+bool OpenOutput(const std::string& name, const PickerDevices& devices, ListFileOperations& ops,
+                ListFileTarget& target, bool& to_terminal) {
   if (IsConsoleName(name)) {
     to_terminal = TerminalPresent(*devices.Terminal);
     if (!to_terminal) target.Use(devices.StandardOutputFd);
@@ -40,6 +42,10 @@ bool OpenOutput(const std::string& name, const PickerDevices& devices, ListFileT
   if (name.empty()) {
     to_terminal = devices.StandardOutputIsTerminal;
     target.Use(devices.StandardOutputFd);
+    return true;
+  }
+  if (NamesClosedStream(name, devices.ClosedAtStart, ops)) {
+    target.Use(-1);
     return true;
   }
   if (!target.Open(name)) return false;
@@ -77,7 +83,7 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
   ListWriteOutcome outcome;
   auto target = std::make_shared<ListFileTarget>(ops, devices.NameEnds);
   bool to_terminal = false;
-  if (!OpenOutput(output_name, devices, *target, to_terminal)) {
+  if (!OpenOutput(output_name, devices, ops, *target, to_terminal)) {
     outcome.Failure = target->Failure();
     outcome.FailedStep = target->FailedStep();
     return outcome;

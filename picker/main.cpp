@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   state.Devices.StandardOutputFd = closed.Output ? -1 : STDOUT_FILENO;
   state.Devices.StandardOutputIsTerminal = terminal->IsTerminal(state.Devices.StandardOutputFd);
   state.Devices.StandardErrorIsTerminal = terminal->IsTerminal(STDERR_FILENO);
+  state.Devices.ClosedAtStart = closed;
   state.Devices.TextLineEnds = text_line_ends;
   state.Devices.NameEnds = name_ends;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/line_end.h"
+#include "base/standard_streams.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/terminal_files.h"
@@ -22,6 +23,8 @@ struct PickerDevices {
   bool StandardOutputIsTerminal = false;  // messages then go through the console
   int StandardErrorFd = 2;
   bool StandardErrorIsTerminal = false;
+  // Which standard streams were closed at start (their numbers hold /dev/null).
+  ClosedStreams ClosedAtStart{};
   // How a line of text to a file or a pipe ends: the usage text, a message.
   LineEndSetting TextLineEnds = LineEndSetting::ByPlace;
   // What ends each name of the list written, or read with -i.
