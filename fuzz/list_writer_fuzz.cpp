@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every output here is a regular file: by place, CR LF. A NUL list ends each name with a
   // NUL and nothing else, whatever bytes the name holds.
   auto form = static_cast<ListForm>(in.Byte() % 4);
-  std::string_view name_end = form == ListForm::Nul  ? std::string_view("", 1)
+  std::string_view name_end = form == ListForm::Nul  ? std::string_view("\0", 1)
                               : form == ListForm::Lf ? "\n"
                                                      : "\r\n";
   FaultyListFileOperations faulty;

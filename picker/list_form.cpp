@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+using namespace std::string_view_literals;
+
 ListForm ListFormFor(const char* value) {
   if (value == nullptr) return ListForm::ByPlace;
   std::string_view text(value);
@@ -14,6 +16,6 @@ ListForm ListFormFor(const char* value) {
 std::string_view NameEndForPlace(ListForm form, mode_t mode) {
   if (form == ListForm::Lf) return "\n";
   if (form == ListForm::CrLf) return "\r\n";
-  if (form == ListForm::Nul) return {"", 1};
+  if (form == ListForm::Nul) return "\0"sv;
   return S_ISFIFO(mode) || S_ISSOCK(mode) ? "\n" : "\r\n";
 }
