@@ -81,28 +81,30 @@ void CheckForm(std::string_view text, ListForm form, bool select_mode) {
   state.Devices.ConsoleText = &console;
   state.Options.SelectMode = select_mode;
   FUZZ_CHECK(state.ListInputText.Open(list_path) == 0);
-  state.Grid.EntryCount = 0;
-  ReadListFile(state.ListInputText, state.Grid.Names, console, state.Grid.EntryCount, form);
+  state.Grid.SlotCount = 0;
+  ReadListFile(state.ListInputText, state.Grid.Names, state.Grid.SlotCount, form);
+  FUZZ_CHECK(state.Grid.SlotCount >= 0 && state.Grid.SlotCount <= kOverflowSlot);
+  bool cut = CutToTable(state.Grid.SlotCount);
   std::vector<std::string_view> reference =
       form == ListForm::Nul ? ReferenceNuls(text) : ReferenceLines(text);
   std::size_t kept = std::min<std::size_t>(reference.size(), kMaxEntries);
-  FUZZ_CHECK(static_cast<std::size_t>(state.Grid.EntryCount) == kept);
-  for (std::int16_t k = 1; k <= state.Grid.EntryCount; ++k) {
+  FUZZ_CHECK(static_cast<std::size_t>(state.Grid.SlotCount) == kept);
+  FUZZ_CHECK(cut == (reference.size() > kMaxEntries));
+  for (std::int16_t k = 1; k <= state.Grid.SlotCount; ++k) {
     std::string_view name = reference[static_cast<std::size_t>(k - 1)];
     FUZZ_CHECK(state.Grid.Names[k].Name() == CutText(name, kNameCapacity));
     FUZZ_CHECK(state.Grid.Names.KeptName(k) == CutText(name, kKeptNameCapacity));
   }
-  FUZZ_CHECK((console.counts().LinesRead == 1) == (reference.size() > kMaxEntries));
 
   std::int16_t longest = NormaliseNames(state.Grid);
-  SortNames(state.Grid.Names, 1, state.Grid.EntryCount);
-  for (std::int16_t k = 1; k < state.Grid.EntryCount; ++k)
+  SortNames(state.Grid.Names, 1, state.Grid.SlotCount);
+  for (std::int16_t k = 1; k < state.Grid.SlotCount; ++k)
     FUZZ_CHECK(CompareNames(state.Grid.Names[k].Name(), state.Grid.Names[k + 1].Name()) <= 0);
-  std::int16_t names = state.Grid.EntryCount;
+  std::int16_t names = state.Grid.SlotCount;
   LayOutColumns(state.Grid, state.Options.SelectMode, longest);
   FUZZ_CHECK(state.Grid.ColumnCount >= 1 && state.Grid.ColumnCount <= kMaxColumns);
-  FUZZ_CHECK(state.Grid.EntryCount == state.Grid.RowCount * state.Grid.ColumnCount);
-  FUZZ_CHECK(state.Grid.EntryCount >= names && state.Grid.EntryCount <= kTableSlots);
+  FUZZ_CHECK(state.Grid.SlotCount == state.Grid.RowCount * state.Grid.ColumnCount);
+  FUZZ_CHECK(state.Grid.SlotCount >= names && state.Grid.SlotCount <= kTableSlots);
   std::int16_t cell = static_cast<std::int16_t>(longest + (state.Options.SelectMode ? 2 : 1));
   FUZZ_CHECK(state.Grid.ColumnX[static_cast<std::size_t>(state.Grid.ColumnCount)] + cell - 1 <=
                  kListWidth ||

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "picker/truncation_check.h"
-
 namespace {
 
 constexpr char kCarriageReturn = 13;
@@ -45,7 +43,7 @@ std::size_t TextEnd(std::string_view rest, const std::array<bool, 256>& stops) {
 // The name up to, not including, the next stop. Only so much of it is kept as the kept
 // name can hold (and a few bytes more, to tell whether a character at the cut is whole); the
 // rest is read and dropped.
-void ReadName(InputStream& in, const Separators& separators, std::string& name) {
+void ReadListName(InputStream& in, const Separators& separators, std::string& name) {
   name.clear();
   constexpr std::size_t kKeep = kKeptNameCapacity + 4;
   for (std::string_view rest = in.Available(); !rest.empty(); rest = in.Available()) {
@@ -83,8 +81,7 @@ void SkipToEnd(InputStream& in, const Separators& separators) {
 
 }  // namespace
 
-SystemFailure ReadListFile(InputStream& in, NameTable& names, Console& console, std::int16_t& count,
-                           ListForm form) {
+SystemFailure ReadListFile(InputStream& in, NameTable& names, std::int16_t& count, ListForm form) {
   // A list typed at the terminal is made of the lines typed.
   bool lines = form != ListForm::Nul || in.Typed();
   Separators separators{lines ? kLineStops : kNulStops, lines};
@@ -96,11 +93,9 @@ SystemFailure ReadListFile(InputStream& in, NameTable& names, Console& console, 
       break;
     }
     ++count;
-    ReadName(in, separators, name);
+    ReadListName(in, separators, name);
     names.Store(count, {}, name);
     SkipNameEnd(in, separators);
   }
-  if (SystemFailure failure = in.Close()) return failure;
-  ApplyTruncationCheck(console, count);
-  return {};
+  return in.Close();
 }

@@ -6,6 +6,7 @@
 
 #include "base/line_end.h"
 #include "base/runtime_error.h"
+#include "base/same_file.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool NamesStandardOutput(const std::string& name, const PickerDevices& devices) 
   struct stat output {};
   return devices.ListFiles->ReachedStatus(name, named) == 0 &&
          devices.ListFiles->FileStatus(devices.StandardOutputFd, output) == 0 &&
-         named.st_dev == output.st_dev && named.st_ino == output.st_ino;
+         IsSameFile(named, output);
 }
 
 // A pipe, a FIFO or a socket: the reader at its other end takes every line as data.

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "base/same_file.h"
+
 namespace {
 
 constexpr int kLinkHops = 40;  // as the kernel follows
@@ -59,7 +61,7 @@ bool ReachesHeldFile(const std::string& path, int number, ListFileOperations& op
   struct stat reached {};
   struct stat held {};
   return ops.ReachedStatus(path, reached) == 0 && ops.FileStatus(number, held) == 0 &&
-         reached.st_dev == held.st_dev && reached.st_ino == held.st_ino;
+         IsSameFile(reached, held);
 }
 
 std::string DirectoryOf(const std::string& path) {

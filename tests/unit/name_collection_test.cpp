@@ -10,14 +10,18 @@
 
 namespace {
 
-// Collection alone, before ordering: reads the list text given as the "-i" file.
+// Collection alone, before ordering: reads the list text given as the "-i" file, in form.
+// truncated: the list held more names than the table (it is cut back, and asks nothing).
 std::vector<std::string> CollectFromList(PickerFixture& f, const std::string& text,
+                                         bool* truncated = nullptr,
                                          ListForm form = ListForm::ByPlace) {
   TempDir dir;
   std::string path = dir.File("names.lst", text);
   EXPECT_EQ(f.ParseArgs({"-i", path}), ParseOutcome::Continue);
-  f.state.Grid.EntryCount = 0;
-  ReadListFile(f.state.ListInputText, f.state.Grid.Names, f.console, f.state.Grid.EntryCount, form);
+  f.state.Grid.SlotCount = 0;
+  ReadListFile(f.state.ListInputText, f.state.Grid.Names, f.state.Grid.SlotCount, form);
+  bool cut = CutToTable(f.state.Grid.SlotCount);
+  if (truncated) *truncated = cut;
   return f.Names();
 }
 
@@ -50,7 +54,7 @@ class ListFileFormat : public ::testing::TestWithParam<ListCase> {};
 TEST_P(ListFileFormat, GivesOneNamePerLine) {
   PickerFixture f;
   EXPECT_EQ(CollectFromList(f, GetParam().text), GetParam().names);
-  EXPECT_EQ(f.console.transcript(), "");
+  EXPECT_EQ(f.console.Transcript(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,8 +96,8 @@ class NulListFormat : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(NulListFormat, GivesOneNamePerNul) {
   PickerFixture f;
-  EXPECT_EQ(CollectFromList(f, GetParam().text, ListForm::Nul), GetParam().names);
-  EXPECT_EQ(f.console.transcript(), "");
+  EXPECT_EQ(CollectFromList(f, GetParam().text, nullptr, ListForm::Nul), GetParam().names);
+  EXPECT_EQ(f.console.Transcript(), "");
 }
 
 using namespace std::string_literals;
@@ -119,21 +123,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NulList, KeepsAtMost4096BytesOfAName) {
   PickerFixture f;
-  CollectFromList(f, std::string(100000, 'k') + "\r\n\0next"s, ListForm::Nul);
+  CollectFromList(f, std::string(100000, 'k') + "\r\n\0next"s, nullptr, ListForm::Nul);
   EXPECT_EQ(f.state.Grid.Names.KeptName(1), std::string(kKeptNameCapacity, 'k'));
   EXPECT_EQ(f.state.Grid.Names[2].Name(), "next");
 }
 
-// Past the table no Ctrl-Z ends a NUL list: it is read to its end, and the report is given.
-TEST(NulList, IsCutAt1200NamesWithTheReport) {
+// Past the table no Ctrl-Z ends a NUL list: it is read to its end, and cut back.
+TEST(NulList, IsCutAt1200Names) {
   std::string text;
   for (int i = 1; i <= 1300; ++i) text += "n" + std::to_string(i) + '\0';
   for (const std::string& tail : {""s, "\x1a"s, "x\x1a"s}) {
     PickerFixture f;
-    std::vector<std::string> names = CollectFromList(f, text + tail, ListForm::Nul);
+    bool truncated = false;
+    std::vector<std::string> names = CollectFromList(f, text + tail, &truncated, ListForm::Nul);
     ASSERT_EQ(names.size(), 1200u);
     EXPECT_EQ(names.back(), "n1200");
-    EXPECT_EQ(f.console.transcript(), kReport);
+    EXPECT_TRUE(truncated);
   }
 }
 
@@ -149,8 +154,8 @@ TEST(NulList, ATypedListKeepsItsLines) {
   InputStream in;
   ASSERT_EQ(in.Open("", terminal, ends[0]), 0);
   std::int16_t count = 0;
-  EXPECT_FALSE(ReadListFile(in, f.state.Grid.Names, f.console, count, ListForm::Nul));
-  f.state.Grid.EntryCount = count;
+  EXPECT_FALSE(ReadListFile(in, f.state.Grid.Names, count, ListForm::Nul));
+  f.state.Grid.SlotCount = count;
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"alpha", "beta"}));
   close(ends[0]);
 }
@@ -183,11 +188,18 @@ TEST(Truncation, ReportsOnceWhenTheListHasMoreThan1200Lines) {
   };
   for (Case c : {Case{1200, false}, Case{1201, true}, Case{5000, true}}) {
     PickerFixture f;
-    std::vector<std::string> names = CollectFromList(f, Lines(c.lines));
+    bool truncated = false;
+    std::vector<std::string> names = CollectFromList(f, Lines(c.lines), &truncated);
     ASSERT_EQ(names.size(), 1200u) << c.lines;
     EXPECT_EQ(names.back(), "n1200");
-    EXPECT_EQ(f.console.transcript(), c.reported ? kReport : "") << c.lines;
-    EXPECT_EQ(f.console.counts().LinesRead, c.reported ? 1 : 0);
+    EXPECT_EQ(truncated, c.reported) << c.lines;
+    // The main sequence asks the question, once.
+    PickerFixture run;
+    TempDir dir;
+    ASSERT_EQ(run.ParseArgs({"-i", dir.File("names.lst", Lines(c.lines))}), ParseOutcome::Continue);
+    ASSERT_FALSE(run.BuildNames());
+    EXPECT_EQ(run.console.Transcript(), c.reported ? kReport : "") << c.lines;
+    EXPECT_EQ(run.console.OperationCounts().LinesRead, c.reported ? 1 : 0);
   }
 }
 
@@ -226,11 +238,12 @@ TEST(Truncation, PastTheTableTheListStillEndsAtItsEndOrACtrlZ) {
         Case{lines + "\n", true}, Case{lines + "\r", true}, Case{lone_ends + "x", true},
         Case{lone_ends, false}, Case{lines + "x\x1a" + Lines(3000), true}}) {
     PickerFixture f;
-    std::vector<std::string> names = CollectFromList(f, c.text);
+    bool truncated = false;
+    std::vector<std::string> names = CollectFromList(f, c.text, &truncated);
     ASSERT_EQ(names.size(), 1200u);
     EXPECT_EQ(names.back(), "n1200");
-    EXPECT_EQ(f.console.transcript(), c.reported ? kReport : "")
-        << c.text.substr(c.text.size() - 8);
+    EXPECT_EQ(truncated, c.reported) << c.text.substr(c.text.size() - 8);
+    EXPECT_EQ(f.console.Transcript(), "");
   }
 }
 
@@ -246,10 +259,10 @@ TEST(Truncation, PastTheTableACtrlZEndsThePipe) {
   InputStream in;
   ASSERT_EQ(in.Open("", NoTerminalFiles(), ends[0]), 0);
   std::int16_t count = 0;
-  SystemFailure failure = ReadListFile(in, f.state.Grid.Names, f.console, count);
+  SystemFailure failure = ReadListFile(in, f.state.Grid.Names, count);
   EXPECT_FALSE(failure) << failure.What;
+  EXPECT_TRUE(CutToTable(count));
   EXPECT_EQ(count, 1200);
-  EXPECT_EQ(f.console.transcript(), kReport);
   close(ends[0]);
   close(ends[1]);
 }
@@ -261,14 +274,18 @@ TEST(Truncation, RepeatsForEveryLaterMaskThatFindsSomething) {
   f.search.Results["a/*.*"] = many;
   f.search.Results["b/*.*"] = {{"X"}, {"Y"}, {"Z"}};
   ASSERT_EQ(f.ParseArgs({"out", "a/*.*", "b/*.*", "c/*.*"}), ParseOutcome::Continue);
-  f.state.Grid.EntryCount = 0;
-  for (const MaskText& mask : f.state.Options.MaskList)
-    ExpandMask(f.state.Devices, f.state.Options.SingleMask, f.state.Grid, mask.Text,
-               f.state.Grid.EntryCount);
-  EXPECT_EQ(f.state.Grid.EntryCount, 1200);
-  EXPECT_EQ(f.console.transcript(), std::string(kReport) + kReport);
-  EXPECT_EQ(f.console.counts().LinesRead, 2);
+  // The collection counts the cut sources and asks nothing.
+  int truncated = 0;
+  ASSERT_FALSE(CollectNames(f.search, f.state.Options, f.state.ListInputText, f.state.Grid,
+                            truncated, ListForm::ByPlace));
+  EXPECT_EQ(truncated, 2);
+  EXPECT_EQ(f.state.Grid.SlotCount, 1200);
   EXPECT_EQ(f.state.Grid.Names[1200].Name(), "a/F1199");
+  EXPECT_EQ(f.console.Transcript(), "");
+  // The main sequence asks once per cut source, before the names are ordered.
+  f.BuildNames();
+  EXPECT_EQ(f.console.Transcript(), std::string(kReport) + kReport);
+  EXPECT_EQ(f.console.OperationCounts().LinesRead, 2);
 }
 
 TEST(Collection, WithoutMasksSearchesStarDotStarAndStoresBareNames) {
