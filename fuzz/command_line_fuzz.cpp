@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const int kNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
   state.Devices.StandardOutputFd = kNull;
   ParseOutcome outcome =
-      ParseCommandLine(args, state.Devices, state.Options, state.ListInputText, state.Output);
+      ParseCommandLine(args, ListInputPlacesOf(state.Devices), MessageStreamsOf(state.Devices),
+                       state.Options, state.ListInputText, state.Output);
   FUZZ_CHECK(state.Options.OutputFileName.Shown.size() <= kNameCapacity);
   FUZZ_CHECK(state.Options.ListFileName.Shown.size() <= kArgumentCapacity);
   for (const MaskText& mask : state.Options.MaskList) {

@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string lands_in = SetUp(output, old, names);
   ListWriteOutcome outcome =
       WriteMarkedNames(state.Grid, state.Grid.ListDirectory.Full, state.Options.OutputFileName.Full,
-                       state.Devices, faulty);
+                       ListOutputPlacesOf(state.Devices), faulty);
 
   if (outcome.FailedStep == ListStep::None) {
     FUZZ_CHECK(outcome.Written == marked);

@@ -8,10 +8,14 @@
 #include "picker/directory_search.h"
 #include "picker/list_file_operations.h"
 #include "picker/list_form.h"
+#include "picker/list_input_places.h"
+#include "picker/list_output_places.h"
+#include "picker/message_streams.h"
 
-// The devices and seams the run goes through. Each is always there: the console, the clock
-// and the search are set by the run; a terminal that is not there is NoTerminalFiles(), and
-// a standard stream closed at start is the descriptor -1.
+// The devices and seams the run goes through, set once at its start. Each is always there:
+// the console, the clock and the search are set by the run; a terminal that is not there is
+// NoTerminalFiles(), and a standard stream closed at start is the descriptor -1. A step is
+// given only the parts it reads, in the records below.
 struct PickerDevices {
   Console* ConsoleText = nullptr;
   Clock* TimeOfDay = nullptr;
@@ -30,3 +34,9 @@ struct PickerDevices {
   // What ends each name of the list written, or read with -i.
   ListForm NameEnds = ListForm::ByPlace;
 };
+
+// The parts of devices that the message routing, the list read with -i and the list
+// written read.
+MessageStreams MessageStreamsOf(const PickerDevices& devices);
+ListInputPlaces ListInputPlacesOf(const PickerDevices& devices);
+ListOutputPlaces ListOutputPlacesOf(const PickerDevices& devices);

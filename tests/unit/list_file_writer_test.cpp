@@ -477,9 +477,9 @@ TEST_P(Failures, LeaveTheOldListAsItWas) {
     faulty.Error = GetParam().error;
     faulty.Passing = GetParam().call == ListCall::Write ? 1 : 0;  // a part has gone out
     faulty.Failures = 1000;
-    ListWriteOutcome outcome =
-        WriteMarkedNames(f.state.Grid, f.state.Grid.ListDirectory.Full,
-                         f.state.Options.OutputFileName.Full, f.state.Devices, faulty);
+    ListWriteOutcome outcome = WriteMarkedNames(f.state.Grid, f.state.Grid.ListDirectory.Full,
+                                                f.state.Options.OutputFileName.Full,
+                                                ListOutputPlacesOf(f.state.Devices), faulty);
     EXPECT_EQ(outcome.FailedStep, GetParam().step);
     EXPECT_EQ(outcome.Failure.Error, GetParam().error);
     if (old_exists) {
@@ -777,13 +777,14 @@ TEST_F(WriterFixture, MessagesGoWhereTheListDoesNot) {
     PickerOptions options;
     options.SelectMode = c.select;
     options.OutputFileName.Full = c.output;
-    EXPECT_EQ(MessagesToStandardError(state.Devices, options), c.to_error) << c.output;
+    EXPECT_EQ(MessagesToStandardError(MessageStreamsOf(state.Devices), options), c.to_error)
+        << c.output;
   }
   state.Devices.StandardOutputFd = -1;  // closed at start: no name reaches it
   PickerOptions options;
   options.SelectMode = true;
   options.OutputFileName.Full = out_path;
-  EXPECT_FALSE(MessagesToStandardError(state.Devices, options));
+  EXPECT_FALSE(MessagesToStandardError(MessageStreamsOf(state.Devices), options));
 }
 
 // A standard output that is a pipe, a FIFO or a socket takes every line as data: messages
@@ -799,7 +800,8 @@ TEST_F(WriterFixture, MessagesNeverGoToAStandardOutputThatIsAStream) {
         PickerOptions options;
         options.SelectMode = select;
         options.OutputFileName.Full = output;
-        EXPECT_TRUE(MessagesToStandardError(state.Devices, options)) << output << select;
+        EXPECT_TRUE(MessagesToStandardError(MessageStreamsOf(state.Devices), options))
+            << output << select;
       }
     }
   }
@@ -870,19 +872,19 @@ TEST_F(WriterFixture, MessageLooksGoThroughTheListFileOperations) {
   PickerOptions options;
   options.SelectMode = true;
   options.OutputFileName.Full = "/dev/fd/" + std::to_string(state.Devices.StandardOutputFd);
-  ASSERT_TRUE(MessagesToStandardError(state.Devices, options));
+  ASSERT_TRUE(MessagesToStandardError(MessageStreamsOf(state.Devices), options));
   ops.FailingCall = ListCall::ReachedStatus;
   ops.Error = EIO;
-  EXPECT_FALSE(MessagesToStandardError(state.Devices, options));
+  EXPECT_FALSE(MessagesToStandardError(MessageStreamsOf(state.Devices), options));
 
   Pipe err;
   state.Devices.StandardErrorFd = err.write_end;
   options.OutputFileName.Full = "";
-  EXPECT_FALSE(WriteMessageLine(state.Devices, options, "by place"));
+  EXPECT_FALSE(WriteMessageLine(MessageStreamsOf(state.Devices), options, "by place"));
   EXPECT_EQ(err.Waiting(), "by place\n");
   ops.FailingCall = ListCall::FileStatus;
   ops.Failures = 100;
-  EXPECT_FALSE(WriteMessageLine(state.Devices, options, "not looked at"));
+  EXPECT_FALSE(WriteMessageLine(MessageStreamsOf(state.Devices), options, "not looked at"));
   EXPECT_EQ(err.Waiting(), "not looked at\r\n");
 }
 
