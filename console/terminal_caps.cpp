@@ -125,11 +125,8 @@ TerminalCaps LoadTerminalCaps(int fd) {
   int status = 0;
   if (setupterm(nullptr, fd, &status) != OK) return AnsiTerminalCaps();
   TerminalCaps caps;
+  // Without cup (dumb) the caps are still the entry's: lines only, no selection screen.
   caps.CursorAddress = WithoutPadding(StringCap(cursor_address));
-  if (caps.CursorAddress.empty()) {
-    del_curterm(cur_term);
-    return AnsiTerminalCaps();
-  }
   caps.ColumnAddress = WithoutPadding(StringCap(column_address));
   caps.CursorRight = WithoutPadding(StringCap(parm_right_cursor));
   caps.CarriageReturn = WithoutPadding(StringCap(carriage_return));

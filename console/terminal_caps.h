@@ -45,8 +45,8 @@ struct TerminalCaps {
 // VT100 and ANSI sequences, for a terminal whose TERM terminfo does not know.
 TerminalCaps AnsiTerminalCaps();
 
-// The caps of TERM through setupterm on fd; the ANSI ones where TERM is unknown or its
-// entry cannot address the cursor.
+// The caps of TERM through setupterm on fd; the ANSI ones where terminfo does not know TERM.
+// An entry that can't move the cursor (dumb) gives no CursorAddress.
 TerminalCaps LoadTerminalCaps(int fd);
 
 // The capability with its parameters filled in (the rest of the nine are 0), the bytes

@@ -1,7 +1,7 @@
 // Any capability template and parameters: the formatter and its compiled form give the bytes
 // that curses' tiparm gives. With the first byte odd, the rest is also a terminfo entry,
 // written compiled into a scratch TERMINFO and read through LoadTerminalCaps: the caps hold
-// its strings less their padding, its flags and sizes, and ANSI's where it has no cup.
+// its strings less their padding, its flags and sizes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,10 +185,7 @@ std::string Unpadded(const std::string& text) {
 
 void CheckLoaded(const Entry& entry, const TerminalCaps& caps) {
   auto loaded = [&](std::string_view name) { return Unpadded(Text(entry, name)); };
-  if (loaded("cup").empty()) {
-    FUZZ_CHECK(caps == AnsiTerminalCaps());
-    return;
-  }
+  // No cup: the entry's caps all the same, and the console then draws no screen.
   FUZZ_CHECK(caps.CursorAddress == loaded("cup"));
   FUZZ_CHECK(caps.ColumnAddress == loaded("hpa"));
   FUZZ_CHECK(caps.CursorRight == loaded("cuf"));

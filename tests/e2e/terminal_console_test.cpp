@@ -443,6 +443,25 @@ TEST(TerminalConsoleScreen, EntryWithTwoIncrementsDrawsWhereTiparmSays) {
   EXPECT_EQ(session.WaitExit(), 0);
 }
 
+// A terminal whose entry can't move the cursor: lines flow as on any terminal, and the
+// selection screen ends the run with the runtime error report, the modes as they were.
+TEST(TerminalConsoleDumb, LinesFlowAndTheScreenEndsTheRunWithNoTty) {
+  PtyOptions options = Driver("read go", {"text:before", "line", "frame", "text:after"});
+  options.env = {"TERM=dumb"};
+  PtySession session(options);
+  termios before = session.Termios();
+  session.Send("\n");
+  ASSERT_EQ(session.WaitExit(), ENOTTY);
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+  EXPECT_EQ(session.Row(2), "before");
+  EXPECT_EQ(session.Row(3).rfind("skimbler: runtime error " + std::to_string(ENOTTY) +
+                                     ": the terminal can't move the cursor",
+                                 0),
+            0u)
+      << session.Screen();
+  EXPECT_EQ(session.Output().find('\x1b'), std::string::npos) << "a dumb terminal shows them";
+}
+
 // The driver with no controlling terminal, its standard input the given bytes.
 ProcessResult RunWithoutTerminal(std::vector<std::string> ops, const std::string& input) {
   ops.insert(ops.begin(), CONSOLE_DRIVER_PATH);
