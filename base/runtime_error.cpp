@@ -8,24 +8,24 @@
 #include <string>
 
 namespace {
-volatile RestoreHook g_restore_hook = nullptr;
-volatile RestoreHook g_discard_hook = nullptr;
+volatile EndHook g_restore_hook = nullptr;
+volatile EndHook g_discard_hook = nullptr;
 }  // namespace
 
-void SetRestoreHook(RestoreHook hook) {
+void SetRestoreHook(EndHook hook) {
   g_restore_hook = hook;
 }
 
 void RunRestoreHook() {
-  if (RestoreHook hook = g_restore_hook) hook();
+  if (EndHook hook = g_restore_hook) hook();
 }
 
-void SetDiscardHook(RestoreHook hook) {
+void SetDiscardHook(EndHook hook) {
   g_discard_hook = hook;
 }
 
 void RunDiscardHook() {
-  if (RestoreHook hook = g_discard_hook) hook();
+  if (EndHook hook = g_discard_hook) hook();
 }
 
 std::string RuntimeErrorLine(std::string_view program, const SystemFailure& failure) {

@@ -20,13 +20,15 @@ int WriteRuntimeError(std::string_view program, const SystemFailure& failure);
 // restored, an abandoned file removed, the report of ENOMEM, status 12. For new-handlers.
 [[noreturn]] void EndRunOutOfMemory(const char* program);
 
-// Called before a run ends at once (out of memory, a signal); the terminal console installs
-// one. It must be safe to call from a signal handler and more than once.
-using RestoreHook = void (*)();
-void SetRestoreHook(RestoreHook hook);
+// A step run before a run ends at once (out of memory, a signal). It must be safe to call
+// from a signal handler and more than once.
+using EndHook = void (*)();
+
+// Restores the terminal; the terminal console installs it.
+void SetRestoreHook(EndHook hook);
 void RunRestoreHook();
 
 // Called next, to remove a file left incomplete: the picker's main installs its abandoned
 // file's removal. The same rules hold.
-void SetDiscardHook(RestoreHook hook);
+void SetDiscardHook(EndHook hook);
 void RunDiscardHook();

@@ -4,10 +4,11 @@
 
 #include <cerrno>
 
+#include "base/interrupted.h"
+
 int WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
-    ssize_t wrote = write(fd, text.data(), text.size());
-    if (wrote < 0 && errno == EINTR) continue;
+    ssize_t wrote = RetryInterrupted([&] { return write(fd, text.data(), text.size()); });
     if (wrote < 0) return errno;
     if (wrote == 0) return EIO;
     text.remove_prefix(static_cast<std::size_t>(wrote));

@@ -57,7 +57,7 @@ const MemoryListFile& ListFile() {
 struct CollectionState {
   CollectionState() {
     state.Devices.ConsoleText = &console;
-    state.Devices.TimeOfDay = &console.clock();
+    state.Devices.TimeOfDay = &console.TimeOfDay();
     state.Devices.Search = search.get();
   }
   // What a run starts with: no names, nothing kept.
@@ -65,7 +65,7 @@ struct CollectionState {
     state.Grid.Names.Kept.clear();
     state.Grid.ListDirectory.Shown.clear();
     state.Grid.ListDirectory.Full.clear();
-    state.Grid.EntryCount = 0;
+    state.Grid.SlotCount = 0;
   }
 
   MemoryConsole console;
@@ -82,10 +82,10 @@ void BM_ReadListFile(benchmark::State& bench) {
       bench.SkipWithError("cannot open the list file");
       break;
     }
-    ReadListFile(collection.state.ListInputText, collection.state.Grid.Names, collection.console,
-                 collection.state.Grid.EntryCount);
+    ReadListFile(collection.state.ListInputText, collection.state.Grid.Names,
+                 collection.state.Grid.SlotCount);
   }
-  if (collection.state.Grid.EntryCount != kMaxEntries) bench.SkipWithError("the table is not full");
+  if (!CutToTable(collection.state.Grid.SlotCount)) bench.SkipWithError("the table is not full");
   bench.SetItemsProcessed(bench.iterations() * kListLines);
   bench.SetBytesProcessed(bench.iterations() * file.Size());
 }
@@ -124,10 +124,11 @@ void BM_ExpandMask(benchmark::State& bench) {
   collection.state.Options.SingleMask = true;
   for (auto _ : bench) {
     collection.Reset();
-    ExpandMask(collection.state.Devices, collection.state.Options.SingleMask, collection.state.Grid,
-               mask, collection.state.Grid.EntryCount);
+    ExpandMask(*collection.state.Devices.Search, collection.state.Options.SingleMask,
+               collection.state.Grid, mask, collection.state.Grid.SlotCount);
   }
-  if (collection.state.Grid.EntryCount != std::min(files, static_cast<int>(kMaxEntries)))
+  CutToTable(collection.state.Grid.SlotCount);
+  if (collection.state.Grid.SlotCount != std::min(files, static_cast<int>(kMaxEntries)))
     bench.SkipWithError("wrong name count");
   bench.SetItemsProcessed(bench.iterations() * files);
 }

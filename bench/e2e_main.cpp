@@ -15,6 +15,7 @@
 #include "bench/figures.h"
 #include "bench/floor_figures.h"
 #include "bench/key_figures.h"
+#include "bench/readme_tables.h"
 #include "bench/startup_figures.h"
 #include "picker/picker_state.h"
 
@@ -107,5 +108,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> missed = table.Missed();
   std::printf("\n%zu target(s) missed%s\n", missed.size(), missed.empty() ? "" : ":");
   for (const std::string& label : missed) std::printf("  %s\n", label.c_str());
+  std::printf("\n== the README's tables (Performance), from this run\n\n");
+  PrintReadmeTables(table, options.Runs, options.LargeRuns, stdout);
   return 0;
 }

@@ -52,6 +52,7 @@ std::vector<double> Ratios(const std::vector<double>& a, const std::vector<doubl
 }
 
 void FigureTable::Section(const std::string& title) {
+  if (!title.empty()) section_ = title;
   rows_.push_back(Row{.Label = title, .IsText = true});
 }
 
@@ -64,6 +65,7 @@ void FigureTable::Add(const std::string& label, Unit unit, const std::vector<dou
   std::size_t count = static_cast<std::size_t>(
       std::count_if(values.begin(), values.end(), [](double v) { return !std::isnan(v); }));
   Row row{.Label = label, .Kind = unit, .Values = Summarise(values), .Count = count};
+  row.Section = section_;
   row.Target = limit;
   if (limit && !values.empty())
     row.Met = (limit->EverySample ? row.Values.Max : row.Values.Median) <= limit->Value;
@@ -101,4 +103,11 @@ std::vector<std::string> FigureTable::Missed() const {
     if (row.Target && row.Count > 0 && !row.Met) missed.push_back(section + ": " + label);
   }
   return missed;
+}
+
+const Summary* FigureTable::Find(const std::string& section, const std::string& label) const {
+  for (const Row& row : rows_)
+    if (!row.IsText && row.Count > 0 && row.Label == label && row.Section.starts_with(section))
+      return &row.Values;
+  return nullptr;
 }

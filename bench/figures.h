@@ -38,6 +38,9 @@ class FigureTable {
   void Print(std::FILE* out) const;
   // Labels of the rows whose target was missed.
   std::vector<std::string> Missed() const;
+  // The figure of that label under the section whose title starts with section; null if
+  // there is none or it has no samples.
+  const Summary* Find(const std::string& section, const std::string& label) const;
 
  private:
   struct Row {
@@ -48,6 +51,8 @@ class FigureTable {
     std::optional<Limit> Target{};
     bool Met = true;
     bool IsText = false;  // a section title or a note, printed as it is
+    std::string Section{};
   };
+  std::string section_;
   std::vector<Row> rows_;
 };

@@ -20,7 +20,7 @@ namespace {
 struct NavigatorBench {
   NavigatorBench() {
     state.Devices.ConsoleText = &console;
-    state.Devices.TimeOfDay = &console.clock();
+    state.Devices.TimeOfDay = &console.TimeOfDay();
     state.Options.SelectMode = true;
     std::mt19937 random(21);
     for (std::int16_t k = 1; k <= kMaxEntries; ++k) {
@@ -28,8 +28,8 @@ struct NavigatorBench {
       for (int n = 0; n < 8; ++n) name += static_cast<char>('a' + random() % 26);
       state.Grid.Names.Store(k, {}, name + ".txt");
     }
-    state.Grid.EntryCount = kMaxEntries;
-    SortNames(state.Grid.Names, 1, state.Grid.EntryCount);
+    state.Grid.SlotCount = kMaxEntries;
+    SortNames(state.Grid.Names, 1, state.Grid.SlotCount);
     LayOutColumns(state.Grid, state.Options.SelectMode, 12);
     console.SetTextWindow(2, 3, 78, 23);
   }
@@ -43,14 +43,14 @@ struct NavigatorBench {
 // range(0) entries down the table.
 void BM_TypeAheadFind(benchmark::State& bench) {
   NavigatorBench fixture;
-  Navigation nav = StartNavigation(fixture.console.clock(), fixture.state.Grid,
-                                   fixture.state.Options.SelectMode);
+  Navigation nav = StartNavigation(fixture.console.TimeOfDay(), fixture.state.Grid,
+                                   fixture.state.Options.SelectMode, [](ScreenMoves&) {});
   auto target = static_cast<std::int16_t>(bench.range(0));
   std::uint8_t ch =
       target == 0 ? '~' : static_cast<std::uint8_t>(fixture.state.Grid.Names[target].Name()[0]);
   std::int16_t found = 0;
   for (auto _ : bench) {
-    fixture.console.clock().Advance(100);
+    fixture.console.TimeOfDay().Advance(100);
     found = TypeAheadFind(nav, ch);
     benchmark::DoNotOptimize(found);
   }
@@ -63,8 +63,8 @@ BENCHMARK(BM_TypeAheadFind)->ArgName("target")->Arg(1)->Arg(600)->Arg(0);
 // right, then the way back; the navigator's work per key before any terminal output.
 void BM_EndThenHome(benchmark::State& bench) {
   NavigatorBench fixture;
-  Navigation nav = StartNavigation(fixture.console.clock(), fixture.state.Grid,
-                                   fixture.state.Options.SelectMode);
+  Navigation nav = StartNavigation(fixture.console.TimeOfDay(), fixture.state.Grid,
+                                   fixture.state.Options.SelectMode, [](ScreenMoves&) {});
   for (auto _ : bench) {
     HandleKey(nav, 79);
     DrawMoves(fixture.console, fixture.state.Grid, nav.SelectMode, nav.Moves);

@@ -123,7 +123,7 @@ void BM_LayOutColumns(benchmark::State& bench) {
   for (std::int16_t k = 1; k <= names; ++k)
     grid.Names.Store(k, {}, std::string(static_cast<std::size_t>(longest), 'n'));
   for (auto _ : bench) {
-    grid.EntryCount = names;
+    grid.SlotCount = names;
     LayOutColumns(grid, select_mode, longest);
     benchmark::DoNotOptimize(grid.ColumnX.data());
   }

@@ -18,7 +18,7 @@ enum class FrameGlyph : std::uint8_t {
 
 // The text console: an 80 by 25 screen of cells with one active window, and a keyboard.
 // Positions are (column, row) from 1, relative to the active window. The picker calls
-// nothing else to reach the screen; ConsoleText writes are Write, WriteLineEnd and
+// nothing else to reach the screen; text goes out through Write, WriteLineEnd and
 // WriteFrameGlyph. A console whose device fails keeps the first failure, shows nothing
 // more and gives Esc for every key, so the run winds down; its top then reports Failure().
 struct Console {

@@ -80,10 +80,9 @@ bool LaidTextBlank(const LaidCell& cell, const GlyphForms& glyphs);
 bool SameLaidCell(const LaidCell& a, const LaidCell& b, const GlyphForms& glyphs);
 DisplayCell ToDisplayCell(const LaidCell& cell, const GlyphForms& glyphs);
 
-// Where a row short of columns is made up with extra blanks: at the gap after a name (a blank
-// not within a written text, followed by a blank, a frame glyph or the row's end) and at a
-// frame glyph, as the screen does; or at a frame glyph only, as text written between two column
-// moves flows.
+// Where a row short of columns gets its extra blanks. The screen pads at the gap after a
+// name (a blank that ends a written text) and at a frame glyph; text written between two
+// column moves flows on, so it is padded at frame glyphs only.
 enum class RowPadding : std::uint8_t { AtGapsAndGlyphs, AtGlyphs };
 
 // Lays a row of cells out for the terminal, one DisplayCell per cell, the columns

@@ -48,13 +48,13 @@ class MemoryConsole final : public Console {
   void QueueKeys(std::string_view bytes, int gap_hundredths = 0);
   bool KeysLeft() const { return !keys_.empty(); }
 
-  ManualClock& clock() { return clock_; }
-  const ScreenModel& screen() const { return screen_; }
-  ScreenModel& screen() { return screen_; }
-  const Counts& counts() const { return counts_; }
+  ManualClock& TimeOfDay() { return clock_; }
+  const ScreenModel& Screen() const { return screen_; }
+  ScreenModel& Screen() { return screen_; }
+  const Counts& OperationCounts() const { return counts_; }
   void ResetCounts() { counts_ = Counts{}; }
   // Everything written, with "\n" for each line end: what plain output looks like.
-  const std::string& transcript() const { return transcript_; }
+  const std::string& Transcript() const { return transcript_; }
 
  private:
   struct Key {

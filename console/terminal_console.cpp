@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "base/interrupted.h"
 #include "base/line_end.h"
 #include "base/runtime_error.h"
 #include "base/system_features.h"
@@ -491,8 +492,7 @@ std::uint8_t TerminalConsole::ReadKeyByte() {
 void TerminalConsole::ReadOneLine(int fd) {
   for (;;) {
     char c = 0;
-    ssize_t got = read(fd, &c, 1);
-    if (got < 0 && errno == EINTR) continue;
+    ssize_t got = RetryInterrupted([&] { return read(fd, &c, 1); });
     if (got < 0)
       return Fail(errno, fd == tty_ ? "reading the keyboard" : "reading the standard input");
     if (got == 0 || c == '\n') return;

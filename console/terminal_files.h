@@ -13,7 +13,6 @@ struct TerminalHold {
 struct TerminalFiles {
   virtual ~TerminalFiles() = default;
   // fd is the controlling terminal (another terminal is a device like any other).
-  // fd is the controlling terminal (another terminal is a device like any other).
   virtual bool IsTerminal(int fd) = 0;
   // Opens the controlling terminal with flags (O_RDONLY, O_WRONLY) into fd. Returns 0, or the
   // error number (ENXIO and the like without one).
@@ -23,9 +22,8 @@ struct TerminalFiles {
   virtual std::unique_ptr<TerminalHold> HoldTypedListModes(int fd) = 0;
 };
 
-// The process's controlling terminal (/dev/tty); defined in terminal_files_tty.cpp, in the
-// terminal library (console_terminal), which only the programs' main and the end-to-end
-// tests link.
+// The process's controlling terminal (/dev/tty). Defined in terminal_files_tty.cpp, in the
+// terminal library (console_terminal), so the picker library itself never opens /dev/tty.
 std::unique_ptr<TerminalFiles> MakeTerminalFiles();
 
 // No terminal at all: nothing is one, and opening it fails with ENXIO (terminal_files.cpp).

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "base/interrupted.h"
 #include "console/typed_list_modes.h"
 
 namespace {
@@ -19,9 +20,7 @@ struct ControllingTerminal final : TerminalFiles {
   // Another terminal (a /dev/pts/N named as the output) is a device like any other.
   bool IsTerminal(int fd) override { return isatty(fd) == 1 && tcgetsid(fd) == getsid(0); }
   int OpenTerminal(int flags, int& fd) override {
-    // A resize or a continue while the open waits is no failure.
-    do fd = open("/dev/tty", flags | O_CLOEXEC | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
+    fd = RetryInterrupted([&] { return open("/dev/tty", flags | O_CLOEXEC | O_NOCTTY); });
     return fd < 0 ? errno : 0;
   }
   std::unique_ptr<TerminalHold> HoldTypedListModes(int fd) override {

@@ -14,10 +14,10 @@
 // characters narrower than their bytes.
 class LineOutput {
  public:
-  // line_end ends every line, the wraps after column 80 included: CR LF for a terminal, the
-  // text line end where the lines go to a file or a pipe. Of the caps (none where there is
-  // no terminal): the normal character set, put on before the first byte; the line-drawing
-  // set, enabled once before its first glyph; the move one column right.
+  // line_end ends every line, and every wrap after column 80: CR LF for a terminal, the text
+  // line end for a file or a pipe. Three caps are used (there are none without a terminal):
+  // the normal character set before the first byte, the line-drawing set enabled once before
+  // the first glyph, and the move one column right.
   LineOutput(TextCharset charset, GlyphForms glyphs, const TerminalCaps& caps,
              std::string line_end);
 

@@ -28,13 +28,12 @@ class TerminalRenderer {
   // Appends to out the bytes that make the terminal show model; takes the model's scrolls.
   void Render(ScreenModel& model, std::string& out);
 
-  // What leaves the terminal to the shell: line drawing off, the scroll region reset to the
-  // whole screen, and the cursor at the start of screen row 25, or on a terminal with fewer
-  // rows a line end after its last row. The screen stays as drawn. rows is the terminal's
-  // size at that moment, 0 where it is not known (the size set is used, but never for the
-  // region where the terminal can reset it without one). in_place: the cursor stays where it
-  // is, saved and put back around the region's reset, which homes it; a terminal that can't
-  // save it gets the cursor below the screen all the same.
+  // The bytes that hand the terminal back to the shell with the screen left as drawn: line
+  // drawing off, the scroll region reset, and the cursor at the start of row 25 (on a
+  // shorter terminal, a line end after its last row). rows is the terminal's size now, 0 if
+  // unknown: the size set is used then, except for a region the terminal can reset without
+  // it. in_place keeps the cursor where it is: the region's reset homes it, so it is saved
+  // and put back around it; a terminal that can't save it gets it below the screen.
   std::string EndBytes(int rows = 0, bool in_place = false) const;
 
   // Output processing is on (the terminal's own modes): a line feed then also returns the

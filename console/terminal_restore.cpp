@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/interrupted.h"
 #include "base/write_all.h"
 #include "console/signals_blocked.h"
 
@@ -45,8 +46,7 @@ void WriteQuietly(int fd, const char* bytes, std::size_t length) {
 }
 
 void SetModesQuietly(const termios& modes) {
-  while (tcsetattr(g_restore.Fd, TCSANOW, &modes) != 0 && errno == EINTR) {
-  }
+  RetryInterrupted([&] { return tcsetattr(g_restore.Fd, TCSANOW, &modes); });
 }
 
 bool Foreground() {
@@ -133,9 +133,8 @@ int UseTerminalModes(const termios& working) {
     g_changed = 1;
   }
   // Outside the block: from the background this stops the process, as it should.
-  while (tcsetattr(g_restore.Fd, TCSANOW, &working) != 0) {
-    if (errno != EINTR) return errno;
-  }
+  if (RetryInterrupted([&] { return tcsetattr(g_restore.Fd, TCSANOW, &working); }) != 0)
+    return errno;
   return 0;
 }
 
@@ -147,9 +146,8 @@ int UseStartingModes() {
     g_working = 0;
     starting = g_restore.Starting;
   }
-  while (tcsetattr(g_restore.Fd, TCSANOW, &starting) != 0) {
-    if (errno != EINTR) return errno;
-  }
+  if (RetryInterrupted([&] { return tcsetattr(g_restore.Fd, TCSANOW, &starting); }) != 0)
+    return errno;
   SignalsBlocked blocked;
   g_changed = 0;
   return 0;

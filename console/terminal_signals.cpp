@@ -21,7 +21,7 @@ constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SI
 constexpr int kIgnored[] = {SIGPIPE, SIGXFSZ};
 
 // Every other signal whose default action ends the process.
-std::vector<int> EndingSignals() {
+std::vector<int> NonFaultEndingSignals() {
   std::vector<int> signals = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
                               SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO};
 #if SKIMBLER_HAVE_SIGSTKFLT
@@ -55,7 +55,7 @@ bool g_installed = false;
 sigset_t HandledSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int s : EndingSignals()) sigaddset(&set, s);
+  for (int s : NonFaultEndingSignals()) sigaddset(&set, s);
   for (int s : kStops) sigaddset(&set, s);
   for (int s : {SIGWINCH, SIGCONT}) sigaddset(&set, s);
   return set;
@@ -175,7 +175,7 @@ void InstallTerminalSignals() {
   SignalsBlocked blocked;
   for (int s : kIgnored) signal(s, SIG_IGN);
   // A signal the parent had ignored (nohup, a background job) stays ignored.
-  for (int s : EndingSignals())
+  for (int s : NonFaultEndingSignals())
     Take(
         s, [](int n, struct sigaction* old) { Install(n, OnEndingSignal, old); }, true);
   for (int s : kFaults) Take(s, InstallFault, true);

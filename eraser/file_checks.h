@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "base/same_file.h"
+
 namespace voidsnip {
 
 // What failed when a size query of the open file fails.
@@ -13,10 +15,6 @@ inline constexpr std::string_view kReadingTheSize = "reading the size of the fil
 inline bool IsErasable(const struct stat& status) {
   constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
   return S_ISREG(status.st_mode) && status.st_size == 0 && (status.st_mode & kAnyWrite) != 0;
-}
-
-inline bool IsSameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace voidsnip

@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(state.Options.MasksGiven == !state.Options.MaskList.empty());
   if (outcome == ParseOutcome::Continue) {
     FUZZ_CHECK(state.Options.SingleMask == (state.Options.MaskList.size() <= 1));
-    FUZZ_CHECK(console.transcript().empty());
+    FUZZ_CHECK(console.Transcript().empty());
   }
   if (!state.Options.SelectMode) FUZZ_CHECK(state.Options.OutputFileName.Shown.empty());
   return 0;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "console/display_text.h"
+#include "console/terminal_caps.h"
 
 // A broken invariant is a finding: say which and stop, so libFuzzer keeps the input.
 #define FUZZ_CHECK(condition)                                                                \
@@ -49,4 +53,27 @@ inline std::string RandomText(FuzzInput& in, std::span<const std::string_view> p
       text += pieces[kind % pieces.size()];
   }
   return text;
+}
+
+// Character widths are the locale's, as in the picker: the terminal targets run in UTF-8.
+inline void UseUtf8Locale() {
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::abort();
+}
+
+// How the terminal targets write text: UTF-8 or bytes, and the frame glyphs as Unicode,
+// ASCII or the terminal's line-drawing set, chosen by n.
+struct TextForms {
+  TextCharset Charset;
+  GlyphForms Glyphs;
+};
+inline TextForms PickTextForms(unsigned n, const TerminalCaps& caps) {
+  TextCharset charset = n % 2 == 0 ? TextCharset::Utf8 : TextCharset::Bytes;
+  switch (n / 2 % 3) {
+    case 0:
+      return {charset, UnicodeGlyphForms()};
+    case 1:
+      return {charset, AsciiGlyphForms()};
+    default:
+      return {charset, LineDrawingGlyphForms(caps)};
+  }
 }

@@ -133,18 +133,17 @@ bool Check(const Lines& lines, const EmulatedTerminal& terminal, TextCharset cha
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::abort();
+  UseUtf8Locale();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in{{reinterpret_cast<const char*>(data), size}};
   unsigned setup = in.Byte();
-  TextCharset charset = setup % 2 == 0 ? TextCharset::Utf8 : TextCharset::Bytes;
   TerminalCaps caps = AnsiTerminalCaps();
-  GlyphForms glyphs = (setup / 2) % 3 == 0   ? UnicodeGlyphForms()
-                      : (setup / 2) % 3 == 1 ? AsciiGlyphForms()
-                                             : LineDrawingGlyphForms(caps);
+  TextForms forms = PickTextForms(setup, caps);
+  TextCharset charset = forms.Charset;
+  GlyphForms glyphs = forms.Glyphs;
   // Lines are as wide as the screen's; a narrower terminal wraps them its own way.
   int rows = 1 + static_cast<int>(in.Byte() % 60);
   int columns = ScreenModel::kColumns + static_cast<int>(in.Byte() % 41);

@@ -44,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.Devices.ConsoleText = &console;
   state.Options.SelectMode = size % 2 == 0;
   FUZZ_CHECK(state.ListInputText.Open(list_path) == 0);
-  state.Grid.EntryCount = 0;
-  ReadListFile(state.ListInputText, state.Grid.Names, console, state.Grid.EntryCount);
-  FUZZ_CHECK(state.Grid.EntryCount >= 0 && state.Grid.EntryCount <= kMaxEntries);
-  for (std::int16_t k = 1; k <= state.Grid.EntryCount; ++k) {
+  state.Grid.SlotCount = 0;
+  ReadListFile(state.ListInputText, state.Grid.Names, state.Grid.SlotCount);
+  FUZZ_CHECK(state.Grid.SlotCount >= 0 && state.Grid.SlotCount <= kOverflowSlot);
+  CutToTable(state.Grid.SlotCount);
+  for (std::int16_t k = 1; k <= state.Grid.SlotCount; ++k) {
     std::string_view name = state.Grid.Names[k].Name();
     FUZZ_CHECK(name.size() <= kNameCapacity);
     FUZZ_CHECK(name.find('\r') == std::string_view::npos);
@@ -55,14 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(state.Grid.Names.KeptName(k).substr(0, name.size()) == name);
   }
   std::int16_t longest = NormaliseNames(state.Grid);
-  SortNames(state.Grid.Names, 1, state.Grid.EntryCount);
-  for (std::int16_t k = 1; k < state.Grid.EntryCount; ++k)
+  SortNames(state.Grid.Names, 1, state.Grid.SlotCount);
+  for (std::int16_t k = 1; k < state.Grid.SlotCount; ++k)
     FUZZ_CHECK(CompareNames(state.Grid.Names[k].Name(), state.Grid.Names[k + 1].Name()) <= 0);
-  std::int16_t names = state.Grid.EntryCount;
+  std::int16_t names = state.Grid.SlotCount;
   LayOutColumns(state.Grid, state.Options.SelectMode, longest);
   FUZZ_CHECK(state.Grid.ColumnCount >= 1 && state.Grid.ColumnCount <= kMaxColumns);
-  FUZZ_CHECK(state.Grid.EntryCount == state.Grid.RowCount * state.Grid.ColumnCount);
-  FUZZ_CHECK(state.Grid.EntryCount >= names && state.Grid.EntryCount <= kTableSlots);
+  FUZZ_CHECK(state.Grid.SlotCount == state.Grid.RowCount * state.Grid.ColumnCount);
+  FUZZ_CHECK(state.Grid.SlotCount >= names && state.Grid.SlotCount <= kTableSlots);
   std::int16_t cell = static_cast<std::int16_t>(longest + (state.Options.SelectMode ? 2 : 1));
   FUZZ_CHECK(state.Grid.ColumnX[static_cast<std::size_t>(state.Grid.ColumnCount)] + cell - 1 <=
                  kListWidth ||

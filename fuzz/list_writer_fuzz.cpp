@@ -126,14 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.Options.OutputFileName.Full = At("out");
   std::string expected;
   std::int16_t marked = 0;
-  while (!in.rest.empty() && state.Grid.EntryCount < kMaxEntries) {
+  while (!in.rest.empty() && state.Grid.SlotCount < kMaxEntries) {
     bool mark = in.Byte() % 2 == 1;
     std::string_view name = in.Field();
-    state.Grid.Names.Store(++state.Grid.EntryCount, {}, name);
-    state.Grid.Names[state.Grid.EntryCount].Selected = mark ? 1 : 0;
-    if (!mark || state.Grid.Names[state.Grid.EntryCount].NameLength == 0) continue;
+    state.Grid.Names.Store(++state.Grid.SlotCount, {}, name);
+    state.Grid.Names[state.Grid.SlotCount].Selected = mark ? 1 : 0;
+    if (!mark || state.Grid.Names[state.Grid.SlotCount].Name().empty()) continue;
     expected.append(prefix)
-        .append(state.Grid.Names.KeptName(state.Grid.EntryCount))
+        .append(state.Grid.Names.KeptName(state.Grid.SlotCount))
         .append(line_end);
     ++marked;
   }

@@ -48,12 +48,6 @@ TerminalCaps CapsVariant(unsigned n) {
 }
 constexpr unsigned kCapsVariants = 7;
 
-GlyphForms FormsVariant(unsigned n, const TerminalCaps& caps) {
-  if (n == 0) return UnicodeGlyphForms();
-  if (n == 1) return AsciiGlyphForms();
-  return LineDrawingGlyphForms(caps);
-}
-
 // Names' bytes as they come: ASCII, accented, wide and combining characters, and what
 // must never reach the terminal as it is.
 constexpr std::array<std::string_view, 22> kPieces = {"name.txt",
@@ -168,8 +162,7 @@ void Resize(Run& run, FuzzInput& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Character widths are the locale's, as in the picker.
-  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::abort();
+  UseUtf8Locale();
   return 0;
 }
 
@@ -177,8 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput in{{reinterpret_cast<const char*>(data), size}};
   unsigned setup = in.Byte();
   TerminalCaps caps = CapsVariant(setup % kCapsVariants);
-  TextCharset charset = (setup / kCapsVariants) % 2 == 0 ? TextCharset::Utf8 : TextCharset::Bytes;
-  GlyphForms glyphs = FormsVariant((setup / kCapsVariants / 2) % 3, caps);
+  TextForms forms = PickTextForms(setup / kCapsVariants, caps);
+  TextCharset charset = forms.Charset;
+  GlyphForms glyphs = forms.Glyphs;
   // What a character in the last column does: waits to wrap, or wraps at once, on a terminal
   // that inserts characters or one that does not.
   unsigned margins = (setup / kCapsVariants / 6) % 3;

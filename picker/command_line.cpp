@@ -37,8 +37,8 @@ void DropLeadingDash(FileName& name) {
 
 bool OpenListFile(const PickerDevices& devices, const PickerOptions& options,
                   InputStream& list_input, RunOutput& output) {
-  int error =
-      list_input.Open(options.ListFileName.Full, *devices.Terminal, devices.StandardInputFd);
+  int error = list_input.Open(options.ListFileName.Full, *devices.Terminal, devices.StandardInputFd,
+                              *devices.ListFiles);
   if (error == 0) return true;
   output.ExitStatus = error;
   output.Failure = WriteMessageLine(
@@ -99,7 +99,7 @@ std::size_t ReadArgument(PickerOptions& options, const std::vector<std::string_v
   return n;
 }
 
-// The twelve lines of the usage text.
+// The usage text, a line at a time.
 void ShowUsage(Console& console) {
   for (std::string_view line : kUsage) {
     console.Write(line);

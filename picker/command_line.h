@@ -15,9 +15,9 @@ enum class ParseOutcome { Continue, EndRun };
 // but the arguments.
 PickerOptions ParseArguments(const std::vector<std::string_view>& args);
 
-// The run's first step: the options from the arguments, the "-i" list file opened into
-// list_input and the usage text shown when asked. EndRun: the run is over: usage or version
-// shown (output.ExitStatus 0, or output.Failure if the standard output took no text), or the
+// The run's first step: reads the options, opens the "-i" list file into list_input and
+// shows the usage text when asked. EndRun means nothing more is to be done: the usage or
+// the version was shown (ExitStatus 0; Failure if the standard output took no text), or the
 // list file could not be opened (ExitStatus is the open's error).
 ParseOutcome ParseCommandLine(const std::vector<std::string_view>& args,
                               const PickerDevices& devices, PickerOptions& options,

@@ -1,41 +1,34 @@
 #include "picker/input_stream.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
 #include <cerrno>
 #include <utility>
 
 #include "base/byte_buffer.h"
+#include "base/interrupted.h"
+#include "picker/console_name.h"
 
-namespace {
-
-// A FIFO's open waits for a writer; a resize or a continue meanwhile is no failure.
-int OpenForReading(const char* path) {
-  int fd;
-  do fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-}  // namespace
-
-int InputStream::Open(const std::string& name, TerminalFiles& terminal, int standard_input) {
+int InputStream::Open(const std::string& name, TerminalFiles& terminal, int standard_input,
+                      ListFileOperations& files) {
   Close();
+  files_ = &files;
   int fd = standard_input;
   bool owned = false;
-  if (strcasecmp(name.c_str(), "con") == 0) {
+  if (IsConsoleName(name)) {
     // Where there is no terminal, "con" is the standard input.
     owned = terminal.OpenTerminal(O_RDONLY, fd) == 0;
     if (!owned) fd = standard_input;
   } else if (!name.empty()) {
-    fd = OpenForReading(name.c_str());
-    if (fd < 0) return errno;
+    // A FIFO's open waits for a writer; a resize or a continue meanwhile is no failure.
+    if (int error = RetryInterruptedError(
+            [&] { return files.Open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY, 0, fd); }))
+      return error;
     owned = true;
     struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-      close(fd);
+    if (files.FileStatus(fd, status) == 0 && S_ISDIR(status.st_mode)) {
+      files.Close(fd);
       return EISDIR;
     }
   }
@@ -52,25 +45,26 @@ int InputStream::Open(const std::string& name, TerminalFiles& terminal, int stan
 std::string_view InputStream::Available() {
   if (position_ < length_) return {buffer_.get() + position_, length_ - position_};
   if (fd_ < 0 || at_end_) return {};
-  ssize_t got;
-  do {
-    got = read(fd_, buffer_.get(), kBufferSize);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    failure_ = {errno, "reading the list file"};
+  std::size_t got = 0;
+  if (int error = RetryInterruptedError(
+          [&] { return files_->Read(fd_, buffer_.get(), kBufferSize, got); })) {
+    failure_ = {error, "reading the list file"};
     at_end_ = true;
     return {};
   }
   position_ = 0;
-  length_ = static_cast<std::size_t>(got);
+  length_ = got;
   at_end_ = got == 0;
   return {buffer_.get(), length_};
 }
 
 SystemFailure InputStream::Close() {
   typed_.reset();
-  if (owned_ && fd_ >= 0 && close(fd_) != 0 && errno != EINTR && !failure_)
-    failure_ = {errno, "closing the list file"};
+  if (owned_ && fd_ >= 0) {
+    // After EINTR the descriptor is gone all the same, and nothing was lost.
+    int error = files_->Close(fd_);
+    if (error != 0 && error != EINTR && !failure_) failure_ = {error, "closing the list file"};
+  }
   fd_ = -1;
   owned_ = false;
   buffer_.reset();

@@ -24,10 +24,10 @@ struct KeyRow {
 // 83) is an "S": the s rule carries its run on, unless the two bytes come half a second
 // apart, when it marks in select mode.
 constexpr KeyRow kKeyRows[] = {
-    {kEnter, KeyAction::Accept},  {kEsc, KeyAction::Abort}, {' ', KeyAction::Unmark},
-    {'-', KeyAction::Unmark},     {kHome, KeyAction::Home}, {kUp, KeyAction::Up},
-    {kPageUp, KeyAction::PageUp}, {kLeft, KeyAction::Left}, {kRight, KeyAction::Right},
-    {kEnd, KeyAction::End},       {kDown, KeyAction::Down}, {kPageDown, KeyAction::PageDown},
+    {kEnter, KeyAction::Accept},     {kEsc, KeyAction::Abort}, {' ', KeyAction::UnmarkAndStep},
+    {'-', KeyAction::UnmarkAndStep}, {kHome, KeyAction::Home}, {kUp, KeyAction::Up},
+    {kPageUp, KeyAction::PageUp},    {kLeft, KeyAction::Left}, {kRight, KeyAction::Right},
+    {kEnd, KeyAction::End},          {kDown, KeyAction::Down}, {kPageDown, KeyAction::PageDown},
 };
 
 constexpr std::array<KeyAction, 256> MakeKeyTable() {
@@ -45,7 +45,7 @@ KeyAction ClassifyKey(std::uint8_t byte, std::int32_t since_type_ahead, bool sel
   // The s rule: an s marks unless it comes soon after a type-ahead character; outside select
   // mode nothing marks, so every s is typed ahead.
   if (TakesSRule(byte))
-    return select_mode && since_type_ahead >= kMarkHoldHundredths ? KeyAction::Mark
+    return select_mode && since_type_ahead >= kMarkHoldHundredths ? KeyAction::MarkAndStep
                                                                   : KeyAction::TypeAhead;
   return kKeyTable[byte];
 }

@@ -6,8 +6,8 @@
 enum class KeyAction : std::uint8_t {
   Accept,
   Abort,
-  Mark,
-  Unmark,
+  MarkAndStep,    // marks the name under the cursor, then steps down
+  UnmarkAndStep,  // unmarks it, then steps down; when browsing it only steps
   Home,
   Up,
   PageUp,

@@ -15,7 +15,7 @@ int Result(long value) {
   return value < 0 ? errno : 0;
 }
 
-sigset_t EndingSignals() {
+sigset_t SignalsHeldAcrossRename() {
   sigset_t set;
   sigfillset(&set);
   // A fault must end the step that made it; stops, continues and resizes keep their course.
@@ -29,6 +29,11 @@ struct PosixOperations final : ListFileOperations {
   int Open(const std::string& path, int flags, mode_t mode, int& fd) override {
     fd = open(path.c_str(), flags, mode);
     return Result(fd);
+  }
+  int Read(int fd, char* buffer, std::size_t size, std::size_t& got) override {
+    ssize_t came = read(fd, buffer, size);
+    got = came > 0 ? static_cast<std::size_t>(came) : 0;
+    return Result(came);
   }
   int Write(int fd, std::string_view bytes, std::size_t& wrote) override {
     ssize_t got = write(fd, bytes.data(), bytes.size());
@@ -82,7 +87,7 @@ struct PosixOperations final : ListFileOperations {
     if (held == held_) return;
     held_ = held;
     if (held) {
-      sigset_t ending = EndingSignals();
+      sigset_t ending = SignalsHeldAcrossRename();
       sigprocmask(SIG_BLOCK, &ending, &before_);
     } else {
       sigprocmask(SIG_SETMASK, &before_, nullptr);

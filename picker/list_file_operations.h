@@ -7,12 +7,15 @@
 #include <string>
 #include <string_view>
 
-// Every call the list file writer makes to the system, so that a test can make any one of
-// them fail or send a signal at it. Each is one system call: it returns 0 or the error
-// number, EINTR included (the writer carries on after an interruption).
+// Every call the list files make to the system (the writer's, and the list input's open,
+// read and close), so that a test can make any one of them fail or send a signal at it.
+// Each is one system call: it returns 0 or the error number, EINTR included (the callers
+// carry on after an interruption).
 struct ListFileOperations {
   virtual ~ListFileOperations() = default;
   virtual int Open(const std::string& path, int flags, mode_t mode, int& fd) = 0;
+  // One read(2); got is how much came, 0 at the end.
+  virtual int Read(int fd, char* buffer, std::size_t size, std::size_t& got) = 0;
   // One write(2); wrote is how much of bytes went.
   virtual int Write(int fd, std::string_view bytes, std::size_t& wrote) = 0;
   virtual int Sync(int fd) = 0;

@@ -4,8 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "picker/truncation_check.h"
-
 namespace {
 
 constexpr char kCarriageReturn = 13;
@@ -36,7 +34,7 @@ std::size_t TextEnd(std::string_view rest) {
 // The line up to, not including, the next CR, LF or Ctrl-Z. Only so much of it is kept as
 // the kept name can hold (and a few bytes more, to tell whether a character at the cut is
 // whole); the rest is read and dropped.
-void ReadLine(InputStream& in, std::string& line) {
+void ReadListLine(InputStream& in, std::string& line) {
   line.clear();
   constexpr std::size_t kKeep = kKeptNameCapacity + 4;
   for (std::string_view rest = in.Available(); !rest.empty(); rest = in.Available()) {
@@ -73,8 +71,7 @@ void SkipToEnd(InputStream& in) {
 
 }  // namespace
 
-SystemFailure ReadListFile(InputStream& in, NameTable& names, Console& console,
-                           std::int16_t& count) {
+SystemFailure ReadListFile(InputStream& in, NameTable& names, std::int16_t& count) {
   std::string line;
   line.reserve(kKeptNameCapacity + 4);
   while (!AtEnd(in)) {
@@ -83,11 +80,9 @@ SystemFailure ReadListFile(InputStream& in, NameTable& names, Console& console,
       break;
     }
     ++count;
-    ReadLine(in, line);
+    ReadListLine(in, line);
     names.Store(count, {}, line);
     SkipLineEnd(in);
   }
-  if (SystemFailure failure = in.Close()) return failure;
-  ApplyTruncationCheck(console, count);
-  return {};
+  return in.Close();
 }

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <utility>
 
+#include "base/interrupted.h"
+#include "base/same_file.h"
 #include "picker/abandoned_file.h"
 
 namespace {
@@ -15,15 +17,6 @@ constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kLinkHops = 40;  // as the kernel follows
 constexpr int kNameTries = 100;
 constexpr int kHeldDescriptors = 1024;  // the descriptors looked at for a socket of one's own
-
-// An interrupted call is carried on: a resize or a continue is no failure.
-template <class Call>
-int Retried(Call call) {
-  int error;
-  do error = call();
-  while (error == EINTR);
-  return error;
-}
 
 // The create errors that say the process may not make a file in the directory, while the old
 // file itself may still be written. Any other (a full disk or inode table, a quota) would
@@ -92,7 +85,7 @@ void ListFileTarget::Abandon() {
   if (owned_ && fd_ >= 0) ops_.Close(fd_);
   fd_ = -1;
   owned_ = false;
-  Retried([&] { return ops_.Remove(new_file_); });
+  RetryInterruptedError([&] { return ops_.Remove(new_file_); });
   ClearAbandonedFile();
   new_file_.clear();
 }
@@ -102,7 +95,8 @@ void ListFileTarget::Abandon() {
 // reader. Only a regular file is looked up link by link, to be replaced where they end.
 bool ListFileTarget::Open(const std::string& name) {
   int fd = -1;
-  int error = Retried([&] { return ops_.Open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666, fd); });
+  int error = RetryInterruptedError(
+      [&] { return ops_.Open(name, O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666, fd); });
   std::string path = name;
   bool exists = false;
   if (error == ENOENT) {
@@ -123,20 +117,19 @@ bool ListFileTarget::Open(const std::string& name) {
 // other socket is connected to. open_error: what opening the name gave.
 bool ListFileTarget::OpenSocket(const std::string& name, int open_error) {
   struct stat reached {};
-  if (Retried([&] { return ops_.ReachedStatus(name, reached); }) != 0 || !S_ISSOCK(reached.st_mode))
+  if (RetryInterruptedError([&] { return ops_.ReachedStatus(name, reached); }) != 0 ||
+      !S_ISSOCK(reached.st_mode))
     return Fail(ListStep::Open, open_error);
   line_end_ = LineEndForPlace(line_ends_, S_IFSOCK);
   for (int held = 0; held < kHeldDescriptors; ++held) {
     struct stat status {};
-    if (ops_.FileStatus(held, status) != 0 || status.st_dev != reached.st_dev ||
-        status.st_ino != reached.st_ino)
-      continue;
+    if (ops_.FileStatus(held, status) != 0 || !IsSameFile(status, reached)) continue;
     fd_ = held;
     owned_ = false;
     return true;
   }
   int fd = -1;
-  if (int error = Retried([&] { return ops_.Connect(name, fd); }))
+  if (int error = RetryInterruptedError([&] { return ops_.Connect(name, fd); }))
     return Fail(ListStep::Open, error);
   fd_ = fd;
   owned_ = true;
@@ -153,13 +146,13 @@ void ListFileTarget::Use(int fd) {
 bool ListFileTarget::ResolveLinks(std::string& path, bool& exists) {
   for (int hop = 0; hop <= kLinkHops; ++hop) {
     struct stat status {};
-    int error = Retried([&] { return ops_.NameStatus(path, status); });
+    int error = RetryInterruptedError([&] { return ops_.NameStatus(path, status); });
     exists = error == 0;
     if (error == ENOENT) return true;
     if (error != 0) return Fail(ListStep::Open, error);
     if (!S_ISLNK(status.st_mode)) return true;
     std::string link;
-    if (int read_error = Retried([&] { return ops_.ReadLink(path, link); }))
+    if (int read_error = RetryInterruptedError([&] { return ops_.ReadLink(path, link); }))
       return Fail(ListStep::Open, read_error);
     path = !link.empty() && link.front() == '/' ? link : DirectoryOf(path).append(link);
   }
@@ -189,8 +182,8 @@ bool ListFileTarget::ReplaceBeside(const std::string& path) {
 
 bool ListFileTarget::NamesOpenedFile(const std::string& path) {
   struct stat named {};
-  if (Retried([&] { return ops_.NameStatus(path, named); }) != 0) return false;
-  return named.st_dev == old_.st_dev && named.st_ino == old_.st_ino;
+  if (RetryInterruptedError([&] { return ops_.NameStatus(path, named); }) != 0) return false;
+  return IsSameFile(named, old_);
 }
 
 bool ListFileTarget::OpenNew(const std::string& path) {
@@ -213,7 +206,7 @@ int ListFileTarget::CreateBeside(const std::string& path) {
     // process's number that exists already is a leftover of a process gone before.
     SetAbandonedFile(candidate);
     int fd = -1;
-    int error = Retried([&] {
+    int error = RetryInterruptedError([&] {
       return ops_.Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600, fd);
     });
     if (error == 0) {
@@ -230,7 +223,8 @@ int ListFileTarget::CreateBeside(const std::string& path) {
 
 bool ListFileTarget::OpenInPlace(const std::string& path, int flags) {
   int fd = -1;
-  int error = Retried([&] { return ops_.Open(path, flags | O_CLOEXEC | O_NOCTTY, 0666, fd); });
+  int error = RetryInterruptedError(
+      [&] { return ops_.Open(path, flags | O_CLOEXEC | O_NOCTTY, 0666, fd); });
   if (error != 0) return Fail(ListStep::Open, error);
   return TakeOpened(fd);
 }
@@ -238,7 +232,7 @@ bool ListFileTarget::OpenInPlace(const std::string& path, int flags) {
 bool ListFileTarget::TakeOpened(int fd) {
   fd_ = fd;
   owned_ = true;
-  if (int status_error = Retried([&] { return ops_.FileStatus(fd_, old_); }))
+  if (int status_error = RetryInterruptedError([&] { return ops_.FileStatus(fd_, old_); }))
     return Fail(ListStep::Open, status_error);
   empty_first_ = S_ISREG(old_.st_mode);
   line_end_ = LineEndForPlace(line_ends_, old_.st_mode);
@@ -255,7 +249,7 @@ void ListFileTarget::AddLine(std::string_view prefix, std::string_view name) {
 bool ListFileTarget::Empty() {
   if (!empty_first_) return true;
   empty_first_ = false;
-  int error = Retried([&] { return ops_.Truncate(fd_); });
+  int error = RetryInterruptedError([&] { return ops_.Truncate(fd_); });
   return error == 0 || Fail(ListStep::Empty, error);
 }
 
@@ -264,7 +258,7 @@ bool ListFileTarget::Flush() {
   std::string_view rest = pending_;
   while (!rest.empty()) {
     std::size_t wrote = 0;
-    int error = Retried([&] { return ops_.Write(fd_, rest, wrote); });
+    int error = RetryInterruptedError([&] { return ops_.Write(fd_, rest, wrote); });
     if (error == 0 && wrote == 0) error = EIO;
     if (error != 0) return Fail(ListStep::Write, error);
     rest.remove_prefix(wrote);
@@ -277,15 +271,16 @@ bool ListFileTarget::TakeOldPermissions() {
   mode_t mode = old_exists_ ? old_.st_mode & 07777 : 0666 & ~CreationMask();
   if (old_exists_) {
     struct stat mine {};
-    if (int error = Retried([&] { return ops_.FileStatus(fd_, mine); }))
+    if (int error = RetryInterruptedError([&] { return ops_.FileStatus(fd_, mine); }))
       return Fail(ListStep::Permissions, error);
     // Only root may give a file away; anyone else keeps the new file as theirs.
     if (mine.st_uid != old_.st_uid || mine.st_gid != old_.st_gid) {
-      int error = Retried([&] { return ops_.SetOwner(fd_, old_.st_uid, old_.st_gid); });
+      int error =
+          RetryInterruptedError([&] { return ops_.SetOwner(fd_, old_.st_uid, old_.st_gid); });
       if (error != 0 && error != EPERM) return Fail(ListStep::Permissions, error);
     }
   }
-  int error = Retried([&] { return ops_.SetPermissions(fd_, mode); });
+  int error = RetryInterruptedError([&] { return ops_.SetPermissions(fd_, mode); });
   return error == 0 || Fail(ListStep::Permissions, error);
 }
 
@@ -301,12 +296,13 @@ bool ListFileTarget::CloseOutput() {
 bool ListFileTarget::Finish() {
   if (failed_step_ != ListStep::None || !Flush()) return false;
   if (new_file_.empty()) return CloseOutput();
-  if (int error = Retried([&] { return ops_.Sync(fd_); })) return Fail(ListStep::Sync, error);
+  if (int error = RetryInterruptedError([&] { return ops_.Sync(fd_); }))
+    return Fail(ListStep::Sync, error);
   if (!TakeOldPermissions() || !CloseOutput()) return false;
   // A signal from here on is held: once the rename is made the run ends in order; where it
   // fails, the signal comes after the new file is gone.
   ops_.HoldEndingSignals(true);
-  if (int error = Retried([&] { return ops_.Rename(new_file_, target_); })) {
+  if (int error = RetryInterruptedError([&] { return ops_.Rename(new_file_, target_); })) {
     Fail(ListStep::Rename, error);
     ops_.HoldEndingSignals(false);
     return false;

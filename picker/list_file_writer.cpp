@@ -1,9 +1,7 @@
 #include "picker/list_file_writer.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <iterator>
 #include <memory>
@@ -11,18 +9,15 @@
 #include <vector>
 
 #include "base/runtime_error.h"
+#include "picker/console_name.h"
 #include "picker/message_routing.h"
 
 namespace {
 
-bool IsConsoleName(const std::string& name) {
-  return strcasecmp(name.c_str(), "con") == 0;
-}
-
-bool TerminalPresent(TerminalFiles& terminal) {
+bool TerminalPresent(TerminalFiles& terminal, ListFileOperations& files) {
   int fd = -1;
   if (terminal.OpenTerminal(O_WRONLY, fd) != 0) return false;
-  close(fd);
+  files.Close(fd);
   return true;
 }
 
@@ -33,7 +28,7 @@ bool TerminalPresent(TerminalFiles& terminal) {
 bool OpenOutput(const std::string& name, const PickerDevices& devices, ListFileTarget& target,
                 bool& to_terminal) {
   if (IsConsoleName(name)) {
-    to_terminal = TerminalPresent(*devices.Terminal);
+    to_terminal = TerminalPresent(*devices.Terminal, *devices.ListFiles);
     if (!to_terminal) target.Use(devices.StandardOutputFd);
     return true;
   }
@@ -84,9 +79,9 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
   }
   bool after_screen = !to_terminal && ReadsAfterTheScreen(*target, ops);
   if (after_screen) target->HoldLines();
-  for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
+  for (std::int16_t k = 1; k <= grid.SlotCount; ++k) {
     const NameEntry& entry = grid.Names[k];
-    if (entry.Selected == 0 || entry.NameLength == 0) continue;
+    if (entry.Selected == 0 || entry.Name().empty()) continue;
     if (to_terminal)
       outcome.LinesForTerminal.emplace_back(directory).append(grid.Names.KeptName(k));
     else

@@ -22,10 +22,10 @@ struct ListWriteOutcome {
   std::shared_ptr<ListFileTarget> ListAfterScreen;
 };
 
-// Writes one line per marked entry with a name, in table order, each after directory, to the
-// output named (empty: the standard output; "con": the terminal) through ops: no report, and
-// a failure only returned. A pipe, a FIFO, a socket or a terminal is opened, and its lines
-// are kept for ListAfterScreen.
+// Writes each marked name, in table order and after directory, to the output named (empty:
+// the standard output; "con": the terminal) through ops. It reports nothing: a failure is
+// returned. For a pipe, a FIFO, a socket or a terminal the lines are kept in the outcome, to
+// be sent after the screen.
 ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directory,
                                   const std::string& output_name, const PickerDevices& devices,
                                   ListFileOperations& ops);

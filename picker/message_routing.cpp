@@ -7,6 +7,7 @@
 
 #include "base/line_end.h"
 #include "base/runtime_error.h"
+#include "base/same_file.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool NamesStandardOutput(const std::string& name, int output_fd) {
   struct stat named {};
   struct stat output {};
   return stat(name.c_str(), &named) == 0 && fstat(output_fd, &output) == 0 &&
-         named.st_dev == output.st_dev && named.st_ino == output.st_ino;
+         IsSameFile(named, output);
 }
 
 }  // namespace

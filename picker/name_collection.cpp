@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "picker/column_layout.h"
+#include "picker/input_stream.h"
 #include "picker/list_file_reader.h"
 #include "picker/ordering.h"
 #include "picker/text_cut.h"
-#include "picker/truncation_check.h"
 #include "picker/wildcard.h"
 
 namespace {
@@ -24,8 +24,8 @@ FileName ListDirectoryOf(std::string_view directory, bool single_mask) {
 
 }  // namespace
 
-void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
-                std::string_view mask, std::int16_t& count) {
+void ExpandMask(DirectorySearch& search, bool single_mask, NameGrid& grid, std::string_view mask,
+                std::int16_t& count) {
   std::string_view directory = DirectoryPart(mask);
   if (grid.ListDirectory.Shown.empty() && !directory.empty())
     grid.ListDirectory = ListDirectoryOf(directory, single_mask);
@@ -35,31 +35,39 @@ void ExpandMask(const PickerDevices& devices, bool single_mask, NameGrid& grid,
   SearchRecord record;
   std::string_view prefix = single_mask ? std::string_view{} : directory;
   // A search that fails, or ends, simply yields no more names.
-  for (int error = devices.Search->FindFirstEntry(path, record); error == 0;
-       error = devices.Search->FindNextEntry(record)) {
+  for (int error = search.FindFirstEntry(path, record); error == 0;
+       error = search.FindNextEntry(record)) {
     // Past the overflow slot's one name nothing is stored: the rest is only read through.
     if (count == kOverflowSlot) continue;
     ++count;
     grid.Names.Store(count, prefix, record.Name());
   }
-  ApplyTruncationCheck(*devices.ConsoleText, count);
 }
 
-SystemFailure BuildNameList(const PickerDevices& devices, const PickerOptions& options,
-                            InputStream& list_input, NameGrid& grid) {
-  grid.EntryCount = 0;
+SystemFailure CollectNames(DirectorySearch& search, const PickerOptions& options,
+                           InputStream& list_input, NameGrid& grid, int& truncated) {
+  std::int16_t& count = grid.SlotCount;
+  count = 0;
+  truncated = 0;
   if (options.ListInput) {
-    if (SystemFailure failure =
-            ReadListFile(list_input, grid.Names, *devices.ConsoleText, grid.EntryCount))
-      return failure;
+    if (SystemFailure failure = ReadListFile(list_input, grid.Names, count)) return failure;
+    truncated += CutToTable(count);
   } else if (!options.MasksGiven) {
-    ExpandMask(devices, options.SingleMask, grid, "*.*", grid.EntryCount);
+    ExpandMask(search, options.SingleMask, grid, "*.*", count);
+    truncated += CutToTable(count);
   } else {
-    for (const MaskText& mask : options.MaskList)
-      ExpandMask(devices, options.SingleMask, grid, mask.Text, grid.EntryCount);
+    // Each mask is a source of its own: one that runs past the table is cut back, so the
+    // next can run past it again.
+    for (const MaskText& mask : options.MaskList) {
+      ExpandMask(search, options.SingleMask, grid, mask.Text, count);
+      truncated += CutToTable(count);
+    }
   }
-  std::int16_t longest = NormaliseNames(grid);
-  SortNames(grid.Names, 1, grid.EntryCount);
-  LayOutColumns(grid, options.SelectMode, longest);
   return {};
+}
+
+void OrderNames(NameGrid& grid, bool select_mode) {
+  std::int16_t longest = NormaliseNames(grid);
+  SortNames(grid.Names, 1, grid.SlotCount);
+  LayOutColumns(grid, select_mode, longest);
 }

@@ -53,11 +53,21 @@ struct NameTable {
   std::string Scratch;  // reused for prefix + name, so storing allocates nothing per name
 };
 
+// A source that gave more names than the table holds ends with count on the overflow slot:
+// back to kMaxEntries. True if it did.
+inline bool CutToTable(std::int16_t& count) {
+  if (count != kOverflowSlot) return false;
+  count = kMaxEntries;
+  return true;
+}
+
 // The collected names and their layout on the screen. A run starts with the values given
 // here: no names, no rows, no directory; the collection and the layout set the rest.
 struct NameGrid {
   NameTable Names;
-  std::int16_t EntryCount = 0;
+  // Slots 1 to SlotCount are in use: the names as collected, and after the layout also the
+  // blank cells that fill its last column.
+  std::int16_t SlotCount = 0;
   std::array<std::int16_t, kMaxColumns + 2> ColumnX{};  // 1..ColumnCount, then a 0
   std::int16_t ColumnCount = 0;
   std::int16_t RowCount = 0;

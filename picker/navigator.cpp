@@ -5,7 +5,6 @@
 #include "picker/elapsed_time.h"
 #include "picker/key_table.h"
 #include "picker/lower_case.h"
-#include "picker/painting.h"
 
 namespace {
 
@@ -163,9 +162,9 @@ void Move(Navigation& nav, KeyAction action) {
       s.Done = true;
       s.Accepted = false;
       break;
-    case KeyAction::Mark:
-    case KeyAction::Unmark:
-      MarkAction(nav, action == KeyAction::Mark);
+    case KeyAction::MarkAndStep:
+    case KeyAction::UnmarkAndStep:
+      MarkAction(nav, action == KeyAction::MarkAndStep);
       break;
     case KeyAction::Home:
       HomeMove(nav);
@@ -206,31 +205,20 @@ std::int16_t TypeAheadFind(Navigation& nav, std::uint8_t ch) {
     s.TypeAheadPrefix.assign(1, static_cast<char>(ch));
   else if (s.TypeAheadPrefix.size() < kTypeAheadCapacity)
     s.TypeAheadPrefix += static_cast<char>(ch);
-  for (std::int16_t k = 1; k <= nav.Grid.EntryCount; ++k)
+  for (std::int16_t k = 1; k <= nav.Grid.SlotCount; ++k)
     if (nav.Grid.Names[k].Name().starts_with(s.TypeAheadPrefix)) return k;
   return 0;
 }
 
-namespace {
-
-Navigation UntimedNavigation(Clock& clock, NameGrid& grid, bool select_mode) {
+Navigation StartNavigation(Clock& clock, NameGrid& grid, bool select_mode,
+                           const std::function<void(ScreenMoves&)>& show_start) {
   Navigation nav{clock, grid, select_mode, NavigatorState{}, ScreenMoves{}};
   nav.State.CursorX = grid.ColumnX[1];
   PlaceCursor(nav);
-  return nav;
-}
-
-// No run of type-ahead or s goes on from before the start.
-void StartTypeAheadClock(Navigation& nav) {
-  TimeStamp start = TenSecondsEarlier(nav.TimeOfDay.ReadTimeOfDay());
+  show_start(nav.Moves);
+  // No run of type-ahead or s goes on from before the start.
+  TimeStamp start = TenSecondsEarlier(clock.ReadTimeOfDay());
   nav.State.TypeAheadTime = nav.State.LastSKeyTime = start;
-}
-
-}  // namespace
-
-Navigation StartNavigation(Clock& clock, NameGrid& grid, bool select_mode) {
-  Navigation nav = UntimedNavigation(clock, grid, select_mode);
-  StartTypeAheadClock(nav);
   return nav;
 }
 
@@ -242,17 +230,4 @@ void HandleKey(Navigation& nav, std::uint8_t key) {
   }
   Move(nav, action);
   EndTypeAheadRun(nav);
-}
-
-bool NavigateNames(Console& console, Clock& clock, NameGrid& grid, bool select_mode) {
-  Navigation nav = UntimedNavigation(clock, grid, select_mode);
-  DrawMoves(console, grid, select_mode, nav.Moves);
-  // The first reading of the clock loads the time zone: after the first screen is out.
-  console.Flush();
-  StartTypeAheadClock(nav);
-  while (!nav.State.Done) {
-    HandleKey(nav, console.ReadKeyByte());
-    DrawMoves(console, grid, select_mode, nav.Moves);
-  }
-  return nav.State.Accepted;
 }

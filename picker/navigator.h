@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "console/clock.h"
-#include "console/console.h"
 #include "picker/name_table.h"
 #include "picker/screen_geometry.h"
 #include "picker/screen_moves.h"
@@ -32,16 +32,12 @@ struct Navigation {
   ScreenMoves Moves;
 };
 
-// The key loop of the selection screen over the painted list window: reads a key, moves,
-// and has the painting draw what moved. True for Enter, false for Esc; the Selected flags
-// keep the marks.
-bool NavigateNames(Console& console, Clock& clock, NameGrid& grid, bool select_mode);
-
-// Starts a navigation as the key loop does: cursor on the first cell (a move to draw), the
-// clock read.
-Navigation StartNavigation(Clock& clock, NameGrid& grid, bool select_mode);
-// Handles one key byte as the key loop does; what it changed on the screen is added to
-// nav.Moves.
+// Starts a navigation: the cursor on the first cell, recorded as a move that show_start
+// draws; then the clock is read. Its first reading loads the time zone, so the first screen
+// goes out before it.
+Navigation StartNavigation(Clock& clock, NameGrid& grid, bool select_mode,
+                           const std::function<void(ScreenMoves&)>& show_start);
+// Handles one key byte; what it changed on the screen is added to nav.Moves.
 void HandleKey(Navigation& nav, std::uint8_t key);
 
 // The first entry whose Name begins with the run's prefix extended by ch, or 0.

@@ -134,7 +134,7 @@ void SortRange(NameTable& table, std::int16_t first, std::int16_t last) {
 
 std::int16_t NormaliseNames(NameGrid& grid) {
   std::int16_t longest = 0;
-  for (std::int16_t k = 1; k <= grid.EntryCount; ++k) {
+  for (std::int16_t k = 1; k <= grid.SlotCount; ++k) {
     NameEntry& entry = grid.Names[k];
     longest = std::max<std::int16_t>(longest, entry.NameLength);
     LowerCaseBytes(entry.NameBytes.data(), entry.NameLength);

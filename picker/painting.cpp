@@ -14,9 +14,8 @@ void WriteEdge(Console& console, std::int16_t left, std::int16_t right) {
     console.WriteFrameGlyph(FrameGlyph::Horizontal);
 }
 
-// A mark as PaintRow shows it: outside select mode the blank before the name.
-std::string_view MarkGlyph(const NameEntry& entry, bool select_mode) {
-  if (!select_mode) return " ";
+// The mark before a name in select mode. A blank cell after the last name shows one too.
+std::string_view MarkGlyph(const NameEntry& entry) {
   return entry.Selected ? "s" : "-";
 }
 
@@ -37,7 +36,8 @@ void DrawMove(Console& console, const NameGrid& grid, bool select_mode, const Sc
       PaintRow(console, grid, select_mode, move.Row);
       break;
     case ScreenMove::Kind::Mark:
-      console.Write(MarkGlyph(grid.Names[move.Row], select_mode));
+      // Outside select mode the cursor stands on the blank before the name.
+      console.Write(select_mode ? MarkGlyph(grid.Names[move.Row]) : " ");
       console.Flush();
       console.MoveCursor(static_cast<std::int16_t>(console.CursorColumn() - 1),
                          console.CursorRow());
@@ -81,7 +81,7 @@ void PaintRow(Console& console, const NameGrid& grid, bool select_mode, std::int
   for (std::int16_t c = 1; c <= grid.ColumnCount; ++c) {
     console.MoveCursor(grid.ColumnX[static_cast<std::size_t>(c)], y);
     const NameEntry& entry = grid.Names[static_cast<std::int16_t>(row + (c - 1) * grid.RowCount)];
-    if (select_mode) console.Write(entry.Selected ? "s" : "-");
+    if (select_mode) console.Write(MarkGlyph(entry));
     console.Write(" ");
     console.Write(entry.Name());
   }

@@ -13,6 +13,19 @@ void SetWindow(Console& console, const ScreenWindow& window) {
 
 }  // namespace
 
+bool NavigateNames(Console& console, Clock& clock, NameGrid& grid, bool select_mode) {
+  auto draw = [&](ScreenMoves& moves) { DrawMoves(console, grid, select_mode, moves); };
+  Navigation nav = StartNavigation(clock, grid, select_mode, [&](ScreenMoves& moves) {
+    draw(moves);
+    console.Flush();
+  });
+  while (!nav.State.Done) {
+    HandleKey(nav, console.ReadKeyByte());
+    draw(nav.Moves);
+  }
+  return nav.State.Accepted;
+}
+
 std::string SelectionTitle(const PickerOptions& options, const NameGrid& grid) {
   std::string title = " Select names for the file: " + options.OutputFileName.Shown;
   if (options.SingleMask && !grid.ListDirectory.Shown.empty())

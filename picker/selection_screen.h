@@ -12,5 +12,9 @@
 // names are to be written.
 bool SelectNames(Console& console, Clock& clock, const PickerOptions& options, NameGrid& grid);
 
+// The key loop over the painted list window: reads a key, has the navigator move, and paints
+// what it recorded. True for Enter, false for Esc; the Selected flags keep the marks.
+bool NavigateNames(Console& console, Clock& clock, NameGrid& grid, bool select_mode);
+
 // The title over the frame, cut to the columns between its corners (kTitleRoom).
 std::string SelectionTitle(const PickerOptions& options, const NameGrid& grid);

@@ -4,6 +4,17 @@
 #include "picker/list_file_writer.h"
 #include "picker/name_collection.h"
 #include "picker/selection_screen.h"
+#include "picker/truncation_check.h"
+
+SystemFailure BuildNameList(DirectorySearch& search, Console& console, const PickerOptions& options,
+                            InputStream& list_input, NameGrid& grid) {
+  int truncated = 0;
+  if (SystemFailure failure = CollectNames(search, options, list_input, grid, truncated))
+    return failure;
+  for (int n = 0; n < truncated; ++n) ReportTruncation(console);
+  OrderNames(grid, options.SelectMode);
+  return {};
+}
 
 const RunOutput& RunPicker(PickerState& state, const std::vector<std::string_view>& args) {
   const PickerDevices& devices = state.Devices;
@@ -11,7 +22,8 @@ const RunOutput& RunPicker(PickerState& state, const std::vector<std::string_vie
   RunOutput& end = state.Output;
   if (ParseCommandLine(args, devices, options, state.ListInputText, end) == ParseOutcome::EndRun)
     return end;
-  end.Failure = BuildNameList(devices, options, state.ListInputText, state.Grid);
+  end.Failure = BuildNameList(*devices.Search, *devices.ConsoleText, options, state.ListInputText,
+                              state.Grid);
   if (end.Failure) return end;
   // The list is written once the screen is done with, below it.
   if (SelectNames(*devices.ConsoleText, *devices.TimeOfDay, options, state.Grid))

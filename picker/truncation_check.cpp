@@ -2,9 +2,9 @@
 
 #include <string>
 
-void ApplyTruncationCheck(Console& console, std::int16_t& count) {
-  if (count != kOverflowSlot) return;
-  count = kMaxEntries;
+#include "picker/name_table.h"
+
+void ReportTruncation(Console& console) {
   console.Write("Too many files were specified by the masks.");
   console.WriteLineEnd();
   console.Write("The list was truncated at " + std::to_string(kMaxEntries) + " entries.");

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "picker_options.h"
+#include "picker_in_pty.h"
 #include "tests/support/error_text.h"
 #include "tests/support/eventually.h"
 #include "tests/support/facilities.h"
@@ -33,7 +33,7 @@ struct FifoOutput : ::testing::Test {
     session.emplace(Picker(dir, {"fifo"}));
     ASSERT_TRUE(session->WaitForText("- b.txt")) << session->Screen();
     session->Send("ss\r");
-    ASSERT_TRUE(Eventually(*session, [&] { return BlockedInOpen(session->pid()); }))
+    ASSERT_TRUE(Eventually(*session, [&] { return BlockedInOpen(session->Pid()); }))
         << session->Screen();
   }
   // Opens the reading end and reads until the writer closes it.
@@ -47,7 +47,7 @@ struct FifoOutput : ::testing::Test {
       ssize_t n = read(fd, buffer, sizeof buffer);
       if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
       // 0 is the writer's close only once it has opened; before that the open is still waiting.
-      done = n == 0 && !BlockedInOpen(session->pid()) &&
+      done = n == 0 && !BlockedInOpen(session->Pid()) &&
              session->Screen().find("Writing ") != std::string::npos;
       return done;
     });
@@ -79,7 +79,7 @@ class FifoWaits : public FifoOutput, public ::testing::WithParamInterface<Interr
 
 TEST_P(FifoWaits, GoOnAndTheListArrivesWhole) {
   GetParam().act(*session);
-  EXPECT_TRUE(Eventually(*session, [&] { return BlockedInOpen(session->pid()); }));
+  EXPECT_TRUE(Eventually(*session, [&] { return BlockedInOpen(session->Pid()); }));
   EXPECT_EQ(ReadAll(), "a.txt\nb.txt\n");  // LF: a FIFO
   EXPECT_EQ(session->WaitExit(), 0);
   EXPECT_TRUE(session->WaitForText("Writing 2 file names to: fifo")) << session->Screen();
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Interruption{"StopAndContinue",
                                    [](PtySession& s) {
                                      s.Signal(SIGSTOP);
-                                     Eventually(s, [&] { return Stopped(s.pid()); });
+                                     Eventually(s, [&] { return Stopped(s.Pid()); });
                                      s.Signal(SIGCONT);
                                    }},
                       Interruption{"Continue", [](PtySession& s) { s.Signal(SIGCONT); }}),
@@ -175,12 +175,12 @@ TEST(ListInput, AFifoListWaitsThroughAResize) {
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.At("names.fifo").c_str(), 0644), 0);
   PtySession session(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   // Back in the open once both signals are taken: until then it may be on its way out of it.
   ASSERT_TRUE(Eventually(
-      session, [&] { return !SignalPending(session.pid()) && BlockedInOpen(session.pid()); }));
+      session, [&] { return !SignalPending(session.Pid()) && BlockedInOpen(session.Pid()); }));
   // Without waiting: a picker that gave up holds no reading end, and the open fails.
   int fd = open(dir.At("names.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(fd, 0) << session.Screen();
@@ -205,7 +205,7 @@ TEST_P(TypedLists, EndWhereTheUserSays) {
   SKIP_UNLESS_CALLS_VISIBLE();
   TempDir dir;
   PtySession session(Picker(dir, {"out.lst", "-i", "con"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInRead(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInRead(session.Pid()); }));
   if (GetParam().keys.find('\x1a') != std::string::npos &&
       session.Termios().c_cc[VSUSP] == '\x1a' && (session.Termios().c_lflag & ISIG) != 0)
     GTEST_SKIP() << "Ctrl-Z still stops the program while a list is typed";
@@ -365,7 +365,7 @@ TEST(ListOutput, CtrlCBreaksAWriteThatAPipeDoesNotTake) {
   session.Send(std::string(300, 's'));
   ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 22; })) << session.Screen();
   session.Send("\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_write); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.Pid(), SYS_write); }));
   EXPECT_TRUE(session.WaitForText("Writing 300 file names to:")) << session.Screen();
   session.Send("\003");
   EXPECT_EQ(session.WaitExit(), 130);
@@ -407,7 +407,7 @@ TEST(ListOutput, ASignalJustAfterTheRenameEndsARunThatReplacedTheList) {
   options.env = {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
   PtySession session(options);
   ASSERT_TRUE(session.WaitForText("- a.txt", 10000)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   ASSERT_GT(picker, 0);
   session.Send("s\r");
   ASSERT_TRUE(Eventually(session, [&] { return dir.Read("old.lst") == "a.txt\r\n"; }));

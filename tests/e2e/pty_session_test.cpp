@@ -86,7 +86,7 @@ TEST(PtySession, DestructorKillsAndReapsTheChild) {
   pid_t pid = -1;
   {
     PtySession session(Shell("read line"));
-    pid = session.pid();
+    pid = session.Pid();
     ASSERT_GT(pid, 0);
   }
   errno = 0;

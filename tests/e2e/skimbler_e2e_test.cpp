@@ -11,10 +11,11 @@
 #include <sstream>
 
 #include "base/system_features.h"
-#include "picker_options.h"
+#include "picker_in_pty.h"
 #include "tests/support/error_text.h"
 #include "tests/support/eventually.h"
 #include "tests/support/facilities.h"
+#include "tests/support/help_line.h"
 #include "tests/support/process_state.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -23,8 +24,6 @@ namespace {
 
 const std::string kDown = "\033[B", kUp = "\033[A", kRight = "\033[C", kLeft = "\033[D",
                   kPageDown = "\033[6~", kPageUp = "\033[5~", kHome = "\033[H", kEnd = "\033[F";
-const char kHelp[] =
-    " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
 
 // The screen column of display column c's mark (the window starts in screen column 2).
 int MarkColumn(int c) {
@@ -36,7 +35,7 @@ struct Selection : ::testing::Test {
     dir.Numbered(names);
     session.emplace(Picker(dir, args));
     ASSERT_TRUE(session->WaitForText("Select names for the file")) << session->Screen();
-    ASSERT_TRUE(session->WaitForText(kHelp)) << session->Screen();
+    ASSERT_TRUE(session->WaitForText(kHelpLine)) << session->Screen();
     // The rows come after the help line: wait for the cursor on the first cell.
     ASSERT_TRUE(session->WaitFor([&] {
       return session->CursorRow() == 2 &&
@@ -71,7 +70,7 @@ TEST_F(Selection, ShowsFrameTitleHelpLineAndFirstRows) {
                                  "     \u2551");
   EXPECT_EQ(session->Row(22).substr(0, 18), "\u2551 - " + NumberedName(21));
   EXPECT_EQ(session->Row(23).substr(0, 3), "\u255a");
-  EXPECT_EQ(session->Row(24), kHelp);
+  EXPECT_EQ(session->Row(24), kHelpLine);
   EXPECT_EQ(session->CursorRow(), 2);
   EXPECT_EQ(session->CursorColumn(), 3);
   EXPECT_FALSE(session->UsedAlternateScreen());
@@ -490,7 +489,7 @@ TEST(TerminalLists, NamesTypedAtTheTerminalAreOnePerLine) {
   SKIP_UNLESS_CALLS_VISIBLE();
   TempDir dir;
   PtySession session(Picker(dir, {"out.lst", "-i"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInRead(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInRead(session.Pid()); }));
   session.Send("alpha\rbeta\r\x04");  // one end of input is enough
   ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
   EXPECT_TRUE(session.WaitForText("- beta"));
@@ -532,7 +531,7 @@ TEST(Faults, AnOutputFifoThatNobodyReadsCanStillBeBroken) {
   PtySession session(Picker(dir, {"fifo"}));
   ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   session.Signal(SIGTERM);
   EXPECT_EQ(session.WaitExit(), 143);
   EXPECT_TRUE(SameTermios(StartingModes(), session.Termios()));

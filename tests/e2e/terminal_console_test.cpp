@@ -255,7 +255,7 @@ TEST(TerminalConsoleReleased, TheTerminalHasItsModesAndCtrlCBreaks) {
   termios before = session.Termios();
   session.Send("\n");
   ASSERT_TRUE(session.WaitForText(kBottomEdge));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   EXPECT_TRUE(SameTermios(before, session.Termios())) << "released while it waits";
   EXPECT_EQ(session.Row(1), kTopEdge) << "the screen stays";
   int row = session.CursorRow(), column = session.CursorColumn();
@@ -276,7 +276,7 @@ TEST(TerminalConsoleReleased, LaterTextDrawsRightAndAKeyTakesTheKeyboardAgain) {
       Driver("", {"frame", "flush", "release", "open:" + fifo.path, "window:1,1,78,25", "move:1,24",
                   "text:Writing 1 file names to: x", "line", "flush", "keys:1"}));
   ASSERT_TRUE(session.WaitForText(kBottomEdge));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   int reader = open(fifo.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   ASSERT_TRUE(session.WaitForText("Writing 1 file names to: x")) << session.Screen();
@@ -299,7 +299,7 @@ TEST(TerminalConsoleReleased, StoppedAndContinuedComesBackReleasedAndRedrawn) {
   ASSERT_TRUE(session.WaitForText(kBottomEdge));
   pid_t driver = 0;
   ASSERT_TRUE(Eventually(session, [&] {
-    driver = ChildOf(session.pid());
+    driver = ChildOf(session.Pid());
     return driver > 0 && BlockedInOpen(driver);
   }));
   termios released = session.Termios();

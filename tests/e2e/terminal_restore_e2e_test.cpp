@@ -20,9 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "picker_options.h"
+#include "picker_in_pty.h"
 #include "tests/support/eventually.h"
 #include "tests/support/facilities.h"
+#include "tests/support/help_line.h"
 #include "tests/support/process_state.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-const char kHelp[] =
-    " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort.";
 const std::string kDown = "\033[B";
 
 // The last scroll-region sequence sent ("" if none): what the terminal is left with.
@@ -60,7 +59,7 @@ PtyOptions PickerThen(const TempDir& dir, const std::string& after, std::vector<
 }
 
 bool SelectionShown(PtySession& session) {
-  return session.WaitForText(kHelp) && session.WaitFor([&] {
+  return session.WaitForText(kHelpLine) && session.WaitFor([&] {
     return session.CursorRow() == 2 && session.Row(2).find(NumberedName(1)) != std::string::npos;
   });
 }
@@ -80,7 +79,7 @@ const Phase kPhases[] = {
      [](const TempDir& dir, std::optional<PtySession>& session) {
        dir.Fifo("names.fifo");
        session.emplace(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
+       return Eventually(*session, [&] { return BlockedInOpen(session->Pid()); });
      },
      "", true},
     {"TruncationReport",
@@ -106,7 +105,7 @@ const Phase kPhases[] = {
        session.emplace(Picker(dir, {"out.fifo"}));
        if (!SelectionShown(*session)) return false;
        session->Send("s\r");
-       return Eventually(*session, [&] { return BlockedInOpen(session->pid()); });
+       return Eventually(*session, [&] { return BlockedInOpen(session->Pid()); });
      },
      "\x1b[r", true},
 };
@@ -177,7 +176,7 @@ TEST(RestoreUnderAShell, LinesAfterASignalScrollTheWholeScreen) {
     dir.Numbered(30);
     PtySession session(PickerThen(dir, "seq 1 40", {"out.lst"}));
     ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-    pid_t picker = ChildOf(session.pid());
+    pid_t picker = ChildOf(session.Pid());
     ASSERT_GT(picker, 0);
     kill(picker, signal_number);
     EXPECT_EQ(session.WaitExit(), 128 + signal_number);
@@ -194,7 +193,7 @@ TEST(RestoreUnderAShell, AResizeNotYetDrawnStillGetsTheWholeNewScreen) {
   dir.Fifo("out.fifo");
   PtySession session(PickerThen(dir, "seq 1 60", {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   session.Send("s\r");
   ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(picker); }));
   // Blocked in the open, the picker draws nothing for the new size.
@@ -212,7 +211,7 @@ TEST(RestoreUnderAShell, ANoughtByNoughtSizeReportLeavesNoRegion) {
   PtyOptions options = PickerThen(dir, "seq 1 40", {"out.lst"});
   options.argv[2] = "stty rows 0 cols 0; " + options.argv[2];
   PtySession session(options);
-  ASSERT_TRUE(session.WaitForText(kHelp)) << session.Screen();
+  ASSERT_TRUE(session.WaitForText(kHelpLine)) << session.Screen();
   session.Send("\033");
   EXPECT_EQ(session.WaitExit(), 0);
   EXPECT_EQ(session.Row(24), "40") << session.Screen();
@@ -251,7 +250,7 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheListIsOpenedAreNoFailure) {
   TempDir dir;
   dir.Fifo("names.fifo");
   PtySession session(Picker(dir, {"out.lst", "-i", "names.fifo"}));
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   int fd = -1;
@@ -275,7 +274,7 @@ TEST(InterruptedOpens, AResizeAndAContinueWhileTheOutputIsOpenedAreNoFailure) {
   PtySession session(Picker(dir, {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   session.Resize(30, 90);
   session.Signal(SIGCONT);
   int reader = open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -316,7 +315,7 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
   PtySession session(options);
   termios before = StartingModes();
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t job_leader = ChildOf(session.pid());
+  pid_t job_leader = ChildOf(session.Pid());
   pid_t picker = GetParam().InSubshell ? ChildOf(job_leader) : job_leader;
   ASSERT_GT(picker, 0);
   if (GetParam().Order == StopOrder::ShellFirst) {
@@ -336,7 +335,7 @@ TEST_P(Stops, RestoreThenTakeTheTerminalBackAndRedrawOnce) {
   session.Send("\n");
   // The redraw clears what the shell wrote.
   ASSERT_TRUE(session.WaitFor([&] {
-    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelpLine &&
            session.Row(3).find(NumberedName(2)) != std::string::npos;
   })) << session.Screen();
   EXPECT_EQ(session.Termios().c_lflag & ICANON, 0u);
@@ -387,7 +386,7 @@ TEST_P(StopsOfAWholeJob, AlwaysLeaveTheTerminalAsItWasAndComeBack) {
         SKIMBLER_PATH, "out.lst"};
     PtySession session(options);
     ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-    pid_t job = ChildOf(session.pid());
+    pid_t job = ChildOf(session.Pid());
     pid_t picker = ChildOf(job);
     ASSERT_GT(picker, 0);
     kill(-job, SIGTSTP);
@@ -396,7 +395,7 @@ TEST_P(StopsOfAWholeJob, AlwaysLeaveTheTerminalAsItWasAndComeBack) {
     ASSERT_TRUE(SameTermios(before, session.Termios())) << "try " << attempt;
     ASSERT_TRUE(RegionReset(session)) << "try " << attempt;
     session.Send("\n");
-    ASSERT_TRUE(session.WaitFor([&] { return session.Row(24) == kHelp; })) << session.Screen();
+    ASSERT_TRUE(session.WaitFor([&] { return session.Row(24) == kHelpLine; })) << session.Screen();
     session.Send("\033");
     ASSERT_TRUE(session.WaitForText("after")) << session.Screen();
     ASSERT_EQ(session.WaitExit(), 0);
@@ -427,7 +426,7 @@ TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
   PtySession session(options);
   termios before = StartingModes();
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   ASSERT_GT(picker, 0);
   kill(picker, SIGTSTP);
   ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
@@ -443,7 +442,7 @@ TEST_P(BackgroundThenForeground, RedrawsAtOnceAndTakesKeys) {
   ASSERT_EQ(write(fd, "go\n", 3), 3);
   close(fd);
   EXPECT_TRUE(session.WaitFor([&] {
-    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+    return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelpLine &&
            session.Row(3).find(NumberedName(2)) != std::string::npos;
   })) << session.Screen();
   EXPECT_EQ(session.Termios().c_lflag & (ICANON | ECHO), 0u);
@@ -480,7 +479,7 @@ TEST_P(ClosedScreen, AWayOutLeavesTheCursorWhereItStands) {
   PtySession session(Picker(dir, {"out.fifo"}));
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
   session.Send("s\r");
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.pid()); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(session.Pid()); }));
   // Everything sent before the open has been read: the cursor stands on the cleared row 24.
   ASSERT_TRUE(session.WaitFor([&] { return session.CursorRow() == 24; })) << session.Screen();
   session.Resize(GetParam().Rows, GetParam().Columns);
@@ -522,7 +521,7 @@ const GoneReader kGoneReaders[] = {
        return std::string("out.fifo");
      },
      [](const TempDir& dir, PtySession& session) {
-       if (!Eventually(session, [&] { return BlockedInOpen(session.pid()); })) return -1;
+       if (!Eventually(session, [&] { return BlockedInOpen(session.Pid()); })) return -1;
        return open(dir.At("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
      },
      EPIPE, 24},
@@ -556,11 +555,11 @@ TEST_P(ClosedScreenFailure, AReaderGoneAfterTheTerminalGrewLeavesTheFinalScreenW
   ASSERT_FALSE(output.empty());
   termios before = StartingModes();
   PtySession session(Picker(dir, {output}));
-  ASSERT_TRUE(session.WaitForText(kHelp)) << session.Screen();
+  ASSERT_TRUE(session.WaitForText(kHelpLine)) << session.Screen();
   session.Send(std::string(kNames, 's') + "\r");
   int reader = GetParam().Reader(dir, session);
   ASSERT_GE(reader, 0);
-  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.pid(), SYS_write); }));
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedIn(session.Pid(), SYS_write); }));
   int below = GetParam().FinalRows + 1;
   ASSERT_TRUE(session.WaitFor([&] {
     return session.CursorRow() == below && session.CursorColumn() == 1 &&
@@ -597,7 +596,7 @@ TEST(LineDrawing, WithLangCTheFrameIsDrawnInLinesOnATerminalThatNeedsItEnabled) 
     PtyOptions options = Picker(dir, {"out.lst"});
     options.env = {"LANG=C", std::string("TERM=") + term};
     PtySession session(options);
-    ASSERT_TRUE(session.WaitForText(kHelp)) << term << "\n" << session.Screen();
+    ASSERT_TRUE(session.WaitForText(kHelpLine)) << term << "\n" << session.Screen();
     ASSERT_TRUE(session.WaitFor([&] { return session.Row(23).size() > 3; }));
     EXPECT_EQ(session.Row(1).substr(0, 6), "\u250c\u2500") << term << "\n" << session.Screen();
     EXPECT_EQ(session.Row(2).substr(0, 3), "\u2502") << term;
@@ -633,7 +632,7 @@ TEST_P(LeftCharacterSet, NamesAndTextsStillShowAsLetters) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, LeftCharacterSet,
     ::testing::Values(LeftSetCase{"SelectionScreen", {"out.lst"}, "- " + NumberedName(1)},
-                      LeftSetCase{"HelpLine", {"out.lst"}, kHelp},
+                      LeftSetCase{"HelpLine", {"out.lst"}, kHelpLine},
                       LeftSetCase{"UsageText", {"?"}, "Skimbler [-filename] [masks]"}),
     [](const ::testing::TestParamInfo<LeftSetCase>& row) { return std::string(row.param.Label); });
 
@@ -786,7 +785,8 @@ int FifoWriter(PtySession& session, const std::string& path) {
 bool ScreenBack(PtySession& session, int bound_ms = 5000) {
   return session.WaitFor(
       [&] {
-        return session.Screen().find("stopped") == std::string::npos && session.Row(24) == kHelp &&
+        return session.Screen().find("stopped") == std::string::npos &&
+               session.Row(24) == kHelpLine &&
                session.Row(3).find(NumberedName(2)) != std::string::npos;
       },
       bound_ms);
@@ -797,7 +797,7 @@ bool ScreenBack(PtySession& session, int bound_ms = 5000) {
 ::testing::AssertionResult StoppedThenBg(PtySession& session, const TempDir& dir, pid_t& picker,
                                          UniqueFd& go) {
   if (!SelectionShown(session)) return ::testing::AssertionFailure() << session.Screen();
-  picker = ChildOf(session.pid());
+  picker = ChildOf(session.Pid());
   if (picker <= 0) return ::testing::AssertionFailure() << "no picker under the shell";
   kill(picker, SIGTSTP);
   if (!session.WaitForText("stopped")) return ::testing::AssertionFailure() << session.Screen();
@@ -907,7 +907,7 @@ TEST_P(PauseBeforeFg, TheScreenComesBackEveryTime) {
         SKIMBLER_PATH, "out.lst"};
     PtySession session(options);
     ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-    pid_t picker = ChildOf(session.pid());
+    pid_t picker = ChildOf(session.Pid());
     ASSERT_GT(picker, 0);
     kill(picker, SIGTSTP);
     ASSERT_TRUE(session.WaitForText("stopped")) << session.Screen();
@@ -953,7 +953,7 @@ TEST(StopHandler, AContinueWhileTheTerminalIsGivenBackIsNotLost) {
                   "out.lst"};
   PtySession session(options);
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   ASSERT_GT(picker, 0);
   // Redraws at one size and another, unread, until the terminal holds no more.
   int resizes = 0;
@@ -974,7 +974,8 @@ TEST(StopHandler, AContinueWhileTheTerminalIsGivenBackIsNotLost) {
   ASSERT_TRUE(WithoutReading([&] { return SignalPending(picker); }));
   ASSERT_TRUE(session.WaitFor([&] {
     return session.Screen().find("status") != std::string::npos ||
-           (session.Row(24) == kHelp && session.Row(3).find(NumberedName(2)) != std::string::npos);
+           (session.Row(24) == kHelpLine &&
+            session.Row(3).find(NumberedName(2)) != std::string::npos);
   })) << session.Screen();
   EXPECT_EQ(session.Screen().find("status"), std::string::npos) << "stopped after the continue";
   session.Send("\033");
@@ -997,7 +998,7 @@ TEST(ClosedScreenStopped, AContinueAtAnotherSizeDrawsNoScreenOverTheShell) {
                   SKIMBLER_PATH, "out.fifo"};
   PtySession session(options);
   ASSERT_TRUE(SelectionShown(session)) << session.Screen();
-  pid_t picker = ChildOf(session.pid());
+  pid_t picker = ChildOf(session.Pid());
   ASSERT_GT(picker, 0);
   session.Send("s\r");
   ASSERT_TRUE(Eventually(session, [&] { return BlockedInOpen(picker); }));

@@ -24,13 +24,14 @@ enum class ListCall {
   Close,
   ReachedStatus,
   Connect,
+  Read,
 };
 
 inline const char* ListCallName(ListCall call) {
   constexpr const char* kNames[] = {"Open",           "Write",    "Sync",     "FileStatus",
                                     "NameStatus",     "ReadLink", "Truncate", "SetOwner",
                                     "SetPermissions", "Rename",   "Remove",   "Close",
-                                    "ReachedStatus",  "Connect"};
+                                    "ReachedStatus",  "Connect",  "Read"};
   return kNames[static_cast<int>(call)];
 }
 
@@ -52,6 +53,11 @@ struct FaultyListFileOperations final : ListFileOperations {
   int Open(const std::string& path, int flags, mode_t mode, int& fd) override {
     if (int error = Injected(ListCall::Open)) return error;
     return real_.Open(path, flags, mode, fd);
+  }
+  int Read(int fd, char* buffer, std::size_t size, std::size_t& got) override {
+    got = 0;
+    if (int error = Injected(ListCall::Read)) return error;
+    return real_.Read(fd, buffer, size, got);
   }
   int Write(int fd, std::string_view bytes, std::size_t& wrote) override {
     wrote = 0;

@@ -19,7 +19,7 @@ inline std::string FreshlyPaintedRow(const NameGrid& grid, bool select_mode,
   MemoryConsole scratch;
   scratch.SetTextWindow(2, 2, 78, 22);
   if (grid_row <= grid.RowCount) PaintRow(scratch, grid, select_mode, grid_row);
-  return scratch.screen().RowText(2).substr(1, static_cast<std::size_t>(kListWidth));
+  return scratch.Screen().RowText(2).substr(1, static_cast<std::size_t>(kListWidth));
 }
 
 // The first navigator invariant that does not hold between two keys, or "" when all do:
@@ -37,11 +37,11 @@ inline std::string BrokenNavigatorInvariant(const Navigation& nav, const MemoryC
     return "window past the grid";
   if (grid.RowCount < kListRows && s.ScreenRow != s.RowNo) return "short grid scrolled";
   if (s.CursorX != grid.ColumnX[static_cast<std::size_t>(s.ColumnNo)]) return "CursorX off";
-  if (console.screen().CursorColumn() != s.CursorX || console.screen().CursorRow() != s.ScreenRow)
+  if (console.Screen().CursorColumn() != s.CursorX || console.Screen().CursorRow() != s.ScreenRow)
     return "console cursor off";
   for (std::int16_t w = 1; w <= kListRows; ++w) {
     std::string shown =
-        console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, kListWidth);
+        console.Screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, kListWidth);
     if (shown != FreshlyPaintedRow(grid, nav.SelectMode, static_cast<std::int16_t>(top + w - 1)))
       return "window row " + std::to_string(w) + " is not its grid row";
   }
@@ -52,7 +52,7 @@ inline std::string BrokenNavigatorInvariant(const Navigation& nav, const MemoryC
 // the selection screen leaves them for the navigator.
 inline void LayOutAndPaintFirstRows(NameGrid& grid, bool select_mode, Console& console) {
   std::int16_t longest = NormaliseNames(grid);
-  SortNames(grid.Names, 1, grid.EntryCount);
+  SortNames(grid.Names, 1, grid.SlotCount);
   LayOutColumns(grid, select_mode, longest);
   console.SetTextWindow(2, 2, 78, 22);
   PaintFirstRows(console, grid, select_mode);

@@ -73,7 +73,7 @@ class PtySession {
 
   const std::string& Output() const { return output_; }  // every byte the program wrote
   termios Termios() const;  // the line discipline's settings, read through the master
-  pid_t pid() const { return pid_; }
+  pid_t Pid() const { return pid_; }
 
   // When things happened, for timings: just before the fork; the arrival of the latest output
   // (after a wait that held, the output that made it hold; Started() before any); when Send

@@ -60,7 +60,7 @@ TEST_P(ArgumentTable, ParseCommandLineKeepsThemAndShowsNothing) {
   ASSERT_EQ(f.ParseArgs(args), ParseOutcome::Continue);
   ExpectOptions(f.state.Options, c, c.list_input && c.list_file == "f.lst" ? list : c.list_file);
   EXPECT_EQ(f.StandardOutput(), "");
-  EXPECT_EQ(f.console.transcript(), "");
+  EXPECT_EQ(f.console.Transcript(), "");
 }
 
 const std::string k60(60, 'n');
@@ -201,7 +201,7 @@ TEST(CommandLine, HelpShowsTheUsageTextWhereverMinusQuestionStands) {
        {std::vector<std::string_view>{"?"}, {"-?"}, {"out", "*.c", "-?"}, {"?", "-?", "x"}}) {
     PickerFixture f;
     EXPECT_EQ(f.ParseArgs(args), ParseOutcome::EndRun);
-    EXPECT_EQ(f.console.transcript(), kUsageText);
+    EXPECT_EQ(f.console.Transcript(), kUsageText);
   }
 }
 
@@ -221,7 +221,7 @@ TEST_P(StandardOptions, AnswerOnTheStandardOutputAndEndTheRun) {
   EXPECT_EQ(f.ParseArgs(GetParam().args), ParseOutcome::EndRun);
   EXPECT_EQ(f.StandardOutput(), GetParam().out);
   EXPECT_EQ(f.StandardError(), "");
-  EXPECT_EQ(f.console.transcript(), "");
+  EXPECT_EQ(f.console.Transcript(), "");
   EXPECT_EQ(f.state.Output.ExitStatus, 0);
   EXPECT_FALSE(f.state.Output.Failure);
 }
@@ -273,7 +273,7 @@ TEST(CommandLine, AStandardOutputThatTakesNoTextIsAFailure) {
 TEST(CommandLine, QuestionMarkAfterTheFirstArgumentIsAMask) {
   PickerFixture f;
   EXPECT_EQ(f.ParseArgs({"filename", "?"}), ParseOutcome::Continue);
-  EXPECT_EQ(f.console.transcript(), "");
+  EXPECT_EQ(f.console.Transcript(), "");
 }
 
 // The list file that cannot be opened: the message, where it goes, and the open's error.
@@ -305,7 +305,7 @@ TEST_P(ListFileFailures, GiveTheMessageAndTheOpensError) {
   EXPECT_EQ(f.StandardOutput(), c.to_standard_error ? "" : message);
   EXPECT_EQ(f.StandardError(), c.to_standard_error ? message : "");
   EXPECT_EQ(f.state.Output.ExitStatus, c.error);
-  EXPECT_EQ(f.console.transcript(), "");  // nor the usage text
+  EXPECT_EQ(f.console.Transcript(), "");  // nor the usage text
 }
 
 const std::string k90 = "/nonexistent/" + std::string(90, 'x');
@@ -349,7 +349,7 @@ TEST(CommandLine, AMessageForATerminalGoesThroughTheConsole) {
   PickerFixture f;
   f.state.Devices.StandardErrorIsTerminal = true;
   EXPECT_EQ(f.ParseArgs({"-", "-i", "/nonexistent/\x1b[2J"}), ParseOutcome::EndRun);
-  EXPECT_EQ(f.console.transcript(), "Could not open the file (/nonexistent/\x1b[2J) Crashed.\n");
+  EXPECT_EQ(f.console.Transcript(), "Could not open the file (/nonexistent/\x1b[2J) Crashed.\n");
   EXPECT_EQ(f.StandardError(), "");
 }
 

@@ -52,10 +52,10 @@ struct WriterFixture : ::testing::Test, PickerFixture {
     for (int k : entries) state.Grid.Names[static_cast<std::int16_t>(k)].Selected = 1;
   }
   void MarkAll() {
-    for (std::int16_t k = 1; k <= state.Grid.EntryCount; ++k) state.Grid.Names[k].Selected = 1;
+    for (std::int16_t k = 1; k <= state.Grid.SlotCount; ++k) state.Grid.Names[k].Selected = 1;
   }
   std::string Report() {
-    std::string row = console.screen().RowText(24);
+    std::string row = console.Screen().RowText(24);
     return row.substr(0, row.find_last_not_of(' ') + 1);
   }
   std::vector<std::string> Entries() const { return dir.Entries(); }
@@ -167,7 +167,7 @@ TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
     std::string out = dir.At("out.lst");
     ASSERT_EQ(f.ParseArgs({out, "-i", list}), ParseOutcome::Continue);
     f.BuildNames();
-    for (std::int16_t k = 1; k <= f.state.Grid.EntryCount; ++k) f.state.Grid.Names[k].Selected = 1;
+    for (std::int16_t k = 1; k <= f.state.Grid.SlotCount; ++k) f.state.Grid.Names[k].Selected = 1;
     f.WriteList();
     std::string expected = "alpha\r\nBeta.TXT\r\nesc\x1b[2J\r\n\xc3\x96l.txt\r\n";
     if (line_ends == LineEndSetting::Lf) std::erase(expected, '\r');
@@ -184,7 +184,7 @@ TEST_F(WriterFixture, MarkedBlankCellsAndEmptyLinesAreNeverWritten) {
   std::string list = dir.File("in.lst", "\r\n" + std::string("b\r\n"));
   Collect({dir.At("out"), "-i", list});
   MarkAll();
-  state.Grid.Names[static_cast<std::int16_t>(state.Grid.EntryCount + 1)].Selected = 1;
+  state.Grid.Names[static_cast<std::int16_t>(state.Grid.SlotCount + 1)].Selected = 1;
   WriteList();
   EXPECT_EQ(dir.Read("out"), "b\r\n");
   EXPECT_EQ(Report(), "Writing 1 file names to: " + dir.At("out"));
@@ -207,7 +207,7 @@ TEST_F(WriterFixture, AnOutputNameThatCannotBeCreatedGivesTheMessageAndItsError)
     EXPECT_EQ(f.StandardOutput(),
               "\r\nCould not open the output file (" + c.out.substr(0, 48) + "); crashed.\r\n");
     EXPECT_EQ(f.state.Output.ExitStatus, c.error) << c.out;
-    EXPECT_EQ(f.console.transcript(), "");
+    EXPECT_EQ(f.console.Transcript(), "");
   }
 }
 
@@ -220,7 +220,7 @@ TEST_F(WriterFixture, TheMessageForATerminalWaitsForTheScreenToBeDone) {
   EXPECT_EQ(state.Output.LinesForTerminal,
             (std::vector<std::string>{"", "Could not open the output file (" +
                                               dir.At("missing/out.lst") + "); crashed."}));
-  EXPECT_EQ(console.transcript(), "");
+  EXPECT_EQ(console.Transcript(), "");
   EXPECT_EQ(state.Output.ExitStatus, ENOENT);
 }
 
@@ -233,15 +233,15 @@ TEST_F(WriterFixture, LinesForTheTerminalAreShownAsPlainLines) {
   ShowLinesForTerminal(names, lines);
   std::string expected = "$ skimbler -\n";
   for (const std::string& name : names) expected += name + "\n";
-  EXPECT_EQ(lines.transcript(), expected);  // every line, none lost to the screen's height
-  EXPECT_EQ(lines.counts().ClearWindows, 0);
+  EXPECT_EQ(lines.Transcript(), expected);  // every line, none lost to the screen's height
+  EXPECT_EQ(lines.OperationCounts().ClearWindows, 0);
 }
 
 TEST_F(WriterFixture, TheKeyboardIsReleasedBeforeTheOutputIsOpened) {
   int releases_at_open = -1;
   ops.BeforeCall = [&](ListCall call) {
     if (call == ListCall::Open && releases_at_open < 0)
-      releases_at_open = console.counts().KeyboardReleases;
+      releases_at_open = console.OperationCounts().KeyboardReleases;
   };
   ReadyToReplace();
   WriteList();
@@ -471,7 +471,7 @@ TEST_P(Failures, LeaveTheOldListAsItWas) {
     if (old_exists) dir.File("out", "old list\r\n");
     ASSERT_EQ(f.ParseArgs({dir.At("out")}), ParseOutcome::Continue);
     f.BuildNames();
-    for (std::int16_t k = 1; k <= f.state.Grid.EntryCount; ++k) f.state.Grid.Names[k].Selected = 1;
+    for (std::int16_t k = 1; k <= f.state.Grid.SlotCount; ++k) f.state.Grid.Names[k].Selected = 1;
     FaultyListFileOperations faulty;
     faulty.FailingCall = GetParam().call;
     faulty.Error = GetParam().error;
@@ -694,7 +694,7 @@ TEST_F(WriterFixture, APipeGetsTheListAfterTheScreen) {
     f.state.Grid.Names[1].Selected = f.state.Grid.Names[2].Selected = 1;
     EXPECT_FALSE(f.WriteList());
     EXPECT_EQ(out.Waiting(), "");
-    std::string row = f.console.screen().RowText(1);
+    std::string row = f.console.Screen().RowText(1);
     EXPECT_EQ(row.rfind("Writing 2 file names to: ", 0), 0u) << row;
     EXPECT_FALSE(SendListAfterScreen(f.state.Output));
     EXPECT_EQ(out.Waiting(), "a.txt\nb.txt\n");  // LF: a pipe

@@ -4,14 +4,14 @@
 
 TEST(MemoryConsoleTest, KeysComeInOrderWithTheirGapsOnTheClock) {
   MemoryConsole console;
-  console.clock().Set(12, 0, 0, 0);
+  console.TimeOfDay().Set(12, 0, 0, 0);
   console.QueueKeys("ab", 30);
   EXPECT_EQ(console.ReadKeyByte(), 'a');
-  EXPECT_EQ(console.clock().DayHundredths, 12L * 360000 + 30);
+  EXPECT_EQ(console.TimeOfDay().DayHundredths, 12L * 360000 + 30);
   EXPECT_EQ(console.ReadKeyByte(), 'b');
-  EXPECT_EQ(console.clock().DayHundredths, 12L * 360000 + 60);
+  EXPECT_EQ(console.TimeOfDay().DayHundredths, 12L * 360000 + 60);
   EXPECT_FALSE(console.KeysLeft());
-  EXPECT_EQ(console.counts().KeysMissing, 0);
+  EXPECT_EQ(console.OperationCounts().KeysMissing, 0);
 }
 
 TEST(MemoryConsoleTest, AScriptThatRunsOutGivesEscAndCountsIt) {
@@ -20,5 +20,5 @@ TEST(MemoryConsoleTest, AScriptThatRunsOutGivesEscAndCountsIt) {
   EXPECT_EQ(console.ReadKeyByte(), 'x');
   EXPECT_EQ(console.ReadKeyByte(), 27);
   EXPECT_EQ(console.ReadKeyByte(), 27);
-  EXPECT_EQ(console.counts().KeysMissing, 2);
+  EXPECT_EQ(console.OperationCounts().KeysMissing, 2);
 }

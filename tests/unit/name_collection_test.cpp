@@ -10,13 +10,17 @@
 
 namespace {
 
-// Collection alone, before ordering: reads the list text given as the "-i" file.
-std::vector<std::string> CollectFromList(PickerFixture& f, const std::string& text) {
+// Collection alone, before ordering: reads the list text given as the "-i" file. truncated:
+// the list held more names than the table (it is cut back, and asks nothing).
+std::vector<std::string> CollectFromList(PickerFixture& f, const std::string& text,
+                                         bool* truncated = nullptr) {
   TempDir dir;
   std::string path = dir.File("names.lst", text);
   EXPECT_EQ(f.ParseArgs({"-i", path}), ParseOutcome::Continue);
-  f.state.Grid.EntryCount = 0;
-  ReadListFile(f.state.ListInputText, f.state.Grid.Names, f.console, f.state.Grid.EntryCount);
+  f.state.Grid.SlotCount = 0;
+  ReadListFile(f.state.ListInputText, f.state.Grid.Names, f.state.Grid.SlotCount);
+  bool cut = CutToTable(f.state.Grid.SlotCount);
+  if (truncated) *truncated = cut;
   return f.Names();
 }
 
@@ -31,7 +35,7 @@ class ListFileFormat : public ::testing::TestWithParam<ListCase> {};
 TEST_P(ListFileFormat, GivesOneNamePerLine) {
   PickerFixture f;
   EXPECT_EQ(CollectFromList(f, GetParam().text), GetParam().names);
-  EXPECT_EQ(f.console.transcript(), "");
+  EXPECT_EQ(f.console.Transcript(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,11 +105,18 @@ TEST(Truncation, ReportsOnceWhenTheListHasMoreThan1200Lines) {
   };
   for (Case c : {Case{1200, false}, Case{1201, true}, Case{5000, true}}) {
     PickerFixture f;
-    std::vector<std::string> names = CollectFromList(f, Lines(c.lines));
+    bool truncated = false;
+    std::vector<std::string> names = CollectFromList(f, Lines(c.lines), &truncated);
     ASSERT_EQ(names.size(), 1200u) << c.lines;
     EXPECT_EQ(names.back(), "n1200");
-    EXPECT_EQ(f.console.transcript(), c.reported ? kReport : "") << c.lines;
-    EXPECT_EQ(f.console.counts().LinesRead, c.reported ? 1 : 0);
+    EXPECT_EQ(truncated, c.reported) << c.lines;
+    // The main sequence asks the question, once.
+    PickerFixture run;
+    TempDir dir;
+    ASSERT_EQ(run.ParseArgs({"-i", dir.File("names.lst", Lines(c.lines))}), ParseOutcome::Continue);
+    ASSERT_FALSE(run.BuildNames());
+    EXPECT_EQ(run.console.Transcript(), c.reported ? kReport : "") << c.lines;
+    EXPECT_EQ(run.console.OperationCounts().LinesRead, c.reported ? 1 : 0);
   }
 }
 
@@ -144,11 +155,12 @@ TEST(Truncation, PastTheTableTheListStillEndsAtItsEndOrACtrlZ) {
         Case{lines + "\n", true}, Case{lines + "\r", true}, Case{lone_ends + "x", true},
         Case{lone_ends, false}, Case{lines + "x\x1a" + Lines(3000), true}}) {
     PickerFixture f;
-    std::vector<std::string> names = CollectFromList(f, c.text);
+    bool truncated = false;
+    std::vector<std::string> names = CollectFromList(f, c.text, &truncated);
     ASSERT_EQ(names.size(), 1200u);
     EXPECT_EQ(names.back(), "n1200");
-    EXPECT_EQ(f.console.transcript(), c.reported ? kReport : "")
-        << c.text.substr(c.text.size() - 8);
+    EXPECT_EQ(truncated, c.reported) << c.text.substr(c.text.size() - 8);
+    EXPECT_EQ(f.console.Transcript(), "");
   }
 }
 
@@ -164,10 +176,10 @@ TEST(Truncation, PastTheTableACtrlZEndsThePipe) {
   InputStream in;
   ASSERT_EQ(in.Open("", NoTerminalFiles(), ends[0]), 0);
   std::int16_t count = 0;
-  SystemFailure failure = ReadListFile(in, f.state.Grid.Names, f.console, count);
+  SystemFailure failure = ReadListFile(in, f.state.Grid.Names, count);
   EXPECT_FALSE(failure) << failure.What;
+  EXPECT_TRUE(CutToTable(count));
   EXPECT_EQ(count, 1200);
-  EXPECT_EQ(f.console.transcript(), kReport);
   close(ends[0]);
   close(ends[1]);
 }
@@ -179,14 +191,18 @@ TEST(Truncation, RepeatsForEveryLaterMaskThatFindsSomething) {
   f.search.Results["a/*.*"] = many;
   f.search.Results["b/*.*"] = {{"X"}, {"Y"}, {"Z"}};
   ASSERT_EQ(f.ParseArgs({"out", "a/*.*", "b/*.*", "c/*.*"}), ParseOutcome::Continue);
-  f.state.Grid.EntryCount = 0;
-  for (const MaskText& mask : f.state.Options.MaskList)
-    ExpandMask(f.state.Devices, f.state.Options.SingleMask, f.state.Grid, mask.Text,
-               f.state.Grid.EntryCount);
-  EXPECT_EQ(f.state.Grid.EntryCount, 1200);
-  EXPECT_EQ(f.console.transcript(), std::string(kReport) + kReport);
-  EXPECT_EQ(f.console.counts().LinesRead, 2);
+  // The collection counts the cut sources and asks nothing.
+  int truncated = 0;
+  ASSERT_FALSE(
+      CollectNames(f.search, f.state.Options, f.state.ListInputText, f.state.Grid, truncated));
+  EXPECT_EQ(truncated, 2);
+  EXPECT_EQ(f.state.Grid.SlotCount, 1200);
   EXPECT_EQ(f.state.Grid.Names[1200].Name(), "a/F1199");
+  EXPECT_EQ(f.console.Transcript(), "");
+  // The main sequence asks once per cut source, before the names are ordered.
+  f.BuildNames();
+  EXPECT_EQ(f.console.Transcript(), std::string(kReport) + kReport);
+  EXPECT_EQ(f.console.OperationCounts().LinesRead, 2);
 }
 
 TEST(Collection, WithoutMasksSearchesStarDotStarAndStoresBareNames) {

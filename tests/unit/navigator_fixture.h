@@ -28,13 +28,13 @@ inline const std::string kDown = ExtendedKey(pc_key::kDown), kUp = ExtendedKey(p
 // leaves it for the navigator, and a navigation started on it at noon.
 struct NavigatorFixture : ::testing::Test, PickerFixture {
   // A script that ran short would have ended the navigation with Esc unnoticed.
-  void TearDown() override { EXPECT_EQ(console.counts().KeysMissing, 0); }
+  void TearDown() override { EXPECT_EQ(console.OperationCounts().KeysMissing, 0); }
 
   void Prepare(const std::vector<std::string>& names, bool select_mode) {
     state.Options.SelectMode = select_mode;
     SetNames(names);
     LayOutAndPaintFirstRows(state.Grid, select_mode, console);
-    console.clock().Set(12, 0, 0, 0);
+    console.TimeOfDay().Set(12, 0, 0, 0);
     Start(select_mode);
     console.ResetCounts();
   }
@@ -42,7 +42,7 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
   // Feeds keys one byte at a time, gap hundredths apart, checking the invariants after each.
   void Press(const std::string& keys, int gap = 0) {
     for (char key : keys) {
-      console.clock().Advance(gap);
+      console.TimeOfDay().Advance(gap);
       HandleKey(*nav, static_cast<std::uint8_t>(key));
       Draw();
       CheckInvariants();
@@ -51,8 +51,9 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
 
   // Starts a navigation on the clock's time and draws its first cursor place.
   void Start(bool select_mode) {
-    nav.emplace(StartNavigation(console.clock(), state.Grid, select_mode));
-    Draw();
+    nav.emplace(StartNavigation(
+        console.TimeOfDay(), state.Grid, select_mode,
+        [&](ScreenMoves& moves) { DrawMoves(console, state.Grid, select_mode, moves); }));
   }
   void Draw() { DrawMoves(console, state.Grid, nav->SelectMode, nav->Moves); }
 
@@ -60,7 +61,7 @@ struct NavigatorFixture : ::testing::Test, PickerFixture {
   std::int16_t TopRow() { return static_cast<std::int16_t>(s().RowNo - s().ScreenRow + 1); }
 
   std::string WindowRow(std::int16_t w) {
-    return console.screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, 77);
+    return console.Screen().RowText(static_cast<std::int16_t>(w + 1)).substr(1, 77);
   }
 
   void CheckInvariants() { ASSERT_EQ(BrokenNavigatorInvariant(*nav, console), ""); }

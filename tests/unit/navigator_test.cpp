@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "navigator_fixture.h"
+#include "picker/selection_screen.h"
 
 namespace {
 
@@ -39,9 +40,9 @@ TEST_F(Navigator, DownScrollsOneLineWithOneRowPainted) {
   EXPECT_EQ(s().RowNo, 22);
   EXPECT_EQ(s().ScreenRow, 21);
   EXPECT_EQ(TopRow(), 2);
-  EXPECT_EQ(console.counts().DeleteLines, 1);
-  EXPECT_EQ(console.counts().InsertLines, 0);
-  EXPECT_EQ(console.counts().Writes, 4 * 3);  // mark, blank and name of each column
+  EXPECT_EQ(console.OperationCounts().DeleteLines, 1);
+  EXPECT_EQ(console.OperationCounts().InsertLines, 0);
+  EXPECT_EQ(console.OperationCounts().Writes, 4 * 3);  // mark, blank and name of each column
 }
 
 TEST_F(Navigator, ColumnWrapsAtTheEndsOfAColumn) {
@@ -65,7 +66,7 @@ TEST_F(Navigator, EdgesOfTheGridChangeNothing) {
   EXPECT_EQ(s().EntryNo, 1);
   Press(kEnd);
   EXPECT_EQ(s().EntryNo, 20);
-  EXPECT_EQ(state.Grid.Names[20].NameLength, 0);
+  EXPECT_EQ(state.Grid.Names[20].Name(), "");
   Press(kDown + kRight);
   EXPECT_EQ(s().EntryNo, 20);
   Press(kHome);
@@ -196,7 +197,7 @@ void PrintTo(const TimingCase& c, std::ostream* os) {
 class TypeAheadTiming : public NavigatorFixture, public ::testing::WithParamInterface<TimingCase> {
  protected:
   void StartAt(const DayTime& t) {
-    console.clock().Set(t.hour, t.minute, t.second, t.hundredths);
+    console.TimeOfDay().Set(t.hour, t.minute, t.second, t.hundredths);
     Start(state.Options.SelectMode);
   }
 };
@@ -271,7 +272,7 @@ TEST_P(LongPause, LetterAfterAnArrowWithTheLastSThatLongAgoStartsANewRun) {
   Press(kHome);
   Press("s");  // marks entry 1: the run ended with Home
   ASSERT_EQ(s().EntryNo, 2);
-  console.clock().Advance(GetParam().hundredths);
+  console.TimeOfDay().Advance(GetParam().hundredths);
   Press(kUp);  // its 0 byte starts a run of its own
   Press("b");  // at once, but the arrow ended that run
   EXPECT_EQ(s().EntryNo, 3);
@@ -341,7 +342,7 @@ TEST_F(Navigator, EmptyListMovesNowhereAndStillEnds) {
   Press(kDown + kEnd + kPageDown + kPageUp + kHome + kRight + "x");
   Press("s", 60);
   EXPECT_EQ(s().EntryNo, 1);
-  EXPECT_EQ(console.screen().RowText(2).substr(2, 1), "s");  // at ColumnX[1] of window row 1
+  EXPECT_EQ(console.Screen().RowText(2).substr(2, 1), "s");  // at ColumnX[1] of window row 1
   Press("\r");
   EXPECT_TRUE(s().Accepted);
 }
@@ -349,7 +350,7 @@ TEST_F(Navigator, EmptyListMovesNowhereAndStillEnds) {
 TEST_F(Navigator, NavigateNamesRunsTheKeyLoopUntilEnter) {
   Prepare({"a", "b", "c"}, true);
   console.QueueKeys("s" + kDown + "s\r");
-  EXPECT_TRUE(NavigateNames(console, console.clock(), state.Grid, state.Options.SelectMode));
+  EXPECT_TRUE(NavigateNames(console, console.TimeOfDay(), state.Grid, state.Options.SelectMode));
   EXPECT_EQ(state.Grid.Names[1].Selected, 1);
   EXPECT_EQ(state.Grid.Names[2].Selected, 0);
   EXPECT_EQ(state.Grid.Names[3].Selected, 1);

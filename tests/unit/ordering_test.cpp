@@ -15,7 +15,7 @@ std::vector<std::string> Sorted(const std::vector<std::string>& names) {
   PickerFixture f;
   f.SetNames(names);
   NormaliseNames(f.state.Grid);
-  SortNames(f.state.Grid.Names, 1, f.state.Grid.EntryCount);
+  SortNames(f.state.Grid.Names, 1, f.state.Grid.SlotCount);
   return f.Names();
 }
 
@@ -158,7 +158,7 @@ TEST(Ordering, SortsTheOrderWorstForTheMiddlePivot) {
   PickerFixture f;
   for (std::size_t i = 0; i < input.size(); ++i)
     f.state.Grid.Names.Store(static_cast<std::int16_t>(i + 1), {}, input[i]);
-  f.state.Grid.EntryCount = kTableSlots;
+  f.state.Grid.SlotCount = kTableSlots;
   SortNames(f.state.Grid.Names, 1, kTableSlots);
   EXPECT_EQ(f.Names(), ordered);
 }
@@ -185,12 +185,12 @@ TEST_P(Layout, FillsWholeColumnsWithBlankCells) {
   LayOutColumns(f.state.Grid, c.select_mode, static_cast<std::int16_t>(c.longest));
   EXPECT_EQ(f.state.Grid.ColumnCount, c.columns);
   EXPECT_EQ(f.state.Grid.RowCount, c.rows);
-  EXPECT_EQ(f.state.Grid.EntryCount, c.rows * c.columns);
+  EXPECT_EQ(f.state.Grid.SlotCount, c.rows * c.columns);
   for (std::size_t i = 0; i < c.column_x.size(); ++i)
     EXPECT_EQ(f.state.Grid.ColumnX[i + 1], c.column_x[i]) << "column " << i + 1;
   EXPECT_EQ(f.state.Grid.ColumnX[c.column_x.size() + 1], 0);
-  for (std::int16_t k = static_cast<std::int16_t>(c.names + 1); k <= f.state.Grid.EntryCount; ++k) {
-    EXPECT_EQ(f.state.Grid.Names[k].NameLength, 0);
+  for (std::int16_t k = static_cast<std::int16_t>(c.names + 1); k <= f.state.Grid.SlotCount; ++k) {
+    EXPECT_EQ(f.state.Grid.Names[k].Name(), "");
     EXPECT_EQ(f.state.Grid.Names[k].Selected, 0);
   }
 }

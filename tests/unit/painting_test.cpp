@@ -19,7 +19,7 @@ std::string Repeat(const std::string& text, int n) {
 TEST(DrawFrame, CentresTheTitleBetweenDoubleLineCorners) {
   PickerFixture f;
   DrawFrame(f.console, 1, 23, 1, 79, "12345678");
-  const ScreenModel& screen = f.console.screen();
+  const ScreenModel& screen = f.console.Screen();
   EXPECT_EQ(screen.RowText(1),
             kTop + Repeat(kEdge, 34) + "12345678" + Repeat(kEdge, 35) + kTopRight + " ");
   for (std::int16_t row = 2; row <= 22; ++row)
@@ -37,7 +37,7 @@ TEST(DrawFrame, TitleColumnFollowsItsLength) {
   for (Case c : {Case{37, 22}, Case{77, 2}, Case{62, 9}, Case{1, 40}}) {
     PickerFixture f;
     DrawFrame(f.console, 1, 23, 1, 79, std::string(c.length, 't'));
-    const ScreenModel& screen = f.console.screen();
+    const ScreenModel& screen = f.console.Screen();
     EXPECT_TRUE(screen.At(static_cast<std::int16_t>(c.first_column - 1), 1).IsGlyph);
     auto length = static_cast<std::int16_t>(c.length);
     for (std::int16_t i = 0; i < length; ++i)
@@ -49,8 +49,8 @@ TEST(DrawFrame, TitleColumnFollowsItsLength) {
 TEST(DrawFrame, NameBytesThatLookLikeBoxCodesStayBytes) {
   PickerFixture f;
   DrawFrame(f.console, 1, 3, 1, 10, "\xc9");
-  EXPECT_FALSE(f.console.screen().At(5, 1).IsGlyph);
-  EXPECT_EQ(f.console.screen().At(5, 1).Byte, 0xC9);
+  EXPECT_FALSE(f.console.Screen().At(5, 1).IsGlyph);
+  EXPECT_EQ(f.console.Screen().At(5, 1).Byte, 0xC9);
 }
 
 void LayOut(PickerFixture& f, const std::vector<std::string>& names, bool select_mode) {
@@ -77,7 +77,7 @@ TEST(PaintRow, PaintsMarkBlankAndNameAtEachColumnAndNothingElse) {
   f.console.Write(std::string(77, '#'));
   f.console.MoveCursor(30, 1);
   PaintRow(f.console, f.state.Grid, f.state.Options.SelectMode, 1);
-  std::string row = f.console.screen().RowText(2).substr(1, 77);
+  std::string row = f.console.Screen().RowText(2).substr(1, 77);
   std::string expected(77, '#');
   expected.replace(1, 14, "- file1010.txt");
   expected.replace(20, 14, "s file1015.txt");
@@ -87,7 +87,7 @@ TEST(PaintRow, PaintsMarkBlankAndNameAtEachColumnAndNothingElse) {
   EXPECT_EQ(f.console.CursorColumn(), 59 + 14);
   f.console.MoveCursor(1, 5);
   PaintRow(f.console, f.state.Grid, f.state.Options.SelectMode, 5);
-  EXPECT_EQ(f.console.screen().RowText(6).substr(59, 3), "-  ");  // a blank cell: mark, blank
+  EXPECT_EQ(f.console.Screen().RowText(6).substr(59, 3), "-  ");  // a blank cell: mark, blank
 }
 
 TEST(PaintRow, ListModeCellIsABlankAndTheName) {
@@ -95,7 +95,7 @@ TEST(PaintRow, ListModeCellIsABlankAndTheName) {
   LayOut(f, Names(3), false);
   f.console.MoveCursor(1, 1);
   PaintRow(f.console, f.state.Grid, f.state.Options.SelectMode, 2);
-  EXPECT_EQ(f.console.screen().RowText(1).substr(0, 16), "  file1011.txt  ");
+  EXPECT_EQ(f.console.Screen().RowText(1).substr(0, 16), "  file1011.txt  ");
 }
 
 // A mark drawn where the cursor stands shows as PaintRow would show that cell's mark, and
@@ -115,7 +115,7 @@ TEST(DrawMoves, AMarkShowsAsThePaintedCellWouldAndKeepsTheCursorOnIt) {
     f.console.Write("#");
     ScreenMoves moves = {{ScreenMove::Kind::Cursor, 1, 2, 0}, {ScreenMove::Kind::Mark, 1, 2, 2}};
     DrawMoves(f.console, f.state.Grid, c.select_mode, moves);
-    EXPECT_EQ(f.console.screen().At(2, 3).Byte, c.shown) << c.select_mode;
+    EXPECT_EQ(f.console.Screen().At(2, 3).Byte, c.shown) << c.select_mode;
     EXPECT_EQ(f.console.CursorColumn(), 1);
     EXPECT_EQ(f.console.CursorRow(), 2);
     EXPECT_TRUE(moves.empty());  // drawn once
@@ -130,12 +130,12 @@ TEST(DrawMoves, ScrollsPaintTheRowThatComesIntoView) {
   PaintFirstRows(f.console, f.state.Grid, true);
   ScreenMoves moves = {{ScreenMove::Kind::ScrollUp, 2, 21, 22}};
   DrawMoves(f.console, f.state.Grid, true, moves);
-  EXPECT_EQ(f.console.screen().RowText(2).substr(2, 14), "- file1011.txt");
-  EXPECT_EQ(f.console.screen().RowText(22).substr(2, 14), "- file1031.txt");
+  EXPECT_EQ(f.console.Screen().RowText(2).substr(2, 14), "- file1011.txt");
+  EXPECT_EQ(f.console.Screen().RowText(22).substr(2, 14), "- file1031.txt");
   moves = {{ScreenMove::Kind::ScrollDown, 2, 1, 1}};
   DrawMoves(f.console, f.state.Grid, true, moves);
-  EXPECT_EQ(f.console.screen().RowText(2).substr(2, 14), "- file1010.txt");
-  EXPECT_EQ(f.console.screen().RowText(22).substr(2, 14), "- file1030.txt");
+  EXPECT_EQ(f.console.Screen().RowText(2).substr(2, 14), "- file1010.txt");
+  EXPECT_EQ(f.console.Screen().RowText(22).substr(2, 14), "- file1030.txt");
 }
 
 TEST(PrintNameGrid, PrintsEveryRowFromTheCursorWithoutClearing) {
@@ -144,7 +144,7 @@ TEST(PrintNameGrid, PrintsEveryRowFromTheCursorWithoutClearing) {
   f.console.Write("earlier output");
   f.console.WriteLineEnd();
   PrintNameGrid(f.console, f.state.Grid, f.state.Options.SelectMode);
-  EXPECT_EQ(f.console.counts().ClearWindows, 0);
+  EXPECT_EQ(f.console.OperationCounts().ClearWindows, 0);
   const char* const expected[] = {
       "earlier output",
       "  file1010.txt   file1014.txt   file1018.txt   file1022.txt   file1026.txt",
@@ -153,7 +153,7 @@ TEST(PrintNameGrid, PrintsEveryRowFromTheCursorWithoutClearing) {
       "  file1013.txt   file1017.txt   file1021.txt   file1025.txt",
       ""};
   for (std::int16_t row = 1; row <= 6; ++row) {
-    std::string text = f.console.screen().RowText(row);
+    std::string text = f.console.Screen().RowText(row);
     EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), expected[row - 1]) << row;
   }
   EXPECT_EQ(f.console.CursorRow(), 6);
@@ -164,7 +164,7 @@ TEST(PrintNameGrid, NoRowsPrintNothing) {
   PickerFixture f;
   LayOut(f, {}, false);
   PrintNameGrid(f.console, f.state.Grid, f.state.Options.SelectMode);
-  EXPECT_EQ(f.console.transcript(), "");
+  EXPECT_EQ(f.console.Transcript(), "");
 }
 
 }  // namespace

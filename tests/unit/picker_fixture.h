@@ -15,6 +15,7 @@
 #include "picker/list_file_writer.h"
 #include "picker/name_collection.h"
 #include "picker/picker_state.h"
+#include "picker/skimbler.h"
 #include "tests/support/faulty_list_file_operations.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,7 +51,7 @@ struct FakeSearch final : DirectorySearch {
 struct PickerFixture {
   PickerFixture() {
     state.Devices.ConsoleText = &console;
-    state.Devices.TimeOfDay = &console.clock();
+    state.Devices.TimeOfDay = &console.TimeOfDay();
     state.Devices.Search = &search;
     // The real file system, with the signals a replaced list holds let in again at the end.
     state.Devices.ListFiles = &list_files;
@@ -87,7 +88,8 @@ struct PickerFixture {
     return ParseCommandLine(args, state.Devices, state.Options, state.ListInputText, state.Output);
   }
   SystemFailure BuildNames() {
-    return BuildNameList(state.Devices, state.Options, state.ListInputText, state.Grid);
+    return BuildNameList(*state.Devices.Search, *state.Devices.ConsoleText, state.Options,
+                         state.ListInputText, state.Grid);
   }
   SystemFailure WriteList() {
     return WriteListFile(state.Devices, state.Options, state.Grid, state.Output);
@@ -95,13 +97,13 @@ struct PickerFixture {
 
   // Stores names as collected names 1..n.
   void SetNames(const std::vector<std::string>& names) {
-    state.Grid.EntryCount = 0;
-    for (const std::string& name : names) state.Grid.Names.Store(++state.Grid.EntryCount, {}, name);
+    state.Grid.SlotCount = 0;
+    for (const std::string& name : names) state.Grid.Names.Store(++state.Grid.SlotCount, {}, name);
   }
 
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (std::int16_t k = 1; k <= state.Grid.EntryCount; ++k)
+    for (std::int16_t k = 1; k <= state.Grid.SlotCount; ++k)
       names.emplace_back(state.Grid.Names[k].Name());
     return names;
   }

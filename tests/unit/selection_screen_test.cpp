@@ -5,6 +5,7 @@
 #include "picker/command_line.h"
 #include "picker/name_collection.h"
 #include "picker_fixture.h"
+#include "tests/support/help_line.h"
 
 namespace {
 
@@ -22,11 +23,11 @@ struct ScreenFixture : ::testing::Test, PickerFixture {
     BuildNames();
     console.QueueKeys(keys);
     // As the run goes on: the list is written once the screen is done with.
-    to_write = SelectNames(console, console.clock(), state.Options, state.Grid);
+    to_write = SelectNames(console, console.TimeOfDay(), state.Options, state.Grid);
     if (to_write) WriteList();
   }
   std::string Row(int row) {
-    return Trimmed(console.screen().RowText(static_cast<std::int16_t>(row)));
+    return Trimmed(console.Screen().RowText(static_cast<std::int16_t>(row)));
   }
   TempDir dir;
   bool to_write = false;
@@ -35,16 +36,13 @@ struct ScreenFixture : ::testing::Test, PickerFixture {
 TEST_F(ScreenFixture, SelectModeDrawsFrameTitleHelpAndRows) {
   std::string out = dir.path + "/l.lst";
   Run({out}, 3, "\x1b");
-  EXPECT_EQ(console.counts().ClearWindows, 1);
+  EXPECT_EQ(console.OperationCounts().ClearWindows, 1);
   std::string title = " Select names for the file: " + out.substr(0, 48) + " ";
   EXPECT_NE(Row(1).find(title), std::string::npos);
   EXPECT_EQ(Row(2), "\u2551 - file1000.txt" + std::string(62, ' ') + "\u2551");
   EXPECT_EQ(Row(4), "\u2551 - file1002.txt" + std::string(62, ' ') + "\u2551");
   EXPECT_EQ(Row(5), "\u2551" + std::string(77, ' ') + "\u2551");
-  EXPECT_NE(
-      console.transcript().find(
-          " Use:  \"s\" to select;  \" \" to deselect;  \"CR\" when done;  \"ESC\" to abort."),
-      std::string::npos);
+  EXPECT_NE(console.Transcript().find(kHelpLine), std::string::npos);
   EXPECT_EQ(Row(24), "");  // the help line is blanked on the way out
   EXPECT_EQ(console.CursorColumn(), 1);
   EXPECT_EQ(console.CursorRow(), 24);
@@ -90,7 +88,7 @@ TEST(SelectionTitle, ShortAndLongForms) {
 
 TEST_F(ScreenFixture, LongTitleIsCutBetweenTheCorners) {
   Run({dir.path + "/" + std::string(40, 'o'), "memos/*.*"}, 1, "\x1b");
-  std::string row = console.screen().RowText(1);
+  std::string row = console.Screen().RowText(1);
   EXPECT_EQ(row.substr(0, 3), "\u2554");
   EXPECT_EQ(row.substr(3, 28), " Select names for the file: ");
   EXPECT_NE(row.find("\u2557"), std::string::npos);
@@ -98,19 +96,19 @@ TEST_F(ScreenFixture, LongTitleIsCutBetweenTheCorners) {
 
 TEST_F(ScreenFixture, ShortListWithoutOutputIsPrintedPlainly) {
   Run({}, 23 * 5, "");  // 5 columns of 23 rows
-  EXPECT_EQ(console.counts().ClearWindows, 0);
+  EXPECT_EQ(console.OperationCounts().ClearWindows, 0);
   EXPECT_EQ(state.Grid.RowCount, 23);
   EXPECT_EQ(console.CursorRow(), 24);
 }
 
 TEST_F(ScreenFixture, NoRowsWithoutOutputPrintsNothing) {
   Run({}, 0, "");
-  EXPECT_EQ(console.transcript(), "");
+  EXPECT_EQ(console.Transcript(), "");
 }
 
 TEST_F(ScreenFixture, LongListWithoutOutputIsBrowsedWithoutFrame) {
   Run({}, 24 * 5, std::string("\0P\r", 3));  // 5 columns of 24 rows
-  EXPECT_EQ(console.counts().ClearWindows, 1);
+  EXPECT_EQ(console.OperationCounts().ClearWindows, 1);
   EXPECT_EQ(Row(1), "");
   EXPECT_EQ(Row(2), "   file1000.txt   file1024.txt   file1048.txt   file1072.txt   file1096.txt");
   EXPECT_EQ(Row(22).substr(0, 15), "   file1020.txt");

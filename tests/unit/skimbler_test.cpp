@@ -6,9 +6,29 @@
 #include <cerrno>
 
 #include "picker_fixture.h"
+#include "tests/support/error_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// The list input reads through the list file seam: a read that fails after the first one
+// ends the run with the runtime error report of the read, before any screen.
+TEST(RunPickerTest, AFailedReadOfTheListGivesTheRuntimeErrorReport) {
+  PickerFixture f;
+  TempDir dir;
+  FaultyListFileOperations faulty;
+  faulty.FailingCall = ListCall::Read;
+  faulty.Error = EIO;
+  faulty.Passing = 1;
+  f.state.Devices.ListFiles = &faulty;
+  std::string list = dir.File("in.lst", "a.txt\r\nb.txt\r\n");
+  const RunOutput& end = RunPicker(f.state, {dir.At("out.lst"), "-i", list});
+  EXPECT_EQ(faulty.Calls, 2);
+  EXPECT_EQ(RuntimeErrorLine("skimbler", end.Failure),
+            RuntimeErrorReport("skimbler", EIO, "reading the list file") + "\n");
+  EXPECT_EQ(f.console.OperationCounts().ClearWindows, 0);
+  EXPECT_FALSE(dir.Exists("out.lst"));
+}
 
 // A read that fails halfway through the list ends the run with what failed, before any
 // screen and with no list written.
@@ -21,7 +41,7 @@ TEST(RunPickerTest, AListThatCannotBeReadEndsTheRunWithWhatFailed) {
   const RunOutput& end = RunPicker(f.state, {dir.At("out.lst"), "-i", "/proc/self/mem"});
   EXPECT_EQ(end.Failure.Error, EIO);
   EXPECT_EQ(end.Failure.What, "reading the list file");
-  EXPECT_EQ(f.console.counts().ClearWindows, 0);
+  EXPECT_EQ(f.console.OperationCounts().ClearWindows, 0);
   EXPECT_FALSE(dir.Exists("out.lst"));
 }
 
