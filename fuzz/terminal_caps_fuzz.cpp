@@ -38,7 +38,8 @@ bool MayUseVariables(std::string_view cap) {
 // pointer: a template the formatter took for numbers alone but tiparm reads text from is a
 // crash here, not a quiet pass.
 long Poisoned(int value) {
-  return static_cast<long>(0xDEAD0000'00000000UL | static_cast<std::uint32_t>(value));
+  static_assert(sizeof(long) == 8, "an int's slot holds a pointer's upper half too");
+  return static_cast<long>(0xDEAD0000'00000000ULL | static_cast<std::uint32_t>(value));
 }
 
 // The reference: tiparm itself, given every parameter it may read; "" for a template that
