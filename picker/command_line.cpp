@@ -49,7 +49,7 @@ bool OpenListFile(const PickerDevices& devices, const PickerOptions& options,
 // Straight to the standard output, whatever the terminal, so that `skimbler --help | less`
 // works; the text goes in one write.
 SystemFailure AnswerStandardOption(const PickerDevices& devices, StandardOption option) {
-  std::string_view end = LineEndFor(devices.LineEnds, devices.StandardOutputFd);
+  std::string_view end = TextLineEnd(devices, devices.StandardOutputFd);
   std::string text;
   if (option == StandardOption::Version) {
     (text = VersionLine("skimbler")) += end;

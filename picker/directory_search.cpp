@@ -185,7 +185,8 @@ class FakeableEntries {
 template <typename Entries>
 class PosixDirectorySearch final : public DirectorySearch {
  public:
-  explicit PosixDirectorySearch(Entries entries = {}) : entries_(std::move(entries)) {}
+  explicit PosixDirectorySearch(bool control_bytes, Entries entries = {})
+      : entries_(std::move(entries)), control_bytes_(control_bytes) {}
   ~PosixDirectorySearch() override { entries_.Close(); }
   int FindFirstEntry(std::string_view path, SearchRecord& record) override;
   int FindNextEntry(SearchRecord& record) override;
@@ -197,6 +198,7 @@ class PosixDirectorySearch final : public DirectorySearch {
   Entries entries_;
   std::string pattern_;
   bool every_name_ = false;
+  bool control_bytes_;
 };
 
 template <typename Entries>
@@ -218,6 +220,7 @@ int PosixDirectorySearch<Entries>::FindNextEntry(SearchRecord& record) {
   unsigned char type;
   while (entries_.Next(found, type)) {
     int length = Entries::NameLength(found);
+    if (length < 0 && control_bytes_) length = static_cast<int>(std::strlen(found));
     // A hidden name needs no look at the file itself.
     if (length <= 0 || found[0] == '.') continue;
     std::string_view name(found, static_cast<std::size_t>(length));
@@ -240,11 +243,12 @@ bool PosixDirectorySearch<Entries>::IsRegularFile(const char* name, unsigned cha
 
 }  // namespace
 
-std::unique_ptr<DirectorySearch> MakePosixDirectorySearch() {
-  return std::make_unique<PosixDirectorySearch<EntryReader>>();
+std::unique_ptr<DirectorySearch> MakePosixDirectorySearch(bool control_bytes) {
+  return std::make_unique<PosixDirectorySearch<EntryReader>>(control_bytes);
 }
 
-std::unique_ptr<DirectorySearch> MakeDirectorySearch(std::unique_ptr<DirectoryEntries> entries) {
+std::unique_ptr<DirectorySearch> MakeDirectorySearch(std::unique_ptr<DirectoryEntries> entries,
+                                                     bool control_bytes) {
   return std::make_unique<PosixDirectorySearch<FakeableEntries>>(
-      FakeableEntries(std::move(entries)));
+      control_bytes, FakeableEntries(std::move(entries)));
 }

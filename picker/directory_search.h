@@ -24,8 +24,10 @@ struct DirectorySearch {
   virtual int FindNextEntry(SearchRecord& record) = 0;
 };
 
-// The search on POSIX directories, read through once with readdir.
-std::unique_ptr<DirectorySearch> MakePosixDirectorySearch();
+// The search on POSIX directories, read through once with readdir. A name holding a control
+// byte (1 to 31, 127) is passed over, as a list of lines can't carry it, unless
+// control_bytes: a NUL list carries any name.
+std::unique_ptr<DirectorySearch> MakePosixDirectorySearch(bool control_bytes = false);
 
 // Where a search reads a directory's entries from, for a test's fake directory; the POSIX
 // search reads the system's without it.
@@ -44,4 +46,5 @@ struct DirectoryEntries {
 };
 
 // The search over those entries, by the same rules as the POSIX search.
-std::unique_ptr<DirectorySearch> MakeDirectorySearch(std::unique_ptr<DirectoryEntries> entries);
+std::unique_ptr<DirectorySearch> MakeDirectorySearch(std::unique_ptr<DirectoryEntries> entries,
+                                                     bool control_bytes = false);

@@ -11,6 +11,7 @@
 #include "base/runtime_error.h"
 #include "picker/console_name.h"
 #include "picker/message_routing.h"
+#include "picker/stream_names.h"
 
 namespace {
 
@@ -24,9 +25,10 @@ bool TerminalPresent(TerminalFiles& terminal, ListFileOperations& files) {
 // Where the lines go: to the terminal, below the screen once it is closed (true), or into
 // the target. "con" is the terminal whatever the standard streams are; every other name is
 // a path, opened as given, and only what is the picker's own terminal goes to the screen
-// (another terminal is a device like any). False: the output could not be opened.
-bool OpenOutput(const std::string& name, const PickerDevices& devices, ListFileTarget& target,
-                bool& to_terminal) {
+// (another terminal is a device like any). A path that names a standard stream closed at
+// start fails as that stream does. False: the output could not be opened.
+bool OpenOutput(const std::string& name, const PickerDevices& devices, ListFileOperations& ops,
+                ListFileTarget& target, bool& to_terminal) {
   if (IsConsoleName(name)) {
     to_terminal = TerminalPresent(*devices.Terminal, *devices.ListFiles);
     if (!to_terminal) target.Use(devices.StandardOutputFd);
@@ -35,6 +37,10 @@ bool OpenOutput(const std::string& name, const PickerDevices& devices, ListFileT
   if (name.empty()) {
     to_terminal = devices.StandardOutputIsTerminal;
     target.Use(devices.StandardOutputFd);
+    return true;
+  }
+  if (NamesClosedStream(name, devices.ClosedAtStart, ops)) {
+    target.Use(-1);
     return true;
   }
   if (!target.Open(name)) return false;
@@ -70,22 +76,22 @@ ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directo
                                   const std::string& output_name, const PickerDevices& devices,
                                   ListFileOperations& ops) {
   ListWriteOutcome outcome;
-  auto target = std::make_shared<ListFileTarget>(ops, devices.LineEnds);
+  auto target = std::make_shared<ListFileTarget>(ops, devices.NameEnds);
   bool to_terminal = false;
-  if (!OpenOutput(output_name, devices, *target, to_terminal)) {
+  if (!OpenOutput(output_name, devices, ops, *target, to_terminal)) {
     outcome.Failure = target->Failure();
     outcome.FailedStep = target->FailedStep();
     return outcome;
   }
   bool after_screen = !to_terminal && ReadsAfterTheScreen(*target, ops);
-  if (after_screen) target->HoldLines();
+  if (after_screen) target->HoldNames();
   for (std::int16_t k = 1; k <= grid.SlotCount; ++k) {
     const NameEntry& entry = grid.Names[k];
     if (entry.Selected == 0 || entry.Name().empty()) continue;
     if (to_terminal)
       outcome.LinesForTerminal.emplace_back(directory).append(grid.Names.KeptName(k));
     else
-      target->AddLine(directory, grid.Names.KeptName(k));
+      target->AddName(directory, grid.Names.KeptName(k));
     ++outcome.Written;
   }
   if (after_screen) {

@@ -1,8 +1,7 @@
 #include "picker/message_routing.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
+
 #include <string>
 
 #include "base/line_end.h"
@@ -13,20 +12,37 @@ namespace {
 
 // The name reaches the file the standard output is (a look that opens nothing: a FIFO's
 // open would wait).
-bool NamesStandardOutput(const std::string& name, int output_fd) {
-  if (output_fd < 0) return false;
+bool NamesStandardOutput(const std::string& name, const PickerDevices& devices) {
+  if (devices.StandardOutputFd < 0) return false;
   struct stat named {};
   struct stat output {};
-  return stat(name.c_str(), &named) == 0 && fstat(output_fd, &output) == 0 &&
+  return devices.ListFiles->ReachedStatus(name, named) == 0 &&
+         devices.ListFiles->FileStatus(devices.StandardOutputFd, output) == 0 &&
          IsSameFile(named, output);
+}
+
+// A pipe, a FIFO or a socket: the reader at its other end takes every line as data.
+bool StandardOutputIsAStream(const PickerDevices& devices) {
+  struct stat status {};
+  if (devices.StandardOutputFd < 0 ||
+      devices.ListFiles->FileStatus(devices.StandardOutputFd, status) != 0)
+    return false;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
 }
 
 }  // namespace
 
 bool MessagesToStandardError(const PickerDevices& devices, const PickerOptions& options) {
+  if (StandardOutputIsAStream(devices)) return true;
   if (!options.SelectMode) return false;
   const std::string& name = options.OutputFileName.Full;
-  return name.empty() || NamesStandardOutput(name, devices.StandardOutputFd);
+  return name.empty() || NamesStandardOutput(name, devices);
+}
+
+std::string_view TextLineEnd(const PickerDevices& devices, int fd) {
+  struct stat status {};
+  int error = devices.ListFiles->FileStatus(fd, status);
+  return LineEndForLook(devices.TextLineEnds, error, status);
 }
 
 bool MessageStreamIsTerminal(const PickerDevices& devices, const PickerOptions& options) {
@@ -46,7 +62,7 @@ SystemFailure WriteMessageLine(const PickerDevices& devices, const PickerOptions
   }
   int fd = to_error ? devices.StandardErrorFd : devices.StandardOutputFd;
   std::string line(text);
-  line += LineEndFor(devices.LineEnds, fd);
+  line += TextLineEnd(devices, fd);
   if (int error = WriteAll(fd, line))
     return {error, to_error ? "writing to the standard error" : "writing to the standard output"};
   return {};

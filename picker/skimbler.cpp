@@ -7,9 +7,9 @@
 #include "picker/truncation_check.h"
 
 SystemFailure BuildNameList(DirectorySearch& search, Console& console, const PickerOptions& options,
-                            InputStream& list_input, NameGrid& grid) {
+                            InputStream& list_input, NameGrid& grid, ListForm form) {
   int truncated = 0;
-  if (SystemFailure failure = CollectNames(search, options, list_input, grid, truncated))
+  if (SystemFailure failure = CollectNames(search, options, list_input, grid, truncated, form))
     return failure;
   for (int n = 0; n < truncated; ++n) ReportTruncation(console);
   OrderNames(grid, options.SelectMode);
@@ -23,7 +23,7 @@ const RunOutput& RunPicker(PickerState& state, const std::vector<std::string_vie
   if (ParseCommandLine(args, devices, options, state.ListInputText, end) == ParseOutcome::EndRun)
     return end;
   end.Failure = BuildNameList(*devices.Search, *devices.ConsoleText, options, state.ListInputText,
-                              state.Grid);
+                              state.Grid, devices.NameEnds);
   if (end.Failure) return end;
   // The list is written once the screen is done with, below it.
   if (SelectNames(*devices.ConsoleText, *devices.TimeOfDay, options, state.Grid))

@@ -89,7 +89,7 @@ struct PickerFixture {
   }
   SystemFailure BuildNames() {
     return BuildNameList(*state.Devices.Search, *state.Devices.ConsoleText, state.Options,
-                         state.ListInputText, state.Grid);
+                         state.ListInputText, state.Grid, state.Devices.NameEnds);
   }
   SystemFailure WriteList() {
     return WriteListFile(state.Devices, state.Options, state.Grid, state.Output);
