@@ -1,7 +1,7 @@
 // Any directory's entries (names and types, the read failing or not) and any search path:
 // the search returns, in the directory's order, exactly the names the rules give: regular
-// files and links to them, no name beginning with '.', none holding a control byte, and
-// those the mask matches; then ENOENT, or the read's error.
+// files and links to them, no name beginning with '.', none holding a control byte (but for
+// a NUL list), and those the mask matches; then ENOENT, or the read's error.
 #include <dirent.h>
 
 #include <cerrno>
@@ -109,12 +109,13 @@ bool HoldsControlByte(std::string_view name) {
 }
 
 // The names the rules give, in the directory's order, as far as the read gets.
-std::vector<std::string> Expected(const FakeDirectory& directory, std::string_view pattern) {
+std::vector<std::string> Expected(const FakeDirectory& directory, std::string_view pattern,
+                                  bool control_bytes) {
   std::vector<std::string> names;
   for (std::size_t n = 0; n < directory.Entries.size(); ++n) {
     if (directory.ReadError != 0 && n == directory.FailAfter) break;
     const FakeEntry& entry = directory.Entries[n];
-    if (entry.Name.front() == '.' || HoldsControlByte(entry.Name)) continue;
+    if (entry.Name.front() == '.' || (HoldsControlByte(entry.Name) && !control_bytes)) continue;
     if (!entry.Regular || !MatchesPattern(pattern, entry.Name)) continue;
     names.push_back(entry.Name);
   }
@@ -139,14 +140,16 @@ std::vector<std::string> Search(DirectorySearch& search, const std::string& path
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in{{reinterpret_cast<const char*>(data), size}};
   std::string path(in.Field().substr(0, 300));
-  std::size_t stop = in.Byte() % 4;
+  unsigned mode = in.Byte();
+  std::size_t stop = mode % 4;
+  bool control_bytes = (mode & 4) != 0;  // a NUL list takes any name
   FakeDirectory directory = ReadDirectory(in);
   // The fake's names must stay put: the search holds pointers into them between calls.
   std::unique_ptr<DirectorySearch> search =
-      MakeDirectorySearch(std::make_unique<FakeEntries>(directory));
+      MakeDirectorySearch(std::make_unique<FakeEntries>(directory), control_bytes);
 
   SearchPath split = SplitSearchPath(path);
-  std::vector<std::string> expected = Expected(directory, split.Pattern);
+  std::vector<std::string> expected = Expected(directory, split.Pattern, control_bytes);
   int end = directory.ReadError != 0 && directory.FailAfter <= directory.Entries.size()
                 ? directory.ReadError
                 : ENOENT;
