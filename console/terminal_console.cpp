@@ -315,6 +315,7 @@ void TerminalConsole::EnterFullScreen() {
   if (FullScreen() || Failed()) return;
   if (tty_ < 0) return Fail(open_error_, "no terminal for the selection screen");
   if (!saved_modes_) return Fail(saved_modes_error_, "reading the terminal modes");
+  if (caps_.CursorAddress.empty()) return Fail(ENOTTY, "the terminal can't move the cursor");
   line_->Finish(out_);
   Send();
   renderer_ = std::make_unique<TerminalRenderer>(caps_, charset_, glyphs_);
