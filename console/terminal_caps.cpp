@@ -61,6 +61,7 @@ bool FormatPlain(std::string_view cap, int first, int second, std::string& out) 
   int params[2] = {first, second};  // %p3 to %p9 are 0: FormatCap passes two
   int stack[8];
   int depth = 0;
+  bool incremented = false;
   for (std::size_t i = 0; i < cap.size(); ++i) {
     if (cap[i] != '%') {
       out += cap[i];
@@ -72,6 +73,9 @@ bool FormatPlain(std::string_view cap, int first, int second, std::string& out) 
         out += '%';
         break;
       case 'i':
+        // tiparm adds the one once, however many %i the template holds.
+        if (incremented) break;
+        incremented = true;
         ++params[0];
         ++params[1];
         break;
@@ -121,11 +125,8 @@ TerminalCaps LoadTerminalCaps(int fd) {
   int status = 0;
   if (setupterm(nullptr, fd, &status) != OK) return AnsiTerminalCaps();
   TerminalCaps caps;
+  // Without cup (dumb) the caps are still the entry's: lines only, no selection screen.
   caps.CursorAddress = WithoutPadding(StringCap(cursor_address));
-  if (caps.CursorAddress.empty()) {
-    del_curterm(cur_term);
-    return AnsiTerminalCaps();
-  }
   caps.ColumnAddress = WithoutPadding(StringCap(column_address));
   caps.CursorRight = WithoutPadding(StringCap(parm_right_cursor));
   caps.CarriageReturn = WithoutPadding(StringCap(carriage_return));
@@ -160,12 +161,54 @@ TerminalCaps LoadTerminalCaps(int fd) {
   return caps;
 }
 
+// Read as tiparm reads a template to learn its parameters' types: each % starts a
+// conversion, with flags before its letter, and a few letters take the bytes after them.
+bool TakesTextParameter(std::string_view cap) {
+  std::size_t i = 0;
+  while (i < cap.size()) {
+    if (cap[i++] != '%') continue;
+    bool minus_allowed = false;
+    for (; i < cap.size(); ++i) {
+      char c = cap[i];
+      if (c == ':') minus_allowed = true;
+      if (!(c == ':' || c == '.' || c == '#' || c == ' ' || (c >= '0' && c <= '9') ||
+            (c == '-' && minus_allowed)))
+        break;
+    }
+    if (i >= cap.size()) break;
+    switch (cap[i]) {
+      case 's':
+      case 'l':
+        return true;
+      case 'p':
+      case 'P':
+      case 'g':
+        ++i;
+        break;
+      case '\'':
+        i += 2;
+        break;
+      case '{':
+        ++i;
+        while (i < cap.size() && cap[i] >= '0' && cap[i] <= '9') ++i;
+        break;
+      default:
+        break;
+    }
+    ++i;
+  }
+  return false;
+}
+
 std::string FormatCap(const std::string& cap, int first, int second) {
   if (cap.empty()) return std::string();
   if (cap.find('%') == std::string::npos) return cap;
   std::string plain;
   if (FormatPlain(cap, first, second, plain)) return plain;
-  const char* text = tiparm(cap.c_str(), first, second);
+  // tiparm would read a text parameter's pointer where only numbers were passed.
+  if (TakesTextParameter(cap)) return std::string();
+  // It reads as many parameters as the template names, up to nine.
+  const char* text = tiparm(cap.c_str(), first, second, 0, 0, 0, 0, 0, 0, 0);
   return text ? std::string(text) : std::string();
 }
 
@@ -194,7 +237,7 @@ bool CapTemplate::Compile() {
         literal_ += '%';
         break;
       case 'i':
-        if (++increments > 1) return false;
+        increments = 1;  // once, as FormatPlain
         break;
       case 'p':
         if (++i == cap_.size() || cap_[i] < '1' || cap_[i] > '9' || depth == stack.size())

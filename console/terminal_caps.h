@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/display_text.h"
 
@@ -37,18 +38,24 @@ struct TerminalCaps {
   bool WrapPending = false;         // xenl: and waits there for the next character to wrap
   int Lines = 0;                    // the terminal's size, where terminfo knows it
   int Columns = 0;
+
+  bool operator==(const TerminalCaps&) const = default;
 };
 
 // VT100 and ANSI sequences, for a terminal whose TERM terminfo does not know.
 TerminalCaps AnsiTerminalCaps();
 
-// The caps of TERM through setupterm on fd; the ANSI ones where TERM is unknown or its
-// entry cannot address the cursor.
+// The caps of TERM through setupterm on fd; the ANSI ones where terminfo does not know TERM.
+// An entry that can't move the cursor (dumb) gives no CursorAddress.
 TerminalCaps LoadTerminalCaps(int fd);
 
-// The capability with its parameters filled in and any padding left out; "" for an
-// absent capability.
+// The capability with its parameters filled in (the rest of the nine are 0), the bytes
+// tiparm gives; "" for an absent capability, and for one that takes a text parameter.
 std::string FormatCap(const std::string& cap, int first = 0, int second = 0);
+
+// Whether the template holds a text conversion (%s, %l), where tiparm may take a parameter
+// as text: such a capability is not one the program can fill in with numbers.
+bool TakesTextParameter(std::string_view cap);
 
 // A capability read once, so that filling it in costs no more than its digits: the bytes
 // FormatCap gives, for the capabilities a screen update formats many times.

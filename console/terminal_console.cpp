@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <strings.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <algorithm>
@@ -49,6 +50,13 @@ constexpr std::size_t kOutputChunk = 4096;
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+}
+
+// Lines that go to the standard output in place of a terminal end as that place expects.
+std::string_view PlainLineEnd(LineEndSetting setting) {
+  struct stat status {};
+  int error = fstat(STDOUT_FILENO, &status) == 0 ? 0 : errno;
+  return LineEndForLook(setting, error, status);
 }
 
 // The modes of the selection screen: every key arrives as its bytes, at once, unechoed;
@@ -97,7 +105,7 @@ bool SameScreen(const ScreenModel& a, const ScreenModel& b) {
 
 class TerminalConsole final : public Console {
  public:
-  TerminalConsole();
+  explicit TerminalConsole(LineEndSetting text_line_ends);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -181,7 +189,7 @@ void TerminalConsole::Fail(int error, const char* what) {
   out_.clear();
 }
 
-TerminalConsole::TerminalConsole()
+TerminalConsole::TerminalConsole(LineEndSetting text_line_ends)
     : charset_(LocaleIsUtf8() ? TextCharset::Utf8 : TextCharset::Bytes) {
   tty_ = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (tty_ < 0) {
@@ -203,7 +211,7 @@ TerminalConsole::TerminalConsole()
   }
   line_.emplace(
       charset_, glyphs_, caps_,
-      std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? TextLineEnd(STDOUT_FILENO) : "\r\n"));
+      std::string(tty_ < 0 && !isatty(STDOUT_FILENO) ? PlainLineEnd(text_line_ends) : "\r\n"));
   InstallTerminalSignals();
   SetRestoreHook(RestoreTerminal);
 }
@@ -307,6 +315,7 @@ void TerminalConsole::EnterFullScreen() {
   if (FullScreen() || Failed()) return;
   if (tty_ < 0) return Fail(open_error_, "no terminal for the selection screen");
   if (!saved_modes_) return Fail(saved_modes_error_, "reading the terminal modes");
+  if (caps_.CursorAddress.empty()) return Fail(ENOTTY, "the terminal can't move the cursor");
   line_->Finish(out_);
   Send();
   renderer_ = std::make_unique<TerminalRenderer>(caps_, charset_, glyphs_);
@@ -537,7 +546,7 @@ void TerminalConsole::ReadLine() {
 
 }  // namespace
 
-std::unique_ptr<Console> OpenTerminalConsole() {
+std::unique_ptr<Console> OpenTerminalConsole(LineEndSetting text_line_ends) {
   std::setlocale(LC_CTYPE, "");
-  return std::make_unique<TerminalConsole>();
+  return std::make_unique<TerminalConsole>(text_line_ends);
 }

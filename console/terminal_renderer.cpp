@@ -544,6 +544,14 @@ void TerminalRenderer::PaintRun(int row, const LaidRow& cells, std::size_t first
     const LaidCell& cell = cells[k];
     if (LaidTextSize(cell, glyphs_) == 0) continue;
     if (cell.Joined && !lead_shown) continue;
+    // A combining mark goes out with the character it joins, just sent; after the view's last
+    // column too, where the cursor waits there rather than wrapping.
+    if (cell.Joined && cell.Width == 0) {
+      if (ViewColumn(cell) > limit && corner_ != Corner::Written) break;
+      SetLineDrawing(cell.LineDrawing, out);
+      AppendLaidText(cell, glyphs_, out);
+      continue;
+    }
     int column = ViewColumn(cell);
     if (column > limit) break;
     int last_column = column + std::max<int>(cell.Width, 1) - 1;

@@ -1,11 +1,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "base/line_end.h"
 #include "base/runtime_error.h"
 #include "base/standard_streams.h"
 #include "eraser/file_operations.h"
@@ -23,5 +25,6 @@ int main(int argc, char** argv) {
   char** first = argc > 0 ? argv + 1 : argv;
   std::vector<std::string> args(first, argv + argc);
   std::unique_ptr<voidsnip::FileOperations> files = voidsnip::MakePosixFileOperations();
-  return voidsnip::RunVoidsnip(args, *files, closed.Output ? -1 : STDOUT_FILENO);
+  return voidsnip::RunVoidsnip(args, *files, closed.Output ? -1 : STDOUT_FILENO,
+                               LineEndSettingFor(std::getenv("SKIMBLER_LINE_END")));
 }

@@ -41,15 +41,28 @@ bool IsLookedAtFile(const struct stat& status, const struct stat& looked) {
   return S_ISREG(status.st_mode) && IsSameFile(status, looked);
 }
 
-SystemFailure WriteUsageText(FileOperations& files, int output_fd) {
+// Where the text goes, and how its lines end there.
+struct TextOutput {
+  int Fd;
+  LineEndSetting LineEnds;
+};
+
+std::string_view LineEnd(FileOperations& files, const TextOutput& output) {
+  struct stat status {};
+  int error = files.FileStatus(output.Fd, status);
+  return LineEndForLook(output.LineEnds, error, status);
+}
+
+SystemFailure WriteUsageText(FileOperations& files, const TextOutput& output) {
+  std::string_view end = LineEnd(files, output);
   std::string text;
-  for (std::string_view line : kUsageLines) (text += line) += TextLineEnd(output_fd);
-  if (int error = files.Write(output_fd, text)) return {error, "writing the usage text"};
+  for (std::string_view line : kUsageLines) (text += line) += end;
+  if (int error = files.Write(output.Fd, text)) return {error, "writing the usage text"};
   return {};
 }
 
-SystemFailure WriteVersionLine(FileOperations& files, int output_fd) {
-  if (int error = files.Write(output_fd, VersionLine("voidsnip") += TextLineEnd(output_fd)))
+SystemFailure WriteVersionLine(FileOperations& files, const TextOutput& output) {
+  if (int error = files.Write(output.Fd, VersionLine("voidsnip") += LineEnd(files, output)))
     return {error, "writing the version"};
   return {};
 }
@@ -107,16 +120,18 @@ int EndRun(FileOperations& files, const SystemFailure& failure) {
 
 }  // namespace
 
-int RunVoidsnip(std::span<const std::string> args, FileOperations& files, int output_fd) {
+int RunVoidsnip(std::span<const std::string> args, FileOperations& files, int output_fd,
+                LineEndSetting line_ends) {
+  TextOutput output{output_fd, line_ends};
   switch (FindStandardOption(args)) {
     case StandardOption::Help:
-      return EndRun(files, WriteUsageText(files, output_fd));
+      return EndRun(files, WriteUsageText(files, output));
     case StandardOption::Version:
-      return EndRun(files, WriteVersionLine(files, output_fd));
+      return EndRun(files, WriteVersionLine(files, output));
     case StandardOption::None:
       break;
   }
-  if (args.empty() || args.front() == "?") return EndRun(files, WriteUsageText(files, output_fd));
+  if (args.empty() || args.front() == "?") return EndRun(files, WriteUsageText(files, output));
   return EndRun(files, EraseIfEmpty(args.front(), files));
 }
 

@@ -1,6 +1,9 @@
 // Any row of name bytes and frame glyphs: what goes to the terminal is printable text that
-// cannot drive it, and every cell keeps its column.
+// cannot drive it, and every cell keeps its column. With the first byte's two low bits set,
+// a round trip on printable UTF-8: the cells' text is the input, widths as wcwidth says.
 #include <clocale>
+#include <cwchar>
+#include <utility>
 #include <vector>
 
 #include "console/display_text.h"
@@ -27,6 +30,67 @@ bool SafeUtf8(std::string_view text) {
   return true;
 }
 
+// Characters that show as themselves: not a control, not one of the invisible characters
+// that reorder or hide text, and printable by the C library.
+bool Printable(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  // The bidirectional marks and overrides, the zero-width characters and the other format
+  // characters beside them.
+  if (c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+      (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB))
+    return false;
+  return wcwidth(static_cast<wchar_t>(c)) >= 0;
+}
+
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  }
+  return out + static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// A round trip: a row of printable characters, written as one text, is laid out as those
+// very bytes, each character at the next column and as wide as wcwidth says.
+void CheckRoundTrip(const std::uint8_t* data, std::size_t size) {
+  std::vector<Cell> cells;
+  std::vector<std::pair<std::size_t, int>> starts;  // cell index, width
+  for (std::size_t i = 0; i + 2 < size; i += 3) {
+    char32_t c = (char32_t{data[i]} << 16 | char32_t{data[i + 1]} << 8 | data[i + 2]) % 0x110000;
+    // Mostly the planes in use: the BMP, and the emoji and CJK ones.
+    if (data[i] & 0x80) c &= 0xFFFF;
+    if (!Printable(c)) continue;
+    std::string bytes = Utf8(c);
+    if (cells.size() + bytes.size() > ScreenModel::kColumns) break;
+    starts.emplace_back(cells.size(), wcwidth(static_cast<wchar_t>(c)));
+    for (char b : bytes) cells.push_back(Cell{static_cast<std::uint8_t>(b), false, true});
+  }
+  std::vector<DisplayCell> shown =
+      LayOutRow(cells, TextCharset::Utf8, UnicodeGlyphForms(), RowPadding::AtGlyphs);
+  FUZZ_CHECK(shown.size() == cells.size());
+  std::string text, input;
+  for (const DisplayCell& cell : shown) text += cell.Text;
+  for (const Cell& cell : cells) input += static_cast<char>(cell.Byte);
+  FUZZ_CHECK(text == input);
+  std::int16_t column = 1;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    auto [first, width] = starts[k];
+    std::size_t end = k + 1 < starts.size() ? starts[k + 1].first : cells.size();
+    FUZZ_CHECK(shown[first].Column == column && shown[first].Width == width);
+    for (std::size_t later = first + 1; later < end; ++later)
+      FUZZ_CHECK(shown[later].Text.empty() && shown[later].Width == 0 && shown[later].Joined);
+    column = static_cast<std::int16_t>(column + width);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -36,6 +100,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  if ((data[0] & 3) == 3) {
+    CheckRoundTrip(data + 1, size - 1);
+    return 0;
+  }
   bool utf8 = (data[0] & 1) != 0;
   std::vector<Cell> cells;
   for (std::size_t i = 1; i < size && cells.size() < ScreenModel::kColumns; ++i) {

@@ -1,9 +1,14 @@
-// Any bytes as a list file: collection, ordering and layout keep the table within its limits.
+// Any bytes as a list file, read as lines and as a NUL list: the names read are those of a
+// reference split of the input, and collection, ordering and layout keep the table within its
+// limits.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/memory_console.h"
 #include "fuzz_support.h"
@@ -11,6 +16,7 @@
 #include "picker/list_file_reader.h"
 #include "picker/ordering.h"
 #include "picker/picker_state.h"
+#include "picker/text_cut.h"
 
 namespace {
 
@@ -35,26 +41,61 @@ bool WriteListFile(const std::uint8_t* data, std::size_t size) {
   return written;
 }
 
-}  // namespace
+// The list format's lines, byte by byte: a line ends at CR LF, a lone CR or a lone LF, and a
+// Ctrl-Z ends the list wherever it stands.
+std::vector<std::string_view> ReferenceLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t at = 0;
+  while (at < text.size() && text[at] != '\x1a') {
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != '\x1a')
+      ++end;
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+    if (at < text.size() && text[at] == '\r') {
+      ++at;
+      if (at < text.size() && text[at] == '\n') ++at;
+    } else if (at < text.size() && text[at] == '\n') {
+      ++at;
+    }
+  }
+  return lines;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (!WriteListFile(data, size)) return 0;
+// A NUL list: every NUL ends a name, and what follows the last one is a name if it is there.
+std::vector<std::string_view> ReferenceNuls(std::string_view text) {
+  std::vector<std::string_view> names;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(text.find('\0', at), text.size());
+    names.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return names;
+}
+
+// Reads the file in form: the first 1,200 names of the reference, each cut to the table's
+// capacities, and no other; then orders and lays them out within the table's limits.
+void CheckForm(std::string_view text, ListForm form, bool select_mode) {
   MemoryConsole console;
   PickerState state;
   state.Devices.ConsoleText = &console;
-  state.Options.SelectMode = size % 2 == 0;
+  state.Options.SelectMode = select_mode;
   FUZZ_CHECK(state.ListInputText.Open(list_path) == 0);
   state.Grid.SlotCount = 0;
-  ReadListFile(state.ListInputText, state.Grid.Names, state.Grid.SlotCount);
+  ReadListFile(state.ListInputText, state.Grid.Names, state.Grid.SlotCount, form);
   FUZZ_CHECK(state.Grid.SlotCount >= 0 && state.Grid.SlotCount <= kOverflowSlot);
-  CutToTable(state.Grid.SlotCount);
+  bool cut = CutToTable(state.Grid.SlotCount);
+  std::vector<std::string_view> reference =
+      form == ListForm::Nul ? ReferenceNuls(text) : ReferenceLines(text);
+  std::size_t kept = std::min<std::size_t>(reference.size(), kMaxEntries);
+  FUZZ_CHECK(static_cast<std::size_t>(state.Grid.SlotCount) == kept);
+  FUZZ_CHECK(cut == (reference.size() > kMaxEntries));
   for (std::int16_t k = 1; k <= state.Grid.SlotCount; ++k) {
-    std::string_view name = state.Grid.Names[k].Name();
-    FUZZ_CHECK(name.size() <= kNameCapacity);
-    FUZZ_CHECK(name.find('\r') == std::string_view::npos);
-    FUZZ_CHECK(name.find('\x1a') == std::string_view::npos);
-    FUZZ_CHECK(state.Grid.Names.KeptName(k).substr(0, name.size()) == name);
+    std::string_view name = reference[static_cast<std::size_t>(k - 1)];
+    FUZZ_CHECK(state.Grid.Names[k].Name() == CutText(name, kNameCapacity));
+    FUZZ_CHECK(state.Grid.Names.KeptName(k) == CutText(name, kKeptNameCapacity));
   }
+
   std::int16_t longest = NormaliseNames(state.Grid);
   SortNames(state.Grid.Names, 1, state.Grid.SlotCount);
   for (std::int16_t k = 1; k < state.Grid.SlotCount; ++k)
@@ -68,5 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(state.Grid.ColumnX[static_cast<std::size_t>(state.Grid.ColumnCount)] + cell - 1 <=
                  kListWidth ||
              state.Grid.ColumnCount == 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (!WriteListFile(data, size)) return 0;
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (ListForm form : {ListForm::ByPlace, ListForm::Nul}) CheckForm(text, form, size % 2 == 0);
   return 0;
 }

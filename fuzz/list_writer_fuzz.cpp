@@ -1,6 +1,6 @@
-// Random names, marks and outputs, with any step of the writing made to fail: a list that
-// is written holds exactly the marked names; a failure leaves the old list as it was and
-// no other file behind.
+// Random names, marks, outputs and list forms, with any step of the writing made to fail: a
+// list that is written holds exactly the marked names, each followed by the form's end (CR
+// LF, LF or one NUL); a failure leaves the old list as it was and no other file behind.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,9 +100,12 @@ std::string SetUp(Output output, std::string_view old, std::vector<std::string>&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in{{reinterpret_cast<const char*>(data), size}};
   auto output = static_cast<Output>(in.Byte() % static_cast<unsigned>(Output::kCount));
-  // Every output here is a regular file: by place, CR LF.
-  auto line_ends = static_cast<LineEndSetting>(in.Byte() % 3);
-  std::string_view line_end = line_ends == LineEndSetting::Lf ? "\n" : "\r\n";
+  // Every output here is a regular file: by place, CR LF. A NUL list ends each name with a
+  // NUL and nothing else, whatever bytes the name holds.
+  auto form = static_cast<ListForm>(in.Byte() % 4);
+  std::string_view name_end = form == ListForm::Nul  ? std::string_view("\0", 1)
+                              : form == ListForm::Lf ? "\n"
+                                                     : "\r\n";
   FaultyListFileOperations faulty;
   unsigned call = in.Byte() % 13;
   // The clean-up's own removal is not made to fail: nothing could then hold the invariant.
@@ -120,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryConsole console;
   PickerState state;
   state.Devices.ConsoleText = &console;
-  state.Devices.LineEnds = line_ends;
+  state.Devices.NameEnds = form;
   state.Options.SingleMask = true;
   state.Grid.ListDirectory.Full = prefix;
   state.Options.OutputFileName.Full = At("out");
@@ -134,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!mark || state.Grid.Names[state.Grid.SlotCount].Name().empty()) continue;
     expected.append(prefix)
         .append(state.Grid.Names.KeptName(state.Grid.SlotCount))
-        .append(line_end);
+        .append(name_end);
     ++marked;
   }
 
@@ -143,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string lands_in = SetUp(output, old, names);
   ListWriteOutcome outcome =
       WriteMarkedNames(state.Grid, state.Grid.ListDirectory.Full, state.Options.OutputFileName.Full,
-                       state.Devices, faulty);
+                       ListOutputPlacesOf(state.Devices), faulty);
 
   if (outcome.FailedStep == ListStep::None) {
     FUZZ_CHECK(outcome.Written == marked);

@@ -35,28 +35,28 @@ void DropLeadingDash(FileName& name) {
   if (!name.Full.empty() && name.Full.front() == '-') name.Full.erase(0, 1);
 }
 
-bool OpenListFile(const PickerDevices& devices, const PickerOptions& options,
-                  InputStream& list_input, RunOutput& output) {
-  int error = list_input.Open(options.ListFileName.Full, *devices.Terminal, devices.StandardInputFd,
-                              *devices.ListFiles);
+bool OpenListFile(const ListInputPlaces& list_places, const MessageStreams& messages,
+                  const PickerOptions& options, InputStream& list_input, RunOutput& output) {
+  int error = list_input.Open(options.ListFileName.Full, *list_places.Terminal,
+                              list_places.StandardInputFd, *list_places.ListFiles);
   if (error == 0) return true;
   output.ExitStatus = error;
   output.Failure = WriteMessageLine(
-      devices, options, "Could not open the file (" + options.ListFileName.Shown + ") Crashed.");
+      messages, options, "Could not open the file (" + options.ListFileName.Shown + ") Crashed.");
   return false;
 }
 
 // Straight to the standard output, whatever the terminal, so that `skimbler --help | less`
 // works; the text goes in one write.
-SystemFailure AnswerStandardOption(const PickerDevices& devices, StandardOption option) {
-  std::string_view end = LineEndFor(devices.LineEnds, devices.StandardOutputFd);
+SystemFailure AnswerStandardOption(const MessageStreams& messages, StandardOption option) {
+  std::string_view end = TextLineEnd(messages, messages.StandardOutputFd);
   std::string text;
   if (option == StandardOption::Version) {
     (text = VersionLine("skimbler")) += end;
   } else {
     for (std::string_view line : kUsage) (text += line) += end;
   }
-  if (int error = WriteAll(devices.StandardOutputFd, text))
+  if (int error = WriteAll(messages.StandardOutputFd, text))
     return {error, "writing to the standard output"};
   return {};
 }
@@ -120,17 +120,17 @@ PickerOptions ParseArguments(const std::vector<std::string_view>& args) {
 }
 
 ParseOutcome ParseCommandLine(const std::vector<std::string_view>& args,
-                              const PickerDevices& devices, PickerOptions& options,
-                              InputStream& list_input, RunOutput& output) {
+                              const ListInputPlaces& list_places, const MessageStreams& messages,
+                              PickerOptions& options, InputStream& list_input, RunOutput& output) {
   options = ParseArguments(args);
   if (options.Standard != StandardOption::None) {
-    output.Failure = AnswerStandardOption(devices, options.Standard);
+    output.Failure = AnswerStandardOption(messages, options.Standard);
     return ParseOutcome::EndRun;
   }
-  if (options.ListInput && !OpenListFile(devices, options, list_input, output))
+  if (options.ListInput && !OpenListFile(list_places, messages, options, list_input, output))
     return ParseOutcome::EndRun;
   if (options.HelpWanted) {
-    ShowUsage(*devices.ConsoleText);
+    ShowUsage(*messages.ConsoleText);
     return ParseOutcome::EndRun;
   }
   return ParseOutcome::Continue;

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "picker/input_stream.h"
-#include "picker/picker_devices.h"
+#include "picker/list_input_places.h"
+#include "picker/message_streams.h"
 #include "picker/picker_options.h"
 #include "picker/run_output.h"
 
@@ -15,10 +16,11 @@ enum class ParseOutcome { Continue, EndRun };
 // but the arguments.
 PickerOptions ParseArguments(const std::vector<std::string_view>& args);
 
-// The run's first step: reads the options, opens the "-i" list file into list_input and
-// shows the usage text when asked. EndRun means nothing more is to be done: the usage or
+// The run's first step: reads the options, opens the "-i" list file into list_input from
+// list_places and shows the usage text when asked; text and messages go out through
+// messages. EndRun means nothing more is to be done: the usage or
 // the version was shown (ExitStatus 0; Failure if the standard output took no text), or the
 // list file could not be opened (ExitStatus is the open's error).
 ParseOutcome ParseCommandLine(const std::vector<std::string_view>& args,
-                              const PickerDevices& devices, PickerOptions& options,
-                              InputStream& list_input, RunOutput& output);
+                              const ListInputPlaces& list_places, const MessageStreams& messages,
+                              PickerOptions& options, InputStream& list_input, RunOutput& output);

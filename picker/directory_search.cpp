@@ -35,6 +35,12 @@ bool MatchesEveryName(std::string_view pattern) {
          dot + 1 < pattern.size() && pattern[dot + 1] == '*';
 }
 
+// A link is followed; one that leads nowhere is no file.
+bool StatsAsRegularFile(int directory_fd, const char* name) {
+  struct stat status {};
+  return fstatat(directory_fd, name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
 #if SKIMBLER_HAVE_GETDENTS64
 // The length of a name that holds no control byte, -1 for one that holds one. Eight bytes at
 // a time, as the buffer holds seven bytes past the last name: a word with no byte below 32
@@ -77,7 +83,7 @@ class EntryReader {
     fd_ = -1;
   }
   bool IsOpen() const { return fd_ >= 0; }
-  int Fd() const { return fd_; }
+  bool IsRegularFile(const char* name) const { return StatsAsRegularFile(fd_, name); }
   // Why Next gave false: ENOENT at the end, else the error of the read.
   int Error() const { return error_; }
   static int NameLength(const char* name) { return CleanNameLengthByWords(name); }
@@ -132,7 +138,7 @@ class EntryReader {
     directory_ = nullptr;
   }
   bool IsOpen() const { return directory_ != nullptr; }
-  int Fd() const { return dirfd(directory_); }
+  bool IsRegularFile(const char* name) const { return StatsAsRegularFile(dirfd(directory_), name); }
   int Error() const { return error_; }
   static int NameLength(const char* name) { return CleanNameLength(name); }
   bool Next(const char*& name, unsigned char& type) {
@@ -157,8 +163,34 @@ class EntryReader {
 };
 #endif
 
+// A test's DirectoryEntries read as the system's are; the names' lengths are taken the same
+// way too.
+class FakeableEntries {
+ public:
+  explicit FakeableEntries(std::unique_ptr<DirectoryEntries> entries)
+      : entries_(std::move(entries)) {}
+  bool Open(const char* path) { return open_ = entries_->Open(path); }
+  void Close() {
+    if (open_) entries_->Close();
+    open_ = false;
+  }
+  bool IsOpen() const { return open_; }
+  bool IsRegularFile(const char* name) const { return entries_->IsRegularFile(name); }
+  int Error() const { return entries_->Error(); }
+  static int NameLength(const char* name) { return EntryReader::NameLength(name); }
+  bool Next(const char*& name, unsigned char& type) { return entries_->Next(name, type); }
+
+ private:
+  std::unique_ptr<DirectoryEntries> entries_;
+  bool open_ = false;
+};
+
+// Over the system's entries (EntryReader), or a test's.
+template <typename Entries>
 class PosixDirectorySearch final : public DirectorySearch {
  public:
+  explicit PosixDirectorySearch(bool control_bytes, Entries entries = {})
+      : entries_(std::move(entries)), control_bytes_(control_bytes) {}
   ~PosixDirectorySearch() override { entries_.Close(); }
   int FindFirstEntry(std::string_view path, SearchRecord& record) override;
   int FindNextEntry(SearchRecord& record) override;
@@ -167,12 +199,14 @@ class PosixDirectorySearch final : public DirectorySearch {
   // A regular file, or a link to one; stats only where d_type does not say.
   bool IsRegularFile(const char* name, unsigned char type);
 
-  EntryReader entries_;
+  Entries entries_;
   std::string pattern_;
   bool every_name_ = false;
+  bool control_bytes_;
 };
 
-int PosixDirectorySearch::FindFirstEntry(std::string_view path, SearchRecord& record) {
+template <typename Entries>
+int PosixDirectorySearch<Entries>::FindFirstEntry(std::string_view path, SearchRecord& record) {
   entries_.Close();
   SearchPath split = SplitSearchPath(path);
   if (split.OnDrive) return ENOENT;
@@ -183,12 +217,14 @@ int PosixDirectorySearch::FindFirstEntry(std::string_view path, SearchRecord& re
   return FindNextEntry(record);
 }
 
-int PosixDirectorySearch::FindNextEntry(SearchRecord& record) {
+template <typename Entries>
+int PosixDirectorySearch<Entries>::FindNextEntry(SearchRecord& record) {
   if (!entries_.IsOpen()) return ENOENT;
   const char* found;
   unsigned char type;
   while (entries_.Next(found, type)) {
-    int length = EntryReader::NameLength(found);
+    int length = Entries::NameLength(found);
+    if (length < 0 && control_bytes_) length = static_cast<int>(std::strlen(found));
     // A hidden name needs no look at the file itself.
     if (length <= 0 || found[0] == '.') continue;
     std::string_view name(found, static_cast<std::size_t>(length));
@@ -203,19 +239,24 @@ int PosixDirectorySearch::FindNextEntry(SearchRecord& record) {
   return error;
 }
 
-bool PosixDirectorySearch::IsRegularFile(const char* name, unsigned char type) {
+template <typename Entries>
+bool PosixDirectorySearch<Entries>::IsRegularFile(const char* name, unsigned char type) {
 #if SKIMBLER_HAVE_DIRENT_D_TYPE || SKIMBLER_HAVE_GETDENTS64
   if (type != DT_LNK && type != DT_UNKNOWN) return type == DT_REG;
 #else
   (void)type;
 #endif
-  // Links are followed; one that leads nowhere is no file.
-  struct stat status {};
-  return fstatat(entries_.Fd(), name, &status, 0) == 0 && S_ISREG(status.st_mode);
+  return entries_.IsRegularFile(name);
 }
 
 }  // namespace
 
-std::unique_ptr<DirectorySearch> MakePosixDirectorySearch() {
-  return std::make_unique<PosixDirectorySearch>();
+std::unique_ptr<DirectorySearch> MakePosixDirectorySearch(bool control_bytes) {
+  return std::make_unique<PosixDirectorySearch<EntryReader>>(control_bytes);
+}
+
+std::unique_ptr<DirectorySearch> MakeDirectorySearch(std::unique_ptr<DirectoryEntries> entries,
+                                                     bool control_bytes) {
+  return std::make_unique<PosixDirectorySearch<FakeableEntries>>(
+      control_bytes, FakeableEntries(std::move(entries)));
 }

@@ -24,5 +24,27 @@ struct DirectorySearch {
   virtual int FindNextEntry(SearchRecord& record) = 0;
 };
 
-// The search on POSIX directories, read through once with readdir.
-std::unique_ptr<DirectorySearch> MakePosixDirectorySearch();
+// The search on POSIX directories, read through once with readdir. A name holding a control
+// byte (1 to 31, 127) is passed over, as a list of lines can't carry it, unless
+// control_bytes: a NUL list carries any name.
+std::unique_ptr<DirectorySearch> MakePosixDirectorySearch(bool control_bytes = false);
+
+// Where a search reads a directory's entries from, for a test's fake directory; the POSIX
+// search reads the system's without it.
+struct DirectoryEntries {
+  virtual ~DirectoryEntries() = default;
+  // Starts on the directory at path; false with errno set where it can't be read.
+  virtual bool Open(const char* path) = 0;
+  virtual void Close() = 0;
+  // The next entry: its name, ended by a NUL with 7 more bytes readable after it, and its
+  // type as d_type gives it. False at the end or on a failed read, with Error() then ENOENT
+  // at the end, else the read's error.
+  virtual bool Next(const char*& name, unsigned char& type) = 0;
+  virtual int Error() const = 0;
+  // For an entry whose type says no more (a link, or none): a regular file, links followed.
+  virtual bool IsRegularFile(const char* name) = 0;
+};
+
+// The search over those entries, by the same rules as the POSIX search.
+std::unique_ptr<DirectorySearch> MakeDirectorySearch(std::unique_ptr<DirectoryEntries> entries,
+                                                     bool control_bytes = false);

@@ -30,6 +30,8 @@ class InputStream {
   // at a terminal arrives a line at a time, Ctrl-Z among its bytes; Ctrl-D ends it.
   std::string_view Available();
   void Consume(std::size_t count) { position_ += count; }
+  // The stream is a terminal, where a list is typed a line at a time.
+  bool Typed() const { return typed_ != nullptr; }
   // The failure of a read before, or of the close itself.
   SystemFailure Close();
 

@@ -63,8 +63,8 @@ const char* StepText(ListStep step) {
 
 }  // namespace
 
-ListFileTarget::ListFileTarget(ListFileOperations& ops, LineEndSetting line_ends)
-    : ops_(ops), line_ends_(line_ends), line_end_(LineEndForPlace(line_ends, S_IFREG)) {}
+ListFileTarget::ListFileTarget(ListFileOperations& ops, ListForm form)
+    : ops_(ops), form_(form), name_end_(NameEndForPlace(form, S_IFREG)) {}
 
 ListFileTarget::~ListFileTarget() {
   Abandon();
@@ -120,7 +120,7 @@ bool ListFileTarget::OpenSocket(const std::string& name, int open_error) {
   if (RetryInterruptedError([&] { return ops_.ReachedStatus(name, reached); }) != 0 ||
       !S_ISSOCK(reached.st_mode))
     return Fail(ListStep::Open, open_error);
-  line_end_ = LineEndForPlace(line_ends_, S_IFSOCK);
+  name_end_ = NameEndForPlace(form_, S_IFSOCK);
   for (int held = 0; held < kHeldDescriptors; ++held) {
     struct stat status {};
     if (ops_.FileStatus(held, status) != 0 || !IsSameFile(status, reached)) continue;
@@ -140,7 +140,10 @@ void ListFileTarget::Use(int fd) {
   if (fd < 0) Fail(ListStep::Write, EBADF);
   fd_ = fd;
   owned_ = false;
-  line_end_ = LineEndFor(line_ends_, fd);
+  struct stat status {};
+  // A descriptor that can't be looked at fails its write as well.
+  if (fd >= 0 && ops_.FileStatus(fd, status) == 0)
+    name_end_ = NameEndForPlace(form_, status.st_mode);
 }
 
 bool ListFileTarget::ResolveLinks(std::string& path, bool& exists) {
@@ -235,13 +238,13 @@ bool ListFileTarget::TakeOpened(int fd) {
   if (int status_error = RetryInterruptedError([&] { return ops_.FileStatus(fd_, old_); }))
     return Fail(ListStep::Open, status_error);
   empty_first_ = S_ISREG(old_.st_mode);
-  line_end_ = LineEndForPlace(line_ends_, old_.st_mode);
+  name_end_ = NameEndForPlace(form_, old_.st_mode);
   return true;
 }
 
-void ListFileTarget::AddLine(std::string_view prefix, std::string_view name) {
+void ListFileTarget::AddName(std::string_view prefix, std::string_view name) {
   if (failed_step_ != ListStep::None) return;
-  pending_.append(prefix).append(name).append(line_end_);
+  pending_.append(prefix).append(name).append(name_end_);
   if (!held_ && pending_.size() >= kChunk) Flush();
 }
 

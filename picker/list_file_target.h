@@ -7,14 +7,14 @@
 #include <string_view>
 
 #include "base/failure.h"
-#include "base/line_end.h"
 #include "picker/list_file_operations.h"
+#include "picker/list_form.h"
 
 // The step of writing a list that failed. Open and Rename are the user's "could not open"
 // case; the others end the run with the runtime error report.
 enum class ListStep : std::uint8_t { None, Open, Empty, Write, Sync, Permissions, Close, Rename };
 
-// Where a list goes. A regular file is replaced whole or not at all: the lines go to a new
+// Where a list goes. A regular file is replaced whole or not at all: the names go to a new
 // file beside it, which is synced, given the old file's permissions and owner and renamed
 // over it (a symbolic link is followed). A file with more than one link, or in a directory
 // where the process may not create a file, is emptied and written in place; a FIFO, a
@@ -22,8 +22,8 @@ enum class ListStep : std::uint8_t { None, Open, Empty, Write, Sync, Permissions
 // a new file is removed.
 class ListFileTarget {
  public:
-  // Lines end as the setting and the place opened ask.
-  ListFileTarget(ListFileOperations& ops, LineEndSetting line_ends);
+  // Each name ends as the list's form and the place opened ask.
+  ListFileTarget(ListFileOperations& ops, ListForm form);
   ~ListFileTarget();
   ListFileTarget(const ListFileTarget&) = delete;
   ListFileTarget& operator=(const ListFileTarget&) = delete;
@@ -32,9 +32,10 @@ class ListFileTarget {
   bool Open(const std::string& name);
   // A descriptor that stays open: the standard output; -1, closed: the write fails (EBADF).
   void Use(int fd);
-  void AddLine(std::string_view prefix, std::string_view name);
-  // The lines stay here until Finish: for a reader that prints at once, after the screen.
-  void HoldLines() { held_ = true; }
+  // Adds prefix and name, followed by the name end.
+  void AddName(std::string_view prefix, std::string_view name);
+  // The names stay here until Finish: for a reader that prints at once, after the screen.
+  void HoldNames() { held_ = true; }
   // Writes what is left, closes, and puts a new file in place. False: see Failure().
   bool Finish();
   // The first failure, and the step it came in.
@@ -66,8 +67,8 @@ class ListFileTarget {
   void Abandon();
 
   ListFileOperations& ops_;
-  LineEndSetting line_ends_;
-  std::string_view line_end_;
+  ListForm form_;
+  std::string_view name_end_;
   SystemFailure failure_;
   ListStep failed_step_ = ListStep::None;
   int fd_ = -1;

@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "picker/list_file_operations.h"
 #include "picker/list_file_target.h"
+#include "picker/list_output_places.h"
+#include "picker/message_streams.h"
 #include "picker/name_table.h"
-#include "picker/picker_devices.h"
 #include "picker/picker_options.h"
 #include "picker/run_output.h"
 
@@ -27,16 +29,17 @@ struct ListWriteOutcome {
 // returned. For a pipe, a FIFO, a socket or a terminal the lines are kept in the outcome, to
 // be sent after the screen.
 ListWriteOutcome WriteMarkedNames(const NameGrid& grid, std::string_view directory,
-                                  const std::string& output_name, const PickerDevices& devices,
+                                  const std::string& output_name, const ListOutputPlaces& places,
                                   ListFileOperations& ops);
 
 // The list file writer after Enter: gives the terminal its own modes back (so that a wait
 // for a FIFO's reader can be broken), writes the marked names and reports the count on the
 // console. An output that cannot be opened or put in place gives the message, with its
-// error as ExitStatus; any other failure is returned, for the runtime error report. A list
-// for a reader that prints at once is left in output for SendListAfterScreen.
-SystemFailure WriteListFile(const PickerDevices& devices, const PickerOptions& options,
-                            const NameGrid& grid, RunOutput& output);
+// error as ExitStatus, through messages; any other failure is returned, for the runtime
+// error report. A list for a reader that prints at once is left in output for
+// SendListAfterScreen.
+SystemFailure WriteListFile(const ListOutputPlaces& places, const MessageStreams& messages,
+                            const PickerOptions& options, const NameGrid& grid, RunOutput& output);
 
 // Sends a list left for after the screen, once the screen is closed; returns what failed.
 SystemFailure SendListAfterScreen(RunOutput& output);

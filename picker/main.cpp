@@ -1,6 +1,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <new>
 
 #include "base/line_end.h"
@@ -12,6 +13,7 @@
 #include "picker/abandoned_file.h"
 #include "picker/directory_search.h"
 #include "picker/list_file_writer.h"
+#include "picker/list_form.h"
 #include "picker/skimbler.h"
 
 namespace {
@@ -31,9 +33,14 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  std::unique_ptr<Console> console = OpenTerminalConsole();
+  // The environment is read here once: it sets how the list's names end, and how lines of
+  // text end, apart.
+  const char* line_end = std::getenv("SKIMBLER_LINE_END");
+  LineEndSetting text_line_ends = LineEndSettingFor(line_end);
+  std::unique_ptr<Console> console = OpenTerminalConsole(text_line_ends);
   SystemClock clock;
-  std::unique_ptr<DirectorySearch> search = MakePosixDirectorySearch();
+  ListForm name_ends = ListFormFor(line_end);
+  std::unique_ptr<DirectorySearch> search = MakePosixDirectorySearch(name_ends == ListForm::Nul);
   std::unique_ptr<TerminalFiles> terminal = MakeTerminalFiles();
   PickerState state;
   state.Devices.ConsoleText = console.get();
@@ -46,7 +53,9 @@ int main(int argc, char** argv) {
   state.Devices.StandardOutputFd = closed.Output ? -1 : STDOUT_FILENO;
   state.Devices.StandardOutputIsTerminal = terminal->IsTerminal(state.Devices.StandardOutputFd);
   state.Devices.StandardErrorIsTerminal = terminal->IsTerminal(STDERR_FILENO);
-  state.Devices.LineEnds = TextLineEndSetting();
+  state.Devices.ClosedAtStart = closed;
+  state.Devices.TextLineEnds = text_line_ends;
+  state.Devices.NameEnds = name_ends;
 
   std::vector<std::string_view> args(argv + 1, argv + argc);
   RunPicker(state, args);
@@ -56,7 +65,7 @@ int main(int argc, char** argv) {
   // What goes out below the closed screen: lines for the terminal, or the list for a reader
   // that prints at once.
   if (!failure && !end.LinesForTerminal.empty())
-    failure = ShowLinesForTerminal(end.LinesForTerminal, *OpenTerminalConsole());
+    failure = ShowLinesForTerminal(end.LinesForTerminal, *OpenTerminalConsole(text_line_ends));
   if (!failure) failure = SendListAfterScreen(end);
   if (failure) return WriteRuntimeError("skimbler", failure);
   return end.ExitStatus;

@@ -45,12 +45,12 @@ void ExpandMask(DirectorySearch& search, bool single_mask, NameGrid& grid, std::
 }
 
 SystemFailure CollectNames(DirectorySearch& search, const PickerOptions& options,
-                           InputStream& list_input, NameGrid& grid, int& truncated) {
+                           InputStream& list_input, NameGrid& grid, int& truncated, ListForm form) {
   std::int16_t& count = grid.SlotCount;
   count = 0;
   truncated = 0;
   if (options.ListInput) {
-    if (SystemFailure failure = ReadListFile(list_input, grid.Names, count)) return failure;
+    if (SystemFailure failure = ReadListFile(list_input, grid.Names, count, form)) return failure;
     truncated += CutToTable(count);
   } else if (!options.MasksGiven) {
     ExpandMask(search, options.SingleMask, grid, "*.*", count);

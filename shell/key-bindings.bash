@@ -105,16 +105,19 @@ if [[ $- == *i* ]]; then
     }
 
     # Writes the names skimbler writes, each quoted as one word, separated by one blank and
-    # followed by one; nothing when none was marked.
+    # followed by one; nothing when none was marked. They come as a NUL list, which carries
+    # any name (a newline in one included); before bash 4.4, as lines.
     __skimbler_pick() {
-      builtin local name quoted output
-      output=$(SKIMBLER_LINE_END=lf \builtin command skimbler - "$@" </dev/tty)
-      [[ -n $output ]] || builtin return 0
-      while IFS= builtin read -r name; do
-        [[ $name == -* ]] && name=./$name
-        builtin printf -v quoted '%q' "$name"
-        builtin printf '%s ' "$quoted"
-      done <<<"$output"
+      builtin local name quoted form=nul end=''
+      if ((BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] < 4)); then
+        form=lf end=$'\n'
+      fi
+      SKIMBLER_LINE_END=$form \builtin command skimbler - "$@" </dev/tty |
+        while IFS= builtin read -r -d "$end" name; do
+          [[ $name == -* ]] && name=./$name
+          builtin printf -v quoted '%q' "$name"
+          builtin printf '%s ' "$quoted"
+        done
     }
 
     # Puts the names for the word that ends at POINT into READLINE_LINE in its place, sets

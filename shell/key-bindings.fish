@@ -35,9 +35,10 @@ if status is-interactive
         string replace -r -- '^-' './-' $masks
     end
 
-    # The names skimbler writes, each quoted as one word, each followed by one blank.
+    # The names skimbler writes, each quoted as one word, each followed by one blank. They
+    # come as a NUL list, which carries any name (a newline in one included).
     function __skimbler_pick
-        for name in (SKIMBLER_LINE_END=lf command skimbler - $argv </dev/tty)
+        for name in (SKIMBLER_LINE_END=nul command skimbler - $argv </dev/tty | string split0)
             string match -q -- '-*' $name; and set name ./$name
             builtin printf '%s ' (string escape -- $name)
         end
@@ -48,12 +49,15 @@ if status is-interactive
     # draws the whole prompt there, whatever height fish drew it with before; the cursor is
     # saved around it, as read draws the mode prompt.
     function skimbler_widget -d 'Put the names marked in skimbler onto the command line'
-        set -l line (builtin commandline | string collect)
+        # The line as commandline writes it, with the newline it adds after it: trimmed, it
+        # would take with it an empty last line (the cursor at the start of a second line).
+        set -l line (builtin commandline | string collect -N)
+        set -l length (builtin math (string length -- "$line") - 1)
         set -l point (builtin commandline -C)
         set -l raw (builtin commandline -ct)
         # In vi's normal mode the cursor stands on the word's last character.
         if test "$fish_key_bindings" = fish_vi_key_bindings; and test "$fish_bind_mode" = default
-            and test $point -lt (string length -- "$line")
+            and test $point -lt $length
             set point (builtin math $point + 1)
             set -l char (string sub -s $point -l 1 -- "$line")
             set raw "$raw$char"
@@ -72,7 +76,7 @@ if status is-interactive
             # of several lines stays where it was.
             set -l start (builtin math $point - (string length -- "$raw"))
             set -l before (string sub -l $start -- "$line")
-            set -l after (string sub -s (builtin math $point + 1) -- "$line")
+            set -l after (string sub -s (builtin math $point + 1) -e -1 -- "$line")
             set before[-1] "$before[-1]$text$after[1]"
             builtin commandline -r -- $before $after[2..]
             builtin commandline -C (builtin math $start + (string length -- "$text"))

@@ -71,11 +71,12 @@ if [[ -o interactive ]]; then
   }
 
   # Writes the names skimbler writes, each quoted as one word, separated by one blank and
-  # followed by one; nothing when none was marked.
+  # followed by one; nothing when none was marked. They come as a NUL list, which carries
+  # any name (a newline in one included).
   __skimbler_pick() {
     local name
     local -a names
-    names=(${(f)"$(SKIMBLER_LINE_END=lf builtin command skimbler - "$@" </dev/tty)"})
+    names=(${(0)"$(SKIMBLER_LINE_END=nul builtin command skimbler - "$@" </dev/tty)"})
     for name in $names; do
       [[ $name == -* ]] && name=./$name
       builtin print -rn -- "${(q)name} "

@@ -295,6 +295,128 @@ INSTANTIATE_TEST_SUITE_P(
                       PipeCase{"DevFd", "exec \"$0\" \"$@\" 5>&0 0</dev/null", "/dev/fd/5"}),
     [](const auto& row) { return row.param.name; });
 
+// A standard output that is a pipe never gets a message, whatever the output name: its
+// reader (xargs rm) would take the words as names. The message goes to standard error, here
+// the terminal.
+TEST(ListOutput, AMessageNeverGoesIntoAPipeAtTheStandardOutput) {
+  struct Case {
+    std::string output;
+    int status;
+  };
+  for (const Case& c : {Case{"nodir/o", ENOENT}, Case{"/dev/stdout/x", ENOTDIR}}) {
+    SCOPED_TRACE(c.output);
+    TempDir dir;
+    dir.File("a.txt");
+    TestPipe out;
+    PtyOptions options =
+        PickerInShell(dir, "exec \"$0\" \"$@\" >&0 0</dev/null", {c.output, "*.txt"});
+    options.stdin_fd = out.write_end.get();
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
+    session.Send("s\r");
+    EXPECT_EQ(out.ReadToEnd(session), "");
+    EXPECT_EQ(session.WaitExit(), c.status);
+    EXPECT_TRUE(session.WaitForText("Could not open the output file (" + c.output + "); crashed."))
+        << session.Screen();
+  }
+}
+
+// A standard stream closed at start holds /dev/null on its number; a path that names it
+// would reach that /dev/null. The list fails as the closed stream does (runtime error 9),
+// while /dev/null named as itself is written as any device.
+struct ClosedCase {
+  std::string name;
+  std::string closing;  // the shell's redirection
+  std::string output;   // "@" stands for the test's directory
+  int status;
+};
+
+void PrintTo(const ClosedCase& c, std::ostream* os) {
+  *os << c.output << " " << c.closing;
+}
+
+class ClosedStreamNames : public ::testing::TestWithParam<ClosedCase> {};
+
+TEST_P(ClosedStreamNames, FailAsTheClosedStream) {
+  const ClosedCase& c = GetParam();
+  if (c.output.rfind("/proc/", 0) == 0 && access("/proc/self/fd", F_OK) != 0)
+    GTEST_SKIP() << "no /proc here";
+  TempDir dir;
+  dir.File("a.txt");
+  ASSERT_EQ(symlink("/dev/stdout", dir.At("out").c_str()), 0);
+  std::string up;
+  for (char byte : dir.path) up += byte == '/' ? "../" : "";
+  ASSERT_EQ(symlink((up + "dev/fd/1").c_str(), dir.At("fd").c_str()), 0);
+  std::string output = c.output;
+  if (output[0] == '@') output.replace(0, 1, dir.path);
+  PtySession session(PickerInShell(dir, "exec \"$0\" \"$@\" " + c.closing, {output, "*.txt"}));
+  ASSERT_TRUE(session.WaitForText("- a.txt")) << session.Screen();
+  session.Send("s\r");
+  EXPECT_EQ(session.WaitExit(), c.status);
+  if (c.status == 0) {
+    EXPECT_TRUE(session.WaitForText("Writing 1 file names to: " + output)) << session.Screen();
+    return;
+  }
+  EXPECT_EQ(session.Output().find("Writing "), std::string::npos) << session.Screen();
+  // Closed standard error loses the report, not the status.
+  if (c.closing != "2>&-") {
+    EXPECT_TRUE(session.WaitForText(RuntimeErrorReport("skimbler", EBADF, "writing the list file")))
+        << session.Screen();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ClosedStreamNames,
+    ::testing::Values(ClosedCase{"DevStdout", ">&-", "/dev/stdout", EBADF},
+                      ClosedCase{"DevFd1", ">&-", "/dev/fd/1", EBADF},
+                      ClosedCase{"DevFd1Untidy", ">&-", "/dev//./fd/1", EBADF},
+                      ClosedCase{"ProcSelfFd1", ">&-", "/proc/self/fd/1", EBADF},
+                      ClosedCase{"ALinkToDevStdout", ">&-", "@/out", EBADF},
+                      ClosedCase{"ARelativeLinkToDevFd1", ">&-", "@/fd", EBADF},
+                      ClosedCase{"DevStderr", "2>&-", "/dev/stderr", EBADF},
+                      ClosedCase{"DevFd2", "2>&-", "/dev/fd/2", EBADF},
+                      ClosedCase{"ProcSelfFd2", "2>&-", "/proc/self/fd/2", EBADF},
+                      ClosedCase{"DevNullItself", ">&-", "/dev/null", 0},
+                      ClosedCase{"DevStdoutOpen", "2>&-", "/dev/stdout", 0}),
+    [](const auto& row) { return row.param.name; });
+
+// ---- NUL lists: any name a directory holds, in the form of find -print0 and xargs -0.
+
+// Each name reaches printf exactly through xargs -0, a newline, a tab and an escape byte
+// included; the screen shows each such byte as "?".
+TEST(NulLists, EveryNameReachesXargsExactly) {
+  TempDir dir, elsewhere;
+  for (const char* name : {"a\nb.txt", "c\td.txt", "e\x1b[2Jf.txt", "plain.txt"}) dir.File(name);
+  std::string printed = elsewhere.At("printed");
+  PtyOptions options = PickerInShell(
+      dir, "\"$0\" \"$@\" | xargs -0 printf '<%s>\\n' >'" + printed + "'", {"-", "*.*"});
+  options.env = {"SKIMBLER_LINE_END=nul"};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("- a?b.txt")) << session.Screen();
+  EXPECT_TRUE(session.WaitForText("- c?d.txt"));
+  EXPECT_TRUE(session.WaitForText("- e?[2jf.txt"));
+  session.Send("ssss\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_TRUE(session.WaitForText("Writing 4 file names to:")) << session.Screen();
+  EXPECT_EQ(elsewhere.Read("printed"), "<a\nb.txt>\n<c\td.txt>\n<e\x1b[2Jf.txt>\n<plain.txt>\n");
+}
+
+// A list typed at the terminal is made of lines whatever the form; the list written is NULs.
+TEST(NulLists, ATypedListKeepsItsLines) {
+  SKIP_UNLESS_CALLS_VISIBLE();
+  TempDir dir;
+  PtyOptions options = Picker(dir, {"out.lst", "-i", "con"});
+  options.env = {"SKIMBLER_LINE_END=nul"};
+  PtySession session(options);
+  ASSERT_TRUE(Eventually(session, [&] { return BlockedInRead(session.Pid()); }));
+  session.Send("alpha\rlast\r\x04");
+  ASSERT_TRUE(session.WaitForText("- alpha")) << session.Screen();
+  EXPECT_TRUE(session.WaitForText("- last"));
+  session.Send("ss\r");
+  EXPECT_EQ(session.WaitExit(), 0);
+  EXPECT_EQ(dir.Read("out.lst"), std::string("alpha\0last\0", 11));
+}
+
 TEST(ListOutput, AnotherTerminalGetsTheNamesAndThePickersOwnNone) {
   TempDir dir;
   dir.File("a.txt");

@@ -306,6 +306,56 @@ TEST(LineOutput, TruncationReportWaitsForEnterThenTheScreenComes) {
   EXPECT_EQ(session.WaitExit(), 0);
 }
 
+// TERM=dumb: what needs no cursor addressing is written as lines; the selection screen
+// ends the run with runtime error 25, before a list is written and with the modes as they were.
+PtyOptions DumbPicker(const TempDir& dir, std::vector<std::string> args) {
+  PtyOptions options = Picker(dir, std::move(args));
+  options.env = {"TERM=dumb"};
+  return options;
+}
+
+std::string NoTtyReport() {
+  return RuntimeErrorReport("skimbler", ENOTTY, "the terminal can't move the cursor");
+}
+
+TEST(DumbTerminal, UsageTextAndPlainGridAreLines) {
+  TempDir dir;
+  dir.File("names.lst", "b.txt\r\na.txt\r\n");
+  PtySession usage(DumbPicker(dir, {"?"}));
+  EXPECT_EQ(usage.WaitExit(), 0);
+  EXPECT_EQ(usage.Row(1), "Skimbler [-filename] [masks] [masks] ...");
+  EXPECT_EQ(usage.Output().find('\x1b'), std::string::npos);
+  PtySession grid(DumbPicker(dir, {"-i", "names.lst"}));
+  EXPECT_EQ(grid.WaitExit(), 0);
+  EXPECT_EQ(grid.Row(1), "  a.txt");
+  EXPECT_EQ(grid.Row(2), "  b.txt");
+  EXPECT_EQ(grid.Output().find('\x1b'), std::string::npos);
+}
+
+TEST(DumbTerminal, SelectionScreenEndsWithRuntimeError25) {
+  TempDir dir;
+  dir.Numbered(3);
+  termios before = StartingModes();
+  PtySession session(DumbPicker(dir, {"out.lst"}));
+  EXPECT_EQ(session.WaitExit(), ENOTTY);
+  EXPECT_EQ(session.Output().rfind(NoTtyReport(), 0), 0u) << session.Screen();
+  EXPECT_EQ(session.Output().find('\x1b'), std::string::npos);
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+  EXPECT_FALSE(dir.Exists("out.lst"));
+}
+
+TEST(DumbTerminal, TruncationReportIsLinesThenTheScreenEndsTheRun) {
+  TempDir dir;
+  dir.Numbered(1300);
+  PtySession session(DumbPicker(dir, {"out.lst"}));
+  ASSERT_TRUE(session.WaitForText("CR to continue", 20000)) << session.Screen();
+  EXPECT_TRUE(session.WaitForText("The list was truncated at 1200 entries."));
+  session.Send("\r");
+  EXPECT_EQ(session.WaitExit(), ENOTTY);
+  EXPECT_NE(session.Output().find("\r\n" + NoTtyReport()), std::string::npos) << session.Screen();
+  EXPECT_EQ(session.Output().find('\x1b'), std::string::npos);
+}
+
 TEST(HostileNames, AreShownWithQuestionMarksAndWrittenBackAsRead) {
   TempDir dir;
   std::string names = std::string("clear\033[2J\033[31mred\r\n") + "bell\a\r\n" +

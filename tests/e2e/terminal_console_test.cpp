@@ -410,6 +410,58 @@ TEST(TerminalConsoleScreen, UnknownTerminalGetsAnsiSequences) {
   EXPECT_EQ(session.WaitExit(), 0);
 }
 
+// A terminfo entry compiled by tic into a directory of its own, for TERMINFO.
+struct CompiledEntry {
+  TempDir terminfo;
+  std::string error;  // tic's complaint, if it failed
+};
+
+void Compile(CompiledEntry& entry, const std::string& source) {
+  std::string file = entry.terminfo.File("entry.src", source);
+  ProcessResult tic = RunProcess({"tic", "-x", "-o", entry.terminfo.path, file});
+  if (tic.status != 0) entry.error = tic.err;
+}
+
+// An entry whose moves hold %i twice: tiparm adds the one once, so the frame stands where
+// xterm's own entry puts it.
+TEST(TerminalConsoleScreen, EntryWithTwoIncrementsDrawsWhereTiparmSays) {
+  CompiledEntry entry;
+  Compile(entry,
+          "twoinc|xterm with two increments,\n"
+          "\tcup=\\E[%i%i%p1%d;%p2%dH, csr=\\E[%i%i%p1%d;%p2%dr, use=xterm-256color,\n");
+  ASSERT_EQ(entry.error, "");
+  PtyOptions options =
+      Driver("", {"frame", "flush", "move:1,1", "delete", "move:1,21", "text:- new.txt", "keys:1"});
+  options.env = {"TERM=twoinc", "TERMINFO=" + entry.terminfo.path};
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("- new.txt"));
+  EXPECT_EQ(session.Row(1), kTopEdge) << session.Screen();
+  EXPECT_EQ(session.Row(2), WindowRow("- name2.txt"));
+  EXPECT_EQ(session.Row(22), WindowRow("- new.txt"));
+  EXPECT_EQ(session.Row(23), kBottomEdge);
+  session.Send("x");
+  EXPECT_EQ(session.WaitExit(), 0);
+}
+
+// A terminal whose entry can't move the cursor: lines flow as on any terminal, and the
+// selection screen ends the run with the runtime error report, the modes as they were.
+TEST(TerminalConsoleDumb, LinesFlowAndTheScreenEndsTheRunWithNoTty) {
+  PtyOptions options = Driver("read go", {"text:before", "line", "frame", "text:after"});
+  options.env = {"TERM=dumb"};
+  PtySession session(options);
+  termios before = session.Termios();
+  session.Send("\n");
+  ASSERT_EQ(session.WaitExit(), ENOTTY);
+  EXPECT_TRUE(SameTermios(before, session.Termios()));
+  EXPECT_EQ(session.Row(2), "before");
+  EXPECT_EQ(session.Row(3).rfind("skimbler: runtime error " + std::to_string(ENOTTY) +
+                                     ": the terminal can't move the cursor",
+                                 0),
+            0u)
+      << session.Screen();
+  EXPECT_EQ(session.Output().find('\x1b'), std::string::npos) << "a dumb terminal shows them";
+}
+
 // The driver with no controlling terminal, its standard input the given bytes.
 ProcessResult RunWithoutTerminal(std::vector<std::string> ops, const std::string& input) {
   ops.insert(ops.begin(), CONSOLE_DRIVER_PATH);

@@ -126,6 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "unix",
                     WithCrLf(kUsageText)},
         LineEndCase{"UsageToAFileLfWithLf", {"?"}, 0, Place::RegularFile, "lf", kUsageText},
+        // NUL is the list's form only: texts keep their line ends by place.
+        LineEndCase{"UsageToAPipeLfWithNul", {"?"}, 0, Place::Pipe, "nul", kUsageText},
+        LineEndCase{
+            "UsageToAFileCrLfWithNul", {"?"}, 0, Place::RegularFile, "nul", WithCrLf(kUsageText)},
+        LineEndCase{"GridToAPipeLfWithNul", {}, 3, Place::Pipe, "nul", kGrid},
+        LineEndCase{"TruncationReportToAFileCrLfWithNul",
+                    {},
+                    1300,
+                    Place::RegularFile,
+                    "nul",
+                    WithCrLf(kTruncation)},
         LineEndCase{"GridToAPipeLfByDefault", {}, 3, Place::Pipe, nullptr, kGrid},
         LineEndCase{"GridToAPipeCrLfWithCrLf", {}, 3, Place::Pipe, "crlf", WithCrLf(kGrid)},
         LineEndCase{

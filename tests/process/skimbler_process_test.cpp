@@ -44,18 +44,25 @@ TEST_P(ListFileFailures, GiveTheMessageAndTheErrorAsStatus) {
   if (GetParam().status == EACCES && geteuid() == 0) GTEST_SKIP() << "root reads it all the same";
   std::string list = GetParam().list;
   list.replace(0, 1, dir.path);
+  std::string message = "Could not open the file (" + list + ") Crashed.";
+  // A standard output that is a file gets the message, unless the list goes there.
   for (std::vector<std::string> args :
        {std::vector<std::string>{"-?", "-i", list}, std::vector<std::string>{"out", "-i", list}}) {
-    ProcessResult r = Skimbler(args);
+    TempDir elsewhere;
+    ProcessResult r = Skimbler(args, {.stdout_path = elsewhere.At("out.txt")});
     EXPECT_EQ(r.status, GetParam().status);
-    EXPECT_EQ(r.out, "Could not open the file (" + list + ") Crashed.\n");
+    EXPECT_EQ(elsewhere.Read("out.txt"), message + "\r\n");
     EXPECT_EQ(r.err, "");
   }
-  // Where the list goes to the standard output, the message must not become one of its names.
-  ProcessResult piped = Skimbler({"-", "-i", list});
-  EXPECT_EQ(piped.status, GetParam().status);
-  EXPECT_EQ(piped.out, "");
-  EXPECT_EQ(piped.err, "Could not open the file (" + list + ") Crashed.\n");
+  // A pipe's reader would take the message as names, whatever the output name.
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"-", "-i", list}, std::vector<std::string>{"-?", "-i", list},
+        std::vector<std::string>{"out", "-i", list}}) {
+    ProcessResult piped = Skimbler(args);
+    EXPECT_EQ(piped.status, GetParam().status);
+    EXPECT_EQ(piped.out, "");
+    EXPECT_EQ(piped.err, message + "\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Opens, ListFileFailures,
@@ -70,11 +77,33 @@ TEST(SkimblerProcess, MessagesEndWithTheLineEndThePlaceAndTheEnvironmentAsk) {
   for (auto [value, end] : {std::pair<std::string, std::string>{"lf", "\n"},
                             {"LF", "\n"},
                             {"crlf", "\r\n"},
+                            {"nul", "\n"},
                             {"", "\n"}}) {
     ProcessResult r =
         Skimbler({"-", "-i", "/nonexistent/x.lst"}, {.env = {"SKIMBLER_LINE_END=" + value}});
     EXPECT_EQ(r.err, "Could not open the file (/nonexistent/x.lst) Crashed." + end) << value;
   }
+}
+
+// A NUL list from find -print0: CR, LF and Ctrl-Z are bytes of a name, shown as "?" each,
+// and a last name needs no NUL. Without the setting the same bytes are lines.
+TEST(SkimblerProcess, ANulListIsSplitAtNulAlone) {
+  using namespace std::string_literals;
+  std::string list = "one\r\nX\0two\nlines\0z\x1az\0last"s;
+  ProcessResult nul = Skimbler({"-i"}, {.stdin_data = list, .env = {"SKIMBLER_LINE_END=nul"}});
+  EXPECT_EQ(nul.status, 0);
+  EXPECT_EQ(nul.out, "  last\n  one??x\n  two?lines\n  z?z\n");
+  ProcessResult lines = Skimbler({"-i"}, {.stdin_data = list});
+  EXPECT_EQ(lines.out, "  lines?z\n  one\n  x?two\n");
+}
+
+// With NUL lists a directory's names with control bytes are listed, each such byte as "?".
+TEST(SkimblerProcess, NulListsShowNamesWithControlBytes) {
+  TempDir dir;
+  for (const char* name : {"a\nb.txt", "c\td.txt", "e\x1b[2Jf.txt", "plain.txt"}) dir.File(name);
+  ProcessResult nul = Skimbler({}, {.cwd = dir.path, .env = {"SKIMBLER_LINE_END=nul"}});
+  EXPECT_EQ(nul.out, "  a?b.txt\n  c?d.txt\n  e?[2jf.txt\n  plain.txt\n");
+  EXPECT_EQ(Skimbler({}, {.cwd = dir.path}).out, "  plain.txt\n");
 }
 
 TEST(SkimblerProcess, ShortListIsPrintedInColumnsOnTheStandardOutput) {

@@ -36,6 +36,12 @@ mkdir -p "$work/sub" "$home/docs" "$tmp/many"
 (cd "$work" && touch -- -dash 'a b.txt' 'back\slash' 'bang!' 'd$ollar' "it's" plain.c \
   'q"uote' 'st*r' '~tilde' 'übung.txt' sub/one.c sub/two.h)
 (cd "$tmp/many" && printf 'n%04d.txt\0' {0..1200} | xargs -0 touch --)
+# odd/, beside work/, holds names with a newline, a tab and an escape byte, which only a NUL
+# list carries; odd is what printf gets for them.
+mkdir -p "$tmp/odd"
+(cd "$tmp/odd" && touch -- $'a\nb.txt' $'c\td.txt' $'e\e[2Jf.txt')
+# shellcheck disable=SC2034
+odd=$'<a\nb.txt>\n<c\td.txt>\n<e\e[2Jf.txt>\n'
 touch "$home/docs/memo.txt"
 printf 'set -g default-terminal screen\n' >"$tmp/tmux.conf"
 

@@ -217,7 +217,7 @@ class StandardOptions : public ::testing::TestWithParam<StandardOptionCase> {};
 
 TEST_P(StandardOptions, AnswerOnTheStandardOutputAndEndTheRun) {
   PickerFixture f;
-  f.state.Devices.LineEnds = LineEndSetting::Lf;
+  f.state.Devices.TextLineEnds = LineEndSetting::Lf;
   EXPECT_EQ(f.ParseArgs(GetParam().args), ParseOutcome::EndRun);
   EXPECT_EQ(f.StandardOutput(), GetParam().out);
   EXPECT_EQ(f.StandardError(), "");
@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, TheMessageEndsWithTheLineEndAsked) {
   PickerFixture f;
-  f.state.Devices.LineEnds = LineEndSetting::Lf;
+  f.state.Devices.TextLineEnds = LineEndSetting::Lf;
   EXPECT_EQ(f.ParseArgs({"-", "-i", "/nonexistent/x"}), ParseOutcome::EndRun);
   EXPECT_EQ(f.StandardError(), "Could not open the file (/nonexistent/x) Crashed.\n");
 }

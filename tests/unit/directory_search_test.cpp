@@ -91,6 +91,37 @@ TEST(DirectorySearch, EveryPlaceOfEveryLengthIsLookedAt) {
   EXPECT_EQ(found, wanted);
 }
 
+// For a NUL list a name with control bytes is a name like any other: whole, at every place
+// and length, and still matched and told apart by its kind.
+TEST(DirectorySearch, ANulListsSearchGivesNamesWithControlBytes) {
+  TempDir dir;
+  std::set<std::string> wanted;
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (char stop : {'\n', '\x1f', '\x7f', '\x01', '\x1b'}) {
+        std::string name(length, 'a');
+        name[at] = stop;
+        name += ".c";
+        dir.File(name, "");
+        wanted.insert(name);
+      }
+    }
+  }
+  dir.File(".\nhidden.c", "");
+  dir.File("tab\there.h", "");
+  ASSERT_EQ(mkdir((dir.path + "/dir\nname.c").c_str(), 0755), 0);
+  std::unique_ptr<DirectorySearch> search = MakePosixDirectorySearch(true);
+  std::set<std::string> found;
+  SearchRecord record;
+  int error = search->FindFirstEntry(dir.path + "/*.c", record);
+  for (; error == 0; error = search->FindNextEntry(record)) {
+    EXPECT_EQ(record.NameBytes[record.NameLength], '\0');
+    found.emplace(record.Name());
+  }
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_EQ(found, wanted);
+}
+
 TEST_F(DirectorySearchTest, PatternIsMatchedAgainstEachName) {
   Found expected = {"alpha.txt", "Beta.TXT", "locked.txt", "filelink.txt"};
   EXPECT_EQ(Search(At("*.txt")), expected);

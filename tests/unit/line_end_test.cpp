@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 
+#include "picker/list_form.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unique_fd.h"
@@ -57,7 +59,10 @@ TEST_P(LineEndByPlace, IsWhatThePlaceExpectsUnlessTheEnvironmentSetsOne) {
   UniqueFd keep;
   UniqueFd fd = OpenPlace(GetParam().Where, dir, keep);
   ASSERT_GE(fd.get(), 0);
-  EXPECT_EQ(LineEndFor(LineEndSettingFor(GetParam().Value), fd.get()), GetParam().Expected);
+  struct stat status {};
+  int error = fstat(fd.get(), &status) == 0 ? 0 : errno;
+  EXPECT_EQ(LineEndForLook(LineEndSettingFor(GetParam().Value), error, status),
+            GetParam().Expected);
 }
 
 const std::string kLf = "\n", kCrLf = "\r\n";
@@ -83,8 +88,36 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"PtyLf", Place::Pty, "lf", kLf}),
     [](const auto& row) { return std::string(row.param.Label); });
 
-TEST(LineEndByPlace, AClosedDescriptorGetsTheFileEnd) {
-  EXPECT_EQ(LineEndFor(LineEndSetting::ByPlace, -1), kCrLf);
+TEST(LineEndByPlace, APlaceThatCannotBeLookedAtGetsTheFileEnd) {
+  struct stat status {};
+  status.st_mode = S_IFIFO;
+  EXPECT_EQ(LineEndForLook(LineEndSetting::ByPlace, EBADF, status), kCrLf);
 }
+
+// The list's names end as the same values ask, apart from the text's line end.
+struct FormCase {
+  const char* Label;
+  const char* Value;  // SKIMBLER_LINE_END; null: not set
+  std::string ToAFile;
+  std::string ToAPipe;
+};
+
+class ListFormByPlace : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(ListFormByPlace, EndsEachNameAsTheValueAndThePlaceAsk) {
+  ListForm form = ListFormFor(GetParam().Value);
+  EXPECT_EQ(NameEndForPlace(form, S_IFREG), GetParam().ToAFile);
+  EXPECT_EQ(NameEndForPlace(form, S_IFCHR), GetParam().ToAFile);
+  EXPECT_EQ(NameEndForPlace(form, S_IFIFO), GetParam().ToAPipe);
+  EXPECT_EQ(NameEndForPlace(form, S_IFSOCK), GetParam().ToAPipe);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ListFormByPlace,
+                         ::testing::Values(FormCase{"NotSet", nullptr, kCrLf, kLf},
+                                           FormCase{"Lf", "lf", kLf, kLf},
+                                           FormCase{"Crlf", "crlf", kCrLf, kCrLf},
+                                           FormCase{"Empty", "", kCrLf, kLf},
+                                           FormCase{"CapitalLf", "LF", kCrLf, kLf}),
+                         [](const auto& row) { return std::string(row.param.Label); });
 
 }  // namespace

@@ -159,10 +159,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Writes,
                          [](const auto& row) { return row.param.name; });
 
 TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
-  for (LineEndSetting line_ends : {LineEndSetting::CrLf, LineEndSetting::Lf}) {
-    SCOPED_TRACE(static_cast<int>(line_ends));
+  for (ListForm form : {ListForm::CrLf, ListForm::Lf}) {
+    SCOPED_TRACE(static_cast<int>(form));
     PickerFixture f;
-    f.state.Devices.LineEnds = line_ends;
+    f.state.Devices.NameEnds = form;
     std::string names = "Beta.TXT\r\nalpha\r\n\xc3\x96l.txt\r\nesc\x1b[2J\r\n";
     std::string list = dir.File("in.lst", names);
     std::string out = dir.At("out.lst");
@@ -171,7 +171,7 @@ TEST_F(WriterFixture, ListInputWritesTheLinesAsReadAndReadsBackTheSame) {
     for (std::int16_t k = 1; k <= f.state.Grid.SlotCount; ++k) f.state.Grid.Names[k].Selected = 1;
     f.WriteList();
     std::string expected = "alpha\r\nBeta.TXT\r\nesc\x1b[2J\r\n\xc3\x96l.txt\r\n";
-    if (line_ends == LineEndSetting::Lf) std::erase(expected, '\r');
+    if (form == ListForm::Lf) std::erase(expected, '\r');
     EXPECT_EQ(dir.Read("out.lst"), expected);
 
     PickerFixture again;
@@ -479,9 +479,9 @@ TEST_P(Failures, LeaveTheOldListAsItWas) {
     faulty.Error = GetParam().error;
     faulty.Passing = GetParam().call == ListCall::Write ? 1 : 0;  // a part has gone out
     faulty.Failures = 1000;
-    ListWriteOutcome outcome =
-        WriteMarkedNames(f.state.Grid, f.state.Grid.ListDirectory.Full,
-                         f.state.Options.OutputFileName.Full, f.state.Devices, faulty);
+    ListWriteOutcome outcome = WriteMarkedNames(f.state.Grid, f.state.Grid.ListDirectory.Full,
+                                                f.state.Options.OutputFileName.Full,
+                                                ListOutputPlacesOf(f.state.Devices), faulty);
     EXPECT_EQ(outcome.FailedStep, GetParam().step);
     EXPECT_EQ(outcome.Failure.Error, GetParam().error);
     if (old_exists) {
@@ -788,13 +788,115 @@ TEST_F(WriterFixture, MessagesGoWhereTheListDoesNot) {
     PickerOptions options;
     options.SelectMode = c.select;
     options.OutputFileName.Full = c.output;
-    EXPECT_EQ(MessagesToStandardError(state.Devices, options), c.to_error) << c.output;
+    EXPECT_EQ(MessagesToStandardError(MessageStreamsOf(state.Devices), options), c.to_error)
+        << c.output;
   }
   state.Devices.StandardOutputFd = -1;  // closed at start: no name reaches it
   PickerOptions options;
   options.SelectMode = true;
   options.OutputFileName.Full = out_path;
-  EXPECT_FALSE(MessagesToStandardError(state.Devices, options));
+  EXPECT_FALSE(MessagesToStandardError(MessageStreamsOf(state.Devices), options));
+}
+
+// A standard output that is a pipe, a FIFO or a socket takes every line as data: messages
+// go to standard error whatever the output name, and without one.
+TEST_F(WriterFixture, MessagesNeverGoToAStandardOutputThatIsAStream) {
+  Pipe out;
+  int sockets[2] = {-1, -1};
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  for (int fd : {out.write_end, sockets[1]}) {
+    state.Devices.StandardOutputFd = fd;
+    for (const std::string& output : {dir.At("out.lst"), dir.At("missing/o"), std::string()}) {
+      for (bool select : {true, false}) {
+        PickerOptions options;
+        options.SelectMode = select;
+        options.OutputFileName.Full = output;
+        EXPECT_TRUE(MessagesToStandardError(MessageStreamsOf(state.Devices), options))
+            << output << select;
+      }
+    }
+  }
+  close(sockets[0]);
+  close(sockets[1]);
+}
+
+// The NUL form ends every name with one NUL and nothing else wherever the list goes (a new
+// file, a file replaced whole, a pipe by its name, the standard output's pipe, a socket),
+// and a NUL list read back gives the same names, line ends and control bytes among them.
+TEST_F(WriterFixture, NulListsEndEveryNameWithANulWhereverTheyGo) {
+  using namespace std::string_literals;
+  const std::vector<std::string> names = {"a\nb.txt", "c\td.txt", "e\x1b[2Jf.txt", "plain.txt"};
+  const std::string expected = "a\nb.txt\0c\td.txt\0e\x1b[2Jf.txt\0plain.txt\0"s;
+  enum class To { NewFile, OldFile, PipeByName, StandardOutput, Socket };
+  for (To to : {To::NewFile, To::OldFile, To::PipeByName, To::StandardOutput, To::Socket}) {
+    SCOPED_TRACE(static_cast<int>(to));
+    PickerFixture f;
+    f.state.Devices.NameEnds = ListForm::Nul;
+    f.search.Results["*.*"] = names;
+    Pipe out;
+    int sockets[2] = {-1, -1};
+    std::string output = dir.At("out.lst");
+    if (to == To::OldFile) dir.File("out.lst", "old\r\n");
+    if (to == To::PipeByName) output = out.Path();
+    if (to == To::StandardOutput) output = "-", f.state.Devices.StandardOutputFd = out.write_end;
+    if (to == To::Socket) {
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+      fcntl(sockets[0], F_SETFL, O_NONBLOCK);
+      output = "/dev/fd/" + std::to_string(sockets[1]);
+    }
+    ASSERT_EQ(f.ParseArgs({output}), ParseOutcome::Continue);
+    f.BuildNames();
+    for (std::int16_t k = 1; k <= f.state.Grid.SlotCount; ++k) f.state.Grid.Names[k].Selected = 1;
+    EXPECT_FALSE(f.WriteList());
+    EXPECT_FALSE(SendListAfterScreen(f.state.Output));
+    std::string got;
+    if (to == To::NewFile || to == To::OldFile) {
+      got = dir.Read("out.lst");
+      EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.lst"});
+    } else if (to == To::Socket) {
+      char buffer[256];
+      for (ssize_t n; (n = read(sockets[0], buffer, sizeof buffer)) > 0;)
+        got.append(buffer, static_cast<std::size_t>(n));
+      close(sockets[0]);
+      close(sockets[1]);
+    } else {
+      got = out.Waiting();
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(f.StandardOutput(), "");
+    EXPECT_EQ(f.StandardError(), "");
+  }
+  PickerFixture again;
+  again.state.Devices.NameEnds = ListForm::Nul;
+  ASSERT_EQ(again.ParseArgs({"x", "-i", dir.At("out.lst")}), ParseOutcome::Continue);
+  again.BuildNames();
+  std::vector<std::string> read;
+  for (std::int16_t k = 1; k <= again.state.Grid.SlotCount; ++k)
+    read.emplace_back(again.state.Grid.Names.KeptName(k));
+  EXPECT_EQ(read, names);
+}
+
+// The looks that route a message and end its line go through the list file operations, so a
+// test can fail them: a name that can't be looked at reaches nothing, and a stream that
+// can't be looked at gets a file's line end.
+TEST_F(WriterFixture, MessageLooksGoThroughTheListFileOperations) {
+  PickerOptions options;
+  options.SelectMode = true;
+  options.OutputFileName.Full = "/dev/fd/" + std::to_string(state.Devices.StandardOutputFd);
+  ASSERT_TRUE(MessagesToStandardError(MessageStreamsOf(state.Devices), options));
+  ops.FailingCall = ListCall::ReachedStatus;
+  ops.Error = EIO;
+  EXPECT_FALSE(MessagesToStandardError(MessageStreamsOf(state.Devices), options));
+
+  Pipe err;
+  state.Devices.StandardErrorFd = err.write_end;
+  options.OutputFileName.Full = "";
+  EXPECT_FALSE(WriteMessageLine(MessageStreamsOf(state.Devices), options, "by place"));
+  EXPECT_EQ(err.Waiting(), "by place\n");
+  ops.FailingCall = ListCall::FileStatus;
+  ops.Failures = 100;
+  EXPECT_FALSE(WriteMessageLine(MessageStreamsOf(state.Devices), options, "not looked at"));
+  EXPECT_EQ(err.Waiting(), "not looked at\r\n");
 }
 
 // A terminal that opens: /dev/null stands in for it.

@@ -10,19 +10,38 @@
 
 namespace {
 
-// Collection alone, before ordering: reads the list text given as the "-i" file. truncated:
-// the list held more names than the table (it is cut back, and asks nothing).
+// Collection alone, before ordering: reads the list text given as the "-i" file, in form.
+// truncated: the list held more names than the table (it is cut back, and asks nothing).
 std::vector<std::string> CollectFromList(PickerFixture& f, const std::string& text,
-                                         bool* truncated = nullptr) {
+                                         bool* truncated = nullptr,
+                                         ListForm form = ListForm::ByPlace) {
   TempDir dir;
   std::string path = dir.File("names.lst", text);
   EXPECT_EQ(f.ParseArgs({"-i", path}), ParseOutcome::Continue);
   f.state.Grid.SlotCount = 0;
-  ReadListFile(f.state.ListInputText, f.state.Grid.Names, f.state.Grid.SlotCount);
+  ReadListFile(f.state.ListInputText, f.state.Grid.Names, f.state.Grid.SlotCount, form);
   bool cut = CutToTable(f.state.Grid.SlotCount);
   if (truncated) *truncated = cut;
   return f.Names();
 }
+
+constexpr char kReport[] =
+    "Too many files were specified by the masks.\n"
+    "The list was truncated at 1200 entries.\n"
+    "CR to continue\n";
+
+// A terminal that every descriptor is: the list read from it is a typed one.
+struct TypedTerminal final : TerminalFiles {
+  struct Hold final : TerminalHold {};
+  bool IsTerminal(int) override { return true; }
+  int OpenTerminal(int, int& fd) override {
+    fd = -1;
+    return ENXIO;
+  }
+  std::unique_ptr<TerminalHold> HoldTypedListModes(int) override {
+    return std::make_unique<Hold>();
+  }
+};
 
 struct ListCase {
   std::string name;
@@ -72,6 +91,75 @@ INSTANTIATE_TEST_SUITE_P(
                  {std::string(47, 'x')}}),
     [](const auto& row) { return row.param.name; });
 
+// The NUL form: every byte but NUL is a name's, CR, LF and Ctrl-Z among them.
+class NulListFormat : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(NulListFormat, GivesOneNamePerNul) {
+  PickerFixture f;
+  EXPECT_EQ(CollectFromList(f, GetParam().text, nullptr, ListForm::Nul), GetParam().names);
+  EXPECT_EQ(f.console.Transcript(), "");
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Nuls, NulListFormat,
+    ::testing::Values(ListCase{"EmptyFile", "", {}},
+                      ListCase{"EachNameEndedByANul", "a.txt\0B.TXT\0"s, {"a.txt", "B.TXT"}},
+                      ListCase{"LastNameWithoutANul", "a\0last"s, {"a", "last"}},
+                      ListCase{"EmptyNameBetweenNuls", "one\0\0three\0"s, {"one", "", "three"}},
+                      ListCase{"LineEndsAndCtrlZAreBytesOfAName",
+                               "one\r\nX\0two\nlines\0z\x1az\0last"s,
+                               {"one\r\nX", "two\nlines", "z\x1az", "last"}},
+                      ListCase{"LoneEndsAreNames", "\r\0\n\0\x1a\0"s, {"\r", "\n", "\x1a"}},
+                      ListCase{"ControlBytesStay",
+                               "tab\there\0esc\x1b[2J\0del\x7f\0"s,
+                               {"tab\there", "esc\x1b[2J", "del\x7f"}},
+                      ListCase{"ALineListIsOneName", "a\r\nb\r\n", {"a\r\nb\r\n"}},
+                      ListCase{"LongNameIsCut",
+                               std::string(60, 'x') + "\0next"s,
+                               {std::string(48, 'x'), "next"}}),
+    [](const auto& row) { return row.param.name; });
+
+TEST(NulList, KeepsAtMost4096BytesOfAName) {
+  PickerFixture f;
+  CollectFromList(f, std::string(100000, 'k') + "\r\n\0next"s, nullptr, ListForm::Nul);
+  EXPECT_EQ(f.state.Grid.Names.KeptName(1), std::string(kKeptNameCapacity, 'k'));
+  EXPECT_EQ(f.state.Grid.Names[2].Name(), "next");
+}
+
+// Past the table no Ctrl-Z ends a NUL list: it is read to its end, and cut back.
+TEST(NulList, IsCutAt1200Names) {
+  std::string text;
+  for (int i = 1; i <= 1300; ++i) text += "n" + std::to_string(i) + '\0';
+  for (const std::string& tail : {""s, "\x1a"s, "x\x1a"s}) {
+    PickerFixture f;
+    bool truncated = false;
+    std::vector<std::string> names = CollectFromList(f, text + tail, &truncated, ListForm::Nul);
+    ASSERT_EQ(names.size(), 1200u);
+    EXPECT_EQ(names.back(), "n1200");
+    EXPECT_TRUE(truncated);
+  }
+}
+
+// A list typed at the terminal is made of lines in every form.
+TEST(NulList, ATypedListKeepsItsLines) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::string text = "alpha\r\nbeta\r\n";
+  ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(ends[1]);
+  TypedTerminal terminal;
+  PickerFixture f;
+  InputStream in;
+  ASSERT_EQ(in.Open("", terminal, ends[0]), 0);
+  std::int16_t count = 0;
+  EXPECT_FALSE(ReadListFile(in, f.state.Grid.Names, count, ListForm::Nul));
+  f.state.Grid.SlotCount = count;
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"alpha", "beta"}));
+  close(ends[0]);
+}
+
 TEST(ListFile, KeepsTheWholeLineInItsOwnCaseForWriting) {
   PickerFixture f;
   std::string long_line = "Dir/" + std::string(300, 'Q') + ".TXT";
@@ -92,11 +180,6 @@ std::string Lines(int count) {
   for (int i = 1; i <= count; ++i) text += "n" + std::to_string(i) + "\r\n";
   return text;
 }
-
-constexpr char kReport[] =
-    "Too many files were specified by the masks.\n"
-    "The list was truncated at 1200 entries.\n"
-    "CR to continue\n";
 
 TEST(Truncation, ReportsOnceWhenTheListHasMoreThan1200Lines) {
   struct Case {
@@ -193,8 +276,8 @@ TEST(Truncation, RepeatsForEveryLaterMaskThatFindsSomething) {
   ASSERT_EQ(f.ParseArgs({"out", "a/*.*", "b/*.*", "c/*.*"}), ParseOutcome::Continue);
   // The collection counts the cut sources and asks nothing.
   int truncated = 0;
-  ASSERT_FALSE(
-      CollectNames(f.search, f.state.Options, f.state.ListInputText, f.state.Grid, truncated));
+  ASSERT_FALSE(CollectNames(f.search, f.state.Options, f.state.ListInputText, f.state.Grid,
+                            truncated, ListForm::ByPlace));
   EXPECT_EQ(truncated, 2);
   EXPECT_EQ(f.state.Grid.SlotCount, 1200);
   EXPECT_EQ(f.state.Grid.Names[1200].Name(), "a/F1199");

@@ -85,14 +85,16 @@ struct PickerFixture {
 
   // The run's steps on the fixture's state, each given the parts it takes.
   ParseOutcome ParseArgs(const std::vector<std::string_view>& args) {
-    return ParseCommandLine(args, state.Devices, state.Options, state.ListInputText, state.Output);
+    return ParseCommandLine(args, ListInputPlacesOf(state.Devices), MessageStreamsOf(state.Devices),
+                            state.Options, state.ListInputText, state.Output);
   }
   SystemFailure BuildNames() {
     return BuildNameList(*state.Devices.Search, *state.Devices.ConsoleText, state.Options,
-                         state.ListInputText, state.Grid);
+                         state.ListInputText, state.Grid, state.Devices.NameEnds);
   }
   SystemFailure WriteList() {
-    return WriteListFile(state.Devices, state.Options, state.Grid, state.Output);
+    return WriteListFile(ListOutputPlacesOf(state.Devices), MessageStreamsOf(state.Devices),
+                         state.Options, state.Grid, state.Output);
   }
 
   // Stores names as collected names 1..n.

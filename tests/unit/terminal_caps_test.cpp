@@ -182,9 +182,16 @@ struct FormatCase {
 
 class FormattedCaps : public ::testing::TestWithParam<FormatCase> {};
 
-// The plain templates are formatted without tiparm, the others by it: both as tiparm does.
+// The plain templates are formatted without tiparm, the others by it: both as tiparm does,
+// and so does the template compiled for the screen updates.
 TEST_P(FormattedCaps, AreWhatTiparmGives) {
-  EXPECT_EQ(FormatCap(GetParam().Cap, GetParam().First, GetParam().Second), GetParam().Formatted);
+  const FormatCase& row = GetParam();
+  EXPECT_EQ(FormatCap(row.Cap, row.First, row.Second), row.Formatted);
+  CapTemplate compiled(row.Cap);
+  std::string appended;
+  compiled.AppendTo(appended, row.First, row.Second);
+  EXPECT_EQ(appended, row.Formatted);
+  EXPECT_EQ(compiled.Size(row.First, row.Second), row.Formatted.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,5 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"CharacterByTiparm", "\x1b[%p1%c", 65, 0, "\x1b[A"},
         FormatCase{"WidthByTiparm", "\x1b[%p1%03d", 7, 0, "\x1b[007"},
         FormatCase{"ArithmeticByTiparm", "\x1b=%p1%' '%+%c%p2%' '%+%c", 2, 3, "\x1b=\"#"},
-        FormatCase{"ConditionalByTiparm", "%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;", 9, 0, "91"}),
+        FormatCase{"ConditionalByTiparm", "%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;", 9, 0, "91"},
+        // tiparm adds one once, however many %i there are.
+        FormatCase{"IncrementTwice", "\x1b[%i%i%p1%d;%p2%dH", 0, 0, "\x1b[1;1H"},
+        FormatCase{"IncrementAfterThePush", "%p1%i%d;%p2%d", 3, 4, "3;5"},
+        FormatCase{"IncrementTwiceByTiparm", "\x1b[%i%i%p1%02d;%p2%dH", 0, 9, "\x1b[01;10H"},
+        FormatCase{"LaterParametersByTiparm", "%p3%d%p9%d%p1%c", 65, 0, "00A"},
+        // A text parameter can't be given as a number: tiparm would read a pointer.
+        FormatCase{"TextParameter", "\x1b]%p1%s\x07", 5, 0, ""},
+        FormatCase{"TextLength", "%p1%l%d", 5, 0, ""},
+        FormatCase{"PercentThenS", "%%s%p1%d", 5, 0, "%s5"}),
     [](const ::testing::TestParamInfo<FormatCase>& row) { return std::string(row.param.Label); });

@@ -602,6 +602,28 @@ TEST_F(TerminalRendererTest, CharactersCutByTheViewsLeftEdgeShowWhatIsLeftOfThem
   ExpectTerminalShowsModel();
 }
 
+// A name that begins with a combining mark puts the mark on the blank before it; where the
+// view's right edge falls on that blank, the mark still goes with it, on a terminal whose
+// cursor waits in the last column. (libvterm drops a mark sent there once G0 has been
+// designated, as the renderer does first; xterm and tmux keep it: the bytes are checked.)
+TEST_F(TerminalRendererTest, MarkOnTheBlankAtTheViewsRightEdgeGoesWithIt) {
+  for (bool waits : {true, false}) {
+    TerminalCaps caps = XtermLikeCaps();
+    caps.WrapPending = waits;
+    Use(caps, 12, 50);
+    model_ = ScreenModel();
+    model_.MoveCursor(49, 3);
+    model_.Write("- \u0301lead.c");
+    model_.MoveCursor(1, 3);
+    std::string sent = Render();
+    ASSERT_EQ(renderer_->ViewLeft(), 0);
+    std::size_t at = sent.find("\x1b[3;49H- ");
+    ASSERT_NE(at, std::string::npos) << sent;
+    // Where the cursor has wrapped already, the mark would land on the next row.
+    EXPECT_EQ(sent.compare(at + 9, 2, "\u0301") == 0, waits) << sent;
+  }
+}
+
 // Terminals that differ in what a character in the last column does: with automatic
 // margins it wraps, at once or (xenl) with the next character; where it would scroll at
 // once, a terminal that inserts characters gets it pushed in from the cell before.
